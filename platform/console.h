@@ -1,0 +1,14 @@
+// What a console program needs of the system: its arguments as UTF-8 and standard output that
+// writes bytes as they are.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fendrel::os {
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+// Line ends go out as written, "\n", on every system.
+void SetStdoutBinary();
+
+}  // namespace fendrel::os

@@ -1,0 +1,50 @@
+// The exception classes every layer raises. Each carries its user-readable message and nothing
+// else (EInOutError adds the run-time code the message was chosen by).
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace fendrel {
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  const std::string& Message() const noexcept { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
+};
+
+class EStreamError : public Exception {
+  using Exception::Exception;
+};
+class EFOpenError : public EStreamError {
+  using EStreamError::EStreamError;
+};
+class EFCreateError : public EStreamError {
+  using EStreamError::EStreamError;
+};
+class EReadError : public EStreamError {
+  using EStreamError::EStreamError;
+};
+class EWriteError : public EStreamError {
+  using EStreamError::EStreamError;
+};
+
+class EInOutError : public Exception {
+ public:
+  EInOutError(std::string message, int errorCode)
+      : Exception(std::move(message)), errorCode_(errorCode) {}
+  int ErrorCode() const noexcept { return errorCode_; }
+
+ private:
+  int errorCode_;
+};
+
+// Stream messages shared by every stream.
+inline constexpr const char* kSReadError = "Stream read error";
+inline constexpr const char* kSWriteError = "Stream write error";
+
+}  // namespace fendrel

@@ -1,0 +1,57 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/os_file.h"
+
+namespace fendrel::os {
+
+THandle OpenForSharedRead(const std::string& utf8Name, int* error) {
+  // O_NONBLOCK keeps a FIFO from blocking the open until a writer appears; it has no effect on
+  // regular files. POSIX has no share modes, so "others may not write" cannot be asked for here.
+  int fd = ::open(utf8Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *error = errno;
+    return kInvalidHandle;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    // Windows refuses to open a directory as a file; do the same.
+    *error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return kInvalidHandle;
+  }
+  return fd;
+}
+
+void CloseFile(THandle handle) {
+  if (handle != kInvalidHandle) ::close(static_cast<int>(handle));
+}
+
+std::int64_t FileSize(THandle handle) {
+  struct stat st {};
+  if (::fstat(static_cast<int>(handle), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+std::int64_t Seek(THandle handle, std::int64_t offset, SeekOrigin origin) {
+  off_t result = ::lseek(static_cast<int>(handle), static_cast<off_t>(offset),
+                         origin == SeekOrigin::Begin ? SEEK_SET : SEEK_CUR);
+  return result < 0 ? -1 : static_cast<std::int64_t>(result);
+}
+
+std::size_t ReadOnce(THandle handle, void* buffer, std::size_t count) {
+  if (count > static_cast<std::size_t>(INT_MAX)) count = INT_MAX;
+  for (;;) {
+    ssize_t got = ::read(static_cast<int>(handle), buffer, count);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return 0;
+  }
+}
+
+bool UsesLongPathPrefixes() { return false; }
+
+}  // namespace fendrel::os

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the fuzz target and runs it for a bounded time, seeded with the test fixtures and the
+# real archives in tests/data. Usage: scripts/fuzz.sh [seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+
+corpus=build/fuzz/corpus
+mkdir -p "$corpus"
+cp tests/data/*.zip "$corpus"/ 2>/dev/null || true
+# The unit tests write each byte-exact fixture of theirs into this folder when asked.
+if [ -x build/default/tests/fendrel_unit_tests ]; then
+  FENDREL_FUZZ_SEEDS="$corpus" build/default/tests/fendrel_unit_tests \
+    --gtest_filter='ExamineTest.ArchivesFromTheBuilder' >/dev/null
+fi
+build/fuzz/fuzz/fuzz_examine -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 \
+  -max_len=200000 -print_final_stats=1 "$corpus" 2>&1 | tail -n 15

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Fendrel need, when missing.
+# Usage: scripts/setup.sh [run|test]   (run: what the program needs; test: everything)
+set -euo pipefail
+
+purpose=${1:-test}
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
+if [ "$purpose" = test ]; then
+  packages+=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xauth zip unzip 7zip
+             libarchive-tools python3 g++-mingw-w64-x86-64-posix wine64)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing ${missing[*]}"
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "setup: need root (or sudo) to install ${missing[*]}" >&2; exit 1; }
+  as_root=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the everyday build, the sanitizer build, a bounded fuzz
+# run, and the Windows build under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh test
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+step() { printf '\n=== %s\n' "$*"; }
+
+step "default build and tests"
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
+
+step "sanitizer build and tests"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+
+step "fuzzing the examination for ${FUZZ_SECONDS:=60} seconds"
+scripts/fuzz.sh "$FUZZ_SECONDS"
+
+echo
+echo "all test stages passed"

@@ -1,0 +1,339 @@
+#include "zip/unzipper.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+#include "platform/exceptions.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/temp_file.h"
+#include "zip/crc32.h"
+#include "zip/zip_error.h"
+
+namespace fendrel {
+namespace {
+
+using namespace fendrel::test;
+
+enum class Raises { Nothing, ZipError, ReadError };
+
+// What Entries holds after a failure: kept from the examination before, or what this one read.
+const std::vector<std::string> kPrevious = {"previous/kept.txt"};
+
+struct Case {
+  const char* name;
+  Bytes archive;
+  Raises raises;
+  std::string message;  // "{file}" stands for FileName
+  std::vector<std::string> entriesAfter;
+  std::string comment;
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+CentralHeaderSpec WithExtra(std::string name, Bytes extra) {
+  CentralHeaderSpec h = Named(std::move(name));
+  h.extra = std::move(extra);
+  return h;
+}
+
+CentralHeaderSpec Zip64Sized(std::string name, Bytes extra) {
+  CentralHeaderSpec h = WithExtra(std::move(name), std::move(extra));
+  h.uncompressedSize = h.compressedSize = 0xFFFFFFFF;
+  return h;
+}
+
+Bytes Tweaked(Bytes bytes, std::size_t at, const Bytes& with) {
+  return bytes.replace(at, with.size(), with);
+}
+
+std::vector<Case> Cases() {
+  const std::string corrupt = "Corrupt ZIP file {file}.";
+  const std::string readError = "Stream read error";
+  const Bytes two = SimpleArchive({Named("a.txt"), Named("dir/b.txt")});
+  const std::vector<std::string> twoNames = {"a.txt", "dir/b.txt"};
+
+  EndRecordSpec fakeFits;  // an end record inside a comment, its own comment fitting
+  EndRecordSpec fakeRunsPast;
+  fakeRunsPast.commentLengthOverride = 500;
+
+  EndRecordSpec emptyWithComment;
+  emptyWithComment.comment = "nothing here";
+  EndRecordSpec offsetBeyondEnd;
+  offsetBeyondEnd.entriesThisDisk = offsetBeyondEnd.totalEntries = 1;
+  offsetBeyondEnd.centralDirOffset = 1000;
+  EndRecordSpec offsetBeyondEndNoEntries;
+  offsetBeyondEndNoEntries.centralDirOffset = 1000;
+  EndRecordSpec split;
+  split.entriesThisDisk = 3;
+  split.totalEntries = 5;
+
+  CentralHeaderSpec badSignature = Named("c.txt");
+  badSignature.signature = 0x02014B51;
+  CentralHeaderSpec nameRunsPastEnd = Named("x");
+  nameRunsPastEnd.nameLengthOverride = 300;
+  CentralHeaderSpec withComment = Named("commented.txt");
+  withComment.comment = "an entry comment";
+
+  // The Unicode path CRC is over the name as stored, before "\" becomes "/".
+  const std::string stored = "old\\name.txt";
+  const std::string unicode = "new/n\xC3\xA4me.txt";
+  CentralHeaderSpec unnamed = WithExtra("", UnicodePathBlock(1, Crc32OfString(""), unicode));
+
+  Zip64ArchiveSpec zip64;
+  zip64.headers = {Zip64Sized("big.bin", Zip64Block({0x100000000ull, 0x0FFFFFFFFull})),
+                   Named("small.txt")};
+  Zip64ArchiveSpec zip64Offset = zip64;
+  zip64Offset.headers[1].localHeaderOffset = 0xFFFFFFFF;
+  zip64Offset.headers[1].extra = Zip64Block({0x8000000000000000ull});
+  Zip64ArchiveSpec zip64Cases[6] = {zip64, zip64, zip64, zip64, zip64, zip64};
+  zip64Cases[0].zip64Signature = 0x06064B51;
+  zip64Cases[1].locatorOffset = 0x8000000000000000ull;
+  zip64Cases[2].centralDirOffset = 0x8000000000000000ull;
+  zip64Cases[3].entriesThisDisk = 3;
+  zip64Cases[3].totalEntries = 5;
+  zip64Cases[4].entriesThisDisk = zip64Cases[4].totalEntries = 0x80000000ull;
+  zip64Cases[5].entriesThisDisk = zip64Cases[5].totalEntries = 0x7FFFFFFFull;
+
+  // ZIP64 record with 0 entries: counts come from the end record, which has them.
+  Bytes zip64NoCount = Zip64Archive([&] {
+    Zip64ArchiveSpec s = zip64;
+    s.entriesThisDisk = 0;
+    return s;
+  }());
+  zip64NoCount = Tweaked(zip64NoCount, zip64NoCount.size() - 14, Bytes("\x02\x00\x02\x00", 4));
+  // ZIP64 record with directory offset 0: the start comes from the end record.
+  Bytes zip64NoOffset = Zip64Archive([&] {
+    Zip64ArchiveSpec s = zip64;
+    s.centralDirOffset = 0;
+    return s;
+  }());
+  Bytes offset22(4, '\0');
+  offset22[0] = 22;  // the prefix's length
+  zip64NoOffset = Tweaked(zip64NoOffset, zip64NoOffset.size() - 6, offset22);
+
+  Bytes lateLocator = Zip64Archive(zip64);  // ZIP64 record cut short by the end of the file
+  Zip64ArchiveSpec shortRecord = zip64;
+  shortRecord.locatorOffset = lateLocator.size() - 40;  // 40 of its 56 bytes remain
+
+  return {
+      // Where the end record is.
+      {"one_entry_fast_path", SimpleArchive({Named("only.txt")}), Raises::Nothing, "",
+       {"only.txt"}, ""},
+      {"empty_file", "", Raises::ZipError, corrupt, kPrevious, ""},
+      {"shorter_than_end_record", EndRecord({}).substr(0, 21), Raises::ZipError, corrupt,
+       kPrevious, ""},
+      {"no_end_record", Bytes(5000, 'j'), Raises::ZipError, corrupt, kPrevious, ""},
+      {"end_record_alone", EndRecord({}), Raises::Nothing, "", {}, ""},
+      {"end_record_alone_with_comment", EndRecord(emptyWithComment), Raises::Nothing, "", {},
+       "nothing here"},
+      {"empty_after_junk_without_locator", Bytes(40, 'j') + EndRecord({}), Raises::Nothing, "",
+       {}, ""},
+      {"empty_after_too_little_room_for_locator", Bytes(7, 'j') + EndRecord({}),
+       Raises::Nothing, "", {}, ""},
+      {"archive_comment", SimpleArchive({Named("a.txt")}, "the comment"), Raises::Nothing, "",
+       {"a.txt"}, "the comment"},
+      {"stray_bytes_after_record", two + "stray", Raises::Nothing, "", twoNames, ""},
+      {"false_record_in_comment_fits", SimpleArchive({Named("a.txt")}, "x" + EndRecord(fakeFits)),
+       Raises::Nothing, "", {}, ""},
+      {"false_record_in_comment_runs_past_end",
+       SimpleArchive({Named("a.txt")}, EndRecord(fakeRunsPast) + "tail"), Raises::Nothing, "",
+       {"a.txt"}, EndRecord(fakeRunsPast) + "tail"},
+      {"record_65686_bytes_from_end", two + Bytes(65686 - 22, 'z'), Raises::Nothing, "",
+       twoNames, ""},
+      {"record_65687_bytes_from_end", two + Bytes(65686 - 21, 'z'), Raises::ZipError, corrupt,
+       kPrevious, ""},
+
+      // ZIP64.
+      {"zip64", Zip64Archive(zip64), Raises::Nothing, "", {"big.bin", "small.txt"}, ""},
+      {"zip64_record_without_signature", Zip64Archive(zip64Cases[0]), Raises::ZipError, corrupt,
+       kPrevious, ""},
+      {"zip64_record_cut_short", Zip64Archive(shortRecord), Raises::ReadError, readError,
+       kPrevious, ""},
+      {"zip64_locator_offset_too_large", Zip64Archive(zip64Cases[1]), Raises::ZipError,
+       "Position/offset 9223372036854775808 is larger than maximum supported "
+       "9223372036854775807.",
+       kPrevious, ""},
+      {"zip64_directory_offset_too_large", Zip64Archive(zip64Cases[2]), Raises::ZipError,
+       "Position/offset 9223372036854775808 is larger than maximum supported "
+       "9223372036854775807.",
+       kPrevious, ""},
+      {"zip64_count_zero_uses_end_record", zip64NoCount, Raises::Nothing, "",
+       {"big.bin", "small.txt"}, ""},
+      {"zip64_offset_zero_uses_end_record", zip64NoOffset, Raises::Nothing, "",
+       {"big.bin", "small.txt"}, ""},
+      {"zip64_local_offset_too_large", Zip64Archive(zip64Offset), Raises::ZipError,
+       "Position/offset 9223372036854775808 is larger than maximum supported "
+       "9223372036854775807.",
+       {"big.bin", "small.txt"}, ""},
+
+      // Counts.
+      {"split_counts", EndRecord(split), Raises::ZipError,
+       "A central directory split over multiple disks is unsupported.", {}, ""},
+      {"zip64_split_counts", Zip64Archive(zip64Cases[3]), Raises::ZipError,
+       "A central directory split over multiple disks is unsupported.", {}, ""},
+      {"too_many_entries", Zip64Archive(zip64Cases[4]), Raises::ZipError,
+       "Encountered 2147483648 file entries; maximum supported is 2147483647.", {}, ""},
+      {"most_entries_claimed_but_absent", Zip64Archive(zip64Cases[5]), Raises::ZipError, corrupt,
+       {"big.bin", "small.txt"}, ""},
+
+      // The walk.
+      {"bad_central_signature", SimpleArchive({Named("a.txt"), Named("b.txt"), badSignature}),
+       Raises::ZipError, corrupt, {"a.txt", "b.txt"}, ""},
+      {"directory_beyond_end", Bytes(30, 'j') + EndRecord(offsetBeyondEnd), Raises::ReadError,
+       readError, {}, ""},
+      {"directory_beyond_end_no_entries", Bytes(30, 'j') + EndRecord(offsetBeyondEndNoEntries),
+       Raises::Nothing, "", {}, ""},
+      {"truncated_directory", two.substr(0, 60) + two.substr(two.size() - 22), Raises::ReadError,
+       readError, {"a.txt"}, ""},
+      {"name_runs_past_end", SimpleArchive({nameRunsPastEnd}), Raises::ReadError, readError,
+       {""}, ""},
+      {"entry_comments_skipped", SimpleArchive({withComment, Named("next.txt")}),
+       Raises::Nothing, "", {"commented.txt", "next.txt"}, ""},
+      {"zip64_block_of_8_then_unicode_path",
+       SimpleArchive({[&] {
+                        CentralHeaderSpec h = Named("");
+                        h.uncompressedSize = 0xFFFFFFFF;
+                        h.extra = Zip64Block({5}) + UnicodePathBlock(1, 0, "named.txt");
+                        return h;
+                      }(),
+                      Named("after.txt")}),
+       Raises::Nothing, "", {"named.txt", "after.txt"}, ""},
+      {"zip64_block_of_16_not_last", SimpleArchive({Zip64Sized("a", Zip64Block({1, 2})),
+                                                    Named("b")}),
+       Raises::Nothing, "", {"a", "b"}, ""},
+      {"extra_block_runs_past_area",
+       SimpleArchive({WithExtra("a", ExtraBlock(0x5455, "12345", 100)), Named("b")}),
+       Raises::Nothing, "", {"a", "b"}, ""},
+      {"unicode_path_shorter_than_5",
+       SimpleArchive({WithExtra("", ExtraBlock(0x7075, Bytes("\x01\x00\x00", 3))), Named("b")}),
+       Raises::Nothing, "", {"", "b"}, ""},
+      {"extra_area_with_3_trailing_bytes", SimpleArchive({WithExtra("a", "\x01\x00\x00"),
+                                                          Named("b")}),
+       Raises::Nothing, "", {"a", "b"}, ""},
+
+      // Names.
+      {"backslash_names", SimpleArchive({Named("dir\\sub\\f.txt"), Named("plain")}),
+       Raises::Nothing, "", {"dir/sub/f.txt", "plain"}, ""},
+      {"unicode_path_fills_empty_name", SimpleArchive({unnamed}), Raises::Nothing, "",
+       {"new/n\xC3\xA4me.txt"}, ""},
+      {"unicode_path_never_replaces_name",
+       SimpleArchive({WithExtra(stored, UnicodePathBlock(1, Crc32OfString(stored), unicode))}),
+       Raises::Nothing, "", {"old/name.txt"}, ""},
+  };
+}
+
+class ExamineTest : public ::testing::Test {
+ protected:
+  // A reader that has already examined an archive, so that what survives a failure shows.
+  void ExaminePrevious(TUnZipper& reader) {
+    reader.SetFileName(dir_.Write("previous.zip", SimpleArchive({Named("previous\\kept.txt")})));
+    reader.Examine();
+  }
+
+  std::vector<std::string> Names(const TUnZipper& reader) {
+    std::vector<std::string> names;
+    for (int i = 0; i < reader.Entries().Count(); ++i)
+      names.push_back(reader.Entries()[i].ArchiveFileName());
+    return names;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(ExamineTest, ArchivesFromTheBuilder) {
+  const char* seedDir = std::getenv("FENDREL_FUZZ_SEEDS");  // the fuzzer's seed corpus
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    if (seedDir) std::ofstream(std::filesystem::path(seedDir) / c.name, std::ios::binary) << c.archive;
+    TUnZipper reader;
+    ExaminePrevious(reader);
+    const std::string path = dir_.Write(std::string(c.name) + ".zip", c.archive);
+    reader.SetFileName(path);
+    const std::string expected = Replace(c.message, "{file}", path);
+    try {
+      reader.Examine();
+      EXPECT_EQ(c.raises, Raises::Nothing) << "examined without error";
+    } catch (const EZipError& e) {
+      EXPECT_EQ(c.raises, Raises::ZipError) << e.Message();
+      EXPECT_EQ(e.Message(), expected);
+    } catch (const EReadError& e) {
+      EXPECT_EQ(c.raises, Raises::ReadError) << e.Message();
+      EXPECT_EQ(e.Message(), expected);
+    }
+    EXPECT_EQ(Names(reader), c.entriesAfter);
+    EXPECT_EQ(reader.FileComment(), c.comment);
+    EXPECT_EQ(reader.FileName(), path);
+    // The reader stays usable, and the archive was closed: it can be removed at once.
+    std::filesystem::remove(path);
+    ExaminePrevious(reader);
+    EXPECT_EQ(Names(reader), kPrevious);
+  }
+}
+
+TEST_F(ExamineTest, EntryFieldsFromHeadersAndZip64Blocks) {
+  Zip64ArchiveSpec spec;
+  CentralHeaderSpec big = Zip64Sized("big.bin", Zip64Block({0x123456789Aull, 0xFFFFFFFFFull,
+                                                            0x7FFFFFFFFFFFFFFFull}));
+  big.localHeaderOffset = 0xFFFFFFFF;
+  big.flags = 0x0808;
+  big.crc32 = 0xAABBCCDD;
+  big.versionMadeBy = 0x0A2D;
+  big.externalAttributes = 0x20;
+  const std::string stored = "caf\x82";
+  CentralHeaderSpec named = WithExtra(stored, UnicodePathBlock(1, Crc32OfString(stored), "caf\xC3\xA9"));
+  CentralHeaderSpec wrongCrc = WithExtra("w", UnicodePathBlock(1, 1, "other"));
+  CentralHeaderSpec wrongVersion = WithExtra("v", UnicodePathBlock(2, Crc32OfString("v"), "other"));
+  spec.headers = {big, named, wrongCrc, wrongVersion};
+  TUnZipper reader;
+  reader.SetFileName(dir_.Write("fields.zip", Zip64Archive(spec)));
+  reader.Examine();
+  ASSERT_EQ(reader.Entries().Count(), 4);
+  const TFullZipFileEntry& e = reader.Entries()[0];
+  EXPECT_EQ(e.Size(), 0x123456789A);
+  EXPECT_EQ(e.CompressedSize(), 0xFFFFFFFFF);
+  EXPECT_EQ(e.LocalHeaderOffset(), 0x7FFFFFFFFFFFFFFF);
+  EXPECT_EQ(e.BitFlags(), 0x0808);
+  EXPECT_EQ(e.Crc32(), 0xAABBCCDDu);
+  EXPECT_EQ(e.OS(), 10);
+  EXPECT_EQ(e.Attributes(), 0x20u);
+  EXPECT_EQ(reader.Entries()[1].ArchiveFileName(), stored);
+  EXPECT_EQ(reader.Entries()[1].UTF8ArchiveFileName(), "caf\xC3\xA9");
+  EXPECT_EQ(reader.Entries()[2].UTF8ArchiveFileName(), "w");
+  EXPECT_EQ(reader.Entries()[3].UTF8ArchiveFileName(), "v");
+}
+
+TEST_F(ExamineTest, OpeningFailures) {
+  TUnZipper reader;
+  ExaminePrevious(reader);
+  reader.SetFileName("");
+  try {
+    reader.Examine();
+    FAIL();
+  } catch (const EZipError& e) {
+    EXPECT_EQ(e.Message(), "No archive filename for examine operation.");
+  }
+  const std::string missing = (dir_.Path() / "missing.zip").string();
+  const std::string folder = dir_.Path().string();
+  for (const std::string& name : {missing, folder}) {
+    reader.SetFileName(name);
+    try {
+      reader.Examine();
+      FAIL() << name;
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.Message(), "Unable to open file \"" + name + "\"");
+    }
+  }
+  EXPECT_EQ(Names(reader), kPrevious);
+}
+
+}  // namespace
+}  // namespace fendrel

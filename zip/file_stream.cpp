@@ -1,0 +1,19 @@
+#include "zip/file_stream.h"
+
+#include "platform/format.h"
+#include "platform/os_file.h"
+#include "zip/long_path.h"
+#include "zip/zip_error.h"
+
+namespace fendrel {
+
+TFileStream::TFileStream(const std::string& fileName, TFileOpenMode /*mode*/)
+    : THandleStream(kInvalidHandle), fileName_(LongPathName(fileName)) {
+  int error = 0;
+  handle_ = os::OpenForSharedRead(os::UsesLongPathPrefixes() ? fileName_ : fileName, &error);
+  if (handle_ == kInvalidHandle) throw EFOpenError(Format(kSFOpenError, {fileName}));
+}
+
+TFileStream::~TFileStream() { os::CloseFile(handle_); }
+
+}  // namespace fendrel

@@ -1,0 +1,206 @@
+#include "zip/unzipper.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <vector>
+
+#include "platform/format.h"
+#include "zip/crc32.h"
+#include "zip/file_stream.h"
+#include "zip/little_endian.h"
+#include "zip/read_ahead.h"
+#include "zip/zip_error.h"
+
+namespace fendrel {
+namespace {
+
+constexpr std::uint64_t kMaxPosition = std::numeric_limits<std::int64_t>::max();
+constexpr std::uint64_t kMaxEntries = std::numeric_limits<std::int32_t>::max();
+// The longest comment (65535 bytes) after the 22-byte record, with room to spare that older
+// writers of this reader's family have always searched.
+constexpr std::int64_t kSearchTailLength = 65686;
+// Enough for a header with the longest name, so that no single read exceeds the buffer.
+constexpr std::size_t kDirectoryReadAhead = 256 * 1024;
+
+[[noreturn]] void RaisePositionTooLarge(std::uint64_t offset) {
+  throw EZipError(Format(kSZipPositionTooLarge, {offset, kMaxPosition}));
+}
+
+}  // namespace
+
+TUnZipper::TUnZipper() = default;
+TUnZipper::~TUnZipper() = default;
+
+void TUnZipper::RaiseCorrupt() const { throw EZipError(Format(kSZipCorrupt, {fileName_})); }
+
+void TUnZipper::Examine() {
+  if (fileName_.empty()) throw EZipError(kSZipNoName);
+  OpenArchive();
+  try {
+    ReadCentralDirectory();
+  } catch (...) {
+    CloseArchive();
+    throw;
+  }
+  CloseArchive();
+}
+
+void TUnZipper::OpenArchive() {
+  stream_ = std::make_unique<TFileStream>(fileName_, TFileOpenMode::fmOpenReadShareDenyWrite);
+}
+
+void TUnZipper::CloseArchive() { stream_.reset(); }
+
+TUnZipper::EndRecords TUnZipper::LocateEndRecords() {
+  EndRecords records;
+  fileComment_.clear();
+  TFileStream& stream = *stream_;
+
+  const std::int64_t size = stream.Size();
+  if (size < static_cast<std::int64_t>(EndOfCentralDirRecord::kSize)) return records;
+
+  // Without a comment the record is the last 22 bytes: one small read.
+  EndOfCentralDirRecord::Image image{};
+  records.endRecordPosition = size - static_cast<std::int64_t>(EndOfCentralDirRecord::kSize);
+  stream.Seek(records.endRecordPosition, TSeekOrigin::soBeginning);
+  stream.ReadBuffer(image.data(), image.size());
+  records.endRecord = EndOfCentralDirRecord::Decode(image.data());
+  records.found = true;
+  if (records.endRecord.Signature != EndOfCentralDirRecord::kSignature ||
+      records.endRecord.CommentLength != 0)
+    SearchEndRecord(size, records);
+  if (!records.found) return EndRecords{};
+
+  // A ZIP64 locator can only stand in the 20 bytes right before the end record.
+  if (records.endRecordPosition < static_cast<std::int64_t>(Zip64EndLocator::kSize))
+    return records;
+  Zip64EndLocator::Image locatorImage{};
+  stream.Seek(records.endRecordPosition - static_cast<std::int64_t>(Zip64EndLocator::kSize),
+              TSeekOrigin::soBeginning);
+  stream.ReadBuffer(locatorImage.data(), locatorImage.size());
+  const Zip64EndLocator locator = Zip64EndLocator::Decode(locatorImage.data());
+  if (locator.Signature != Zip64EndLocator::kSignature) return records;
+
+  if (locator.EndRecordOffset > kMaxPosition) RaisePositionTooLarge(locator.EndRecordOffset);
+  Zip64EndRecord::Image zip64Image{};
+  records.zip64EndRecordPosition = static_cast<std::int64_t>(locator.EndRecordOffset);
+  stream.Seek(records.zip64EndRecordPosition, TSeekOrigin::soBeginning);
+  stream.ReadBuffer(zip64Image.data(), zip64Image.size());
+  records.zip64EndRecord = Zip64EndRecord::Decode(zip64Image.data());
+  if (records.zip64EndRecord.Signature != Zip64EndRecord::kSignature) return EndRecords{};
+  records.hasZip64 = true;
+  return records;
+}
+
+void TUnZipper::SearchEndRecord(std::int64_t archiveSize, EndRecords& records) {
+  const std::int64_t tailLength = std::min(kSearchTailLength, archiveSize);
+  const std::int64_t tailStart = archiveSize - tailLength;
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailLength));
+  stream_->Seek(tailStart, TSeekOrigin::soBeginning);
+  stream_->ReadBuffer(tail.data(), tail.size());
+
+  records.found = false;
+  constexpr auto kRecordSize = static_cast<std::int64_t>(EndOfCentralDirRecord::kSize);
+  // Nearest the end wins: a signature inside a comment is taken when its own comment fits.
+  for (std::int64_t i = tailLength - kRecordSize; i >= 0; --i) {
+    const std::uint8_t* at = tail.data() + i;
+    if (le::U32(at) != EndOfCentralDirRecord::kSignature) continue;
+    const EndOfCentralDirRecord candidate = EndOfCentralDirRecord::Decode(at);
+    if (i + kRecordSize + candidate.CommentLength > tailLength) continue;
+    records.found = true;
+    records.endRecord = candidate;
+    records.endRecordPosition = tailStart + i;
+    const auto* comment = reinterpret_cast<const char*>(at + kRecordSize);
+    fileComment_.assign(comment, candidate.CommentLength);
+    return;
+  }
+}
+
+void TUnZipper::ReadCentralDirectory() {
+  const EndRecords records = LocateEndRecords();
+  if (!records.found) RaiseCorrupt();
+
+  const bool zip64Start = records.hasZip64 && records.zip64EndRecord.CentralDirOffset != 0;
+  if (zip64Start && records.zip64EndRecord.CentralDirOffset > kMaxPosition)
+    RaisePositionTooLarge(records.zip64EndRecord.CentralDirOffset);
+  const std::int64_t directoryStart =
+      zip64Start ? static_cast<std::int64_t>(records.zip64EndRecord.CentralDirOffset)
+                 : static_cast<std::int64_t>(records.endRecord.CentralDirOffset);
+  TReadAhead directory(*stream_, kDirectoryReadAhead);
+  directory.SeekTo(directoryStart);
+
+  entries_.Clear();
+
+  std::uint64_t count;
+  std::uint64_t total;
+  if (records.hasZip64 && records.zip64EndRecord.EntriesThisDisk != 0) {
+    count = records.zip64EndRecord.EntriesThisDisk;
+    total = records.zip64EndRecord.TotalEntries;
+  } else {
+    count = records.endRecord.EntriesThisDisk;
+    total = records.endRecord.TotalEntries;
+  }
+  if (count != total) throw EZipError(kSZipSplitUnsupported);
+  if (count > kMaxEntries) throw EZipError(Format(kSZipTooManyEntries, {count, kMaxEntries}));
+
+  std::int64_t headerStart = directoryStart;
+  for (std::uint64_t n = 0; n < count; ++n) {
+    directory.SeekTo(headerStart);
+    const CentralFileHeader header = CentralFileHeader::Decode(directory.Take(CentralFileHeader::kSize));
+    if (header.Signature != CentralFileHeader::kSignature) RaiseCorrupt();
+    TFullZipFileEntry& entry = entries_.Add();
+    entry.SetLocalHeaderOffset(header.LocalHeaderOffset);
+    entry.SetBitFlags(header.Flags);
+
+    // The name's bytes are taken as they are; with flag bit 11 they are UTF-8, otherwise they
+    // are in the writer's code page, which this program reads as UTF-8 too.
+    const std::string_view storedName(
+        reinterpret_cast<const char*>(directory.Take(header.FileNameLength)),
+        header.FileNameLength);
+    FillEntryFromHeader(entry, header, storedName);
+    if (header.ExtraFieldLength > 0) {
+      // The next read may move the buffer under the name, which the Unicode path test needs.
+      nameCopy_.assign(storedName);
+      const std::uint8_t* area = directory.Take(header.ExtraFieldLength);
+      ReadExtraFields(entry, header, nameCopy_, area, header.ExtraFieldLength);
+    }
+    // The next header follows the declared lengths, whatever the extra blocks claimed.
+    headerStart += static_cast<std::int64_t>(CentralFileHeader::kSize) + header.FileNameLength +
+                   header.ExtraFieldLength + header.FileCommentLength;
+  }
+}
+
+void TUnZipper::ReadExtraFields(TFullZipFileEntry& entry, const CentralFileHeader& header,
+                                std::string_view storedName, const std::uint8_t* area,
+                                std::size_t areaLength) {
+  std::size_t at = 0;
+  while (at + ExtraFieldHeader::kSize <= areaLength) {
+    const ExtraFieldHeader block = ExtraFieldHeader::Decode(area + at);
+    const std::uint8_t* data = area + at + ExtraFieldHeader::kSize;
+    // A block that claims more than the area holds is read only as far as the area goes.
+    const std::size_t dataSize =
+        std::min<std::size_t>(block.DataSize, areaLength - at - ExtraFieldHeader::kSize);
+
+    if (block.HeaderId == ExtraFieldHeader::kZip64ExtendedInfoId) {
+      const Zip64ExtendedInfo info = Zip64ExtendedInfo::Decode(header, data, dataSize);
+      if (info.HasUncompressedSize) entry.SetSize(static_cast<std::int64_t>(info.UncompressedSize));
+      if (info.HasCompressedSize)
+        entry.SetCompressedSize(static_cast<std::int64_t>(info.CompressedSize));
+      if (info.HasLocalHeaderOffset) {
+        if (info.LocalHeaderOffset > kMaxPosition) RaisePositionTooLarge(info.LocalHeaderOffset);
+        entry.SetLocalHeaderOffset(static_cast<std::int64_t>(info.LocalHeaderOffset));
+      }
+    } else if (block.HeaderId == ExtraFieldHeader::kUnicodePathId &&
+               dataSize >= UnicodePathExtraField::kFixedSize &&
+               data[UnicodePathExtraField::kOffVersion] == UnicodePathExtraField::kVersion &&
+               le::U32(data + UnicodePathExtraField::kOffNameCrc32) == Crc32OfString(storedName)) {
+      const auto* name = reinterpret_cast<const char*>(data + UnicodePathExtraField::kOffName);
+      entry.SetUTF8ArchiveFileName(
+          std::string_view(name, dataSize - UnicodePathExtraField::kFixedSize));
+    }
+    at += ExtraFieldHeader::kSize + block.DataSize;
+  }
+}
+
+}  // namespace fendrel
