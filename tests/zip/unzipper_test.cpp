@@ -337,3 +337,58 @@ TEST_F(ExamineTest, OpeningFailures) {
 
 }  // namespace
 }  // namespace fendrel
+
+namespace fendrel {
+namespace {
+
+std::string DataFile(const std::string& name) { return std::string(FENDREL_TEST_DATA) + "/" + name; }
+
+// Archives written by real tools: what their ZIP64 blocks and names give.
+TEST(RealArchivesTest, Zip64BlocksFromRealWriters) {
+  struct Expected {
+    std::string name;
+    std::int64_t size, localHeaderOffset;
+  };
+  struct Case {
+    std::string archive;
+    std::vector<Expected> entries;
+  };
+  const Case cases[] = {
+      {"python-zip64.zip", {{"part0.txt", 10, 0}, {"part1.txt", 11, 69}, {"part2.txt", 12, 139}}},
+      {"info-zip-zip64.zip", {{"readme.txt", 6, 0}, {"docs/", 0, -1}, {"docs/guide.md", 10, -1},
+                              {"docs/deep/", 0, -1}, {"docs/deep/zeros.bin", 3000, -1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    TUnZipper reader;
+    reader.SetFileName(DataFile(c.archive));
+    reader.Examine();
+    ASSERT_EQ(reader.Entries().Count(), static_cast<int>(c.entries.size()));
+    for (int i = 0; i < reader.Entries().Count(); ++i) {
+      const TFullZipFileEntry& e = reader.Entries()[i];
+      EXPECT_EQ(e.ArchiveFileName(), c.entries[i].name);
+      EXPECT_EQ(e.Size(), c.entries[i].size);
+      if (c.entries[i].localHeaderOffset >= 0) {
+        EXPECT_EQ(e.LocalHeaderOffset(), c.entries[i].localHeaderOffset);
+      }
+    }
+  }
+}
+
+TEST(RealArchivesTest, CommentAndUtf8Flag) {
+  TUnZipper reader;
+  reader.SetFileName(DataFile("info-zip-comment.zip"));
+  reader.Examine();
+  EXPECT_EQ(reader.FileComment(), "A comment written by zip -z");
+  reader.SetFileName(DataFile("python-utf8.zip"));
+  reader.Examine();
+  ASSERT_EQ(reader.Entries().Count(), 3);
+  EXPECT_EQ(reader.Entries()[0].BitFlags() & 0x0800, 0x0800);
+  EXPECT_EQ(reader.Entries()[0].ArchiveFileName(),
+            "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC/"
+            "\xCE\xBA\xCE\xB5\xCE\xAF\xCE\xBC\xCE\xB5\xCE\xBD\xCE\xBF.txt");
+  EXPECT_EQ(reader.FileComment(), "");
+}
+
+}  // namespace
+}  // namespace fendrel
