@@ -1,6 +1,5 @@
 #include "zip/date_time.h"
 
-#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -51,10 +50,8 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
 
 TDateTime Now() {
   thread_local LocalSecondCache cache;
-  const auto now = std::chrono::system_clock::now();
-  const auto sinceEpoch = now.time_since_epoch();
-  const auto wholeSeconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
-  const std::time_t second = static_cast<std::time_t>(wholeSeconds.count());
+  const os::WallClockReading now = os::WallClock();
+  const std::time_t second = now.seconds;
   if (second != cache.second) {
     const std::tm local = os::LocalTime(second);
     TDateTime date = 0;
@@ -63,12 +60,15 @@ TDateTime Now() {
         date + (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec) / kSecondsPerDay;
     cache.second = second;
   }
-  const double fraction =
-      std::chrono::duration<double>(sinceEpoch - wholeSeconds).count() / kSecondsPerDay;
-  return cache.localDays + fraction;
+  return cache.localDays + now.nanoseconds / 1e9 / kSecondsPerDay;
 }
 
 TDateTime DosDateTimeToDateTime(std::uint16_t date, std::uint16_t time) {
+  // Archives tend to repeat the same stamp; a valid one always converts to the same value.
+  thread_local std::uint32_t lastWords = 0xFFFFFFFF;
+  thread_local TDateTime lastValue = 0;
+  const std::uint32_t words = (static_cast<std::uint32_t>(date) << 16) | time;
+  if (words == lastWords) return lastValue;
   const int seconds = (time & 31) * 2;
   const int minutes = (time >> 5) & 63;
   const int hours = time >> 11;
@@ -85,8 +85,11 @@ TDateTime DosDateTimeToDateTime(std::uint16_t date, std::uint16_t time) {
   if (!TryEncodeDate(year, month, day, datePart)) datePart = std::floor(Now());
 
   // The 5- and 6-bit fields allow hours up to 31 and minutes and seconds up to 63 (or 62).
-  if (hours <= 23 && minutes <= 59 && seconds <= 59)
-    return datePart + (hours * 3600.0 + minutes * 60.0 + seconds) / kSecondsPerDay;
+  if (hours <= 23 && minutes <= 59 && seconds <= 59) {
+    lastWords = words;
+    lastValue = datePart + (hours * 3600.0 + minutes * 60.0 + seconds) / kSecondsPerDay;
+    return lastValue;
+  }
   const TDateTime now = Now();
   return datePart + (now - std::floor(now));
 }

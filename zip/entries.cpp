@@ -1,6 +1,7 @@
 #include "zip/entries.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "zip/records.h"
 
@@ -8,6 +9,7 @@ namespace fendrel {
 namespace {
 
 constexpr std::uint8_t kHostUnix = 3;
+constexpr char kNoReplacement = '\0';
 
 void AssignReplacing(std::string& target, std::string_view value, char from, char to) {
   target.assign(value);
@@ -16,35 +18,66 @@ void AssignReplacing(std::string& target, std::string_view value, char from, cha
 
 }  // namespace
 
-TZipFileEntry::TZipFileEntry() : dateTime_(Now()) {}
+TZipFileEntry::TZipFileEntry(TZipFileEntries& collection)
+    : collection_(&collection), dateTime_(Now()) {}
+
+TZipFileEntry::OtherNames& TZipFileEntry::Others() {
+  if (!otherNames_) otherNames_ = std::make_unique<OtherNames>();
+  return *otherNames_;
+}
 
 void TZipFileEntry::SetArchiveFileName(std::string_view value) {
   if (value == archiveFileName_) return;
-  AssignReplacing(archiveFileName_, value, '\\', '/');
+  archiveFileName_ = collection_->StoreName(value, '\\', '/');
 }
 
 // Strings are UTF-8 throughout the program, so reading a name "as UTF-8" needs no conversion.
 std::string TZipFileEntry::UTF8ArchiveFileName() const {
-  return utf8ArchiveFileName_.empty() ? ArchiveFileName() : utf8ArchiveFileName_;
+  if (otherNames_ && !otherNames_->utf8ArchiveFileName.empty())
+    return otherNames_->utf8ArchiveFileName;
+  return std::string(ArchiveFileName());
 }
 
 void TZipFileEntry::SetUTF8ArchiveFileName(std::string_view value) {
-  utf8ArchiveFileName_ = value;
+  Others().utf8ArchiveFileName = value;
   if (ArchiveFileName().empty()) SetArchiveFileName(value);
 }
 
 void TZipFileEntry::SetDiskFileName(std::string_view value) {
-  if (value == diskFileName_) return;
-  AssignReplacing(diskFileName_, value, '/', '\\');
+  if (value == DiskFileName()) return;
+  AssignReplacing(Others().diskFileName, value, '/', '\\');
 }
 
 std::string TZipFileEntry::UTF8DiskFileName() const {
-  return utf8DiskFileName_.empty() ? DiskFileName() : utf8DiskFileName_;
+  if (otherNames_ && !otherNames_->utf8DiskFileName.empty()) return otherNames_->utf8DiskFileName;
+  return std::string(DiskFileName());
 }
 
 void TZipFileEntry::SetUTF8DiskFileName(std::string_view value) {
-  utf8DiskFileName_ = value;
+  Others().utf8DiskFileName = value;
   if (DiskFileName().empty()) SetDiskFileName(value);
+}
+
+TZipFileEntry& TZipFileEntries::Add() {
+  void* place = storage_.Allocate(ItemSize(), alignof(TFullZipFileEntry));
+  items_.push_back(nullptr);  // grows the index before the item exists, so nothing leaks
+  TZipFileEntry* item = ConstructItem(place);
+  items_.back() = item;
+  return *item;
+}
+
+void TZipFileEntries::Clear() {
+  for (TZipFileEntry* item : items_) item->~TZipFileEntry();
+  items_.clear();
+  storage_.Release();
+}
+
+std::string_view TZipFileEntries::StoreName(std::string_view value, char from, char to) {
+  if (value.empty()) return {};
+  char* copy = static_cast<char*>(storage_.Allocate(value.size(), 1));
+  std::memcpy(copy, value.data(), value.size());
+  if (from != kNoReplacement) std::replace(copy, copy + value.size(), from, to);
+  return std::string_view(copy, value.size());
 }
 
 void FillEntryFromHeader(TFullZipFileEntry& entry, const CentralFileHeader& header,

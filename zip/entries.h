@@ -2,17 +2,20 @@
 // collections that own them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "zip/block_arena.h"
 #include "zip/date_time.h"
 
 namespace fendrel {
 
 struct CentralFileHeader;
+class TZipFileEntries;
 
 enum class TZipCompressionLevel { zcNone, zcFastest, zcDefault, zcMax };
 
@@ -22,9 +25,12 @@ class TZipFileEntry {
   TZipFileEntry(const TZipFileEntry&) = delete;
   TZipFileEntry& operator=(const TZipFileEntry&) = delete;
 
+  // The collection that created the entry and owns it.
+  TZipFileEntries& Collection() const { return *collection_; }
+
   // The stored archive name, or DiskFileName when that is empty.
-  const std::string& ArchiveFileName() const {
-    return archiveFileName_.empty() ? diskFileName_ : archiveFileName_;
+  std::string_view ArchiveFileName() const {
+    return archiveFileName_.empty() ? DiskFileName() : archiveFileName_;
   }
   // Stores the name with every "\" turned into "/"; nothing else is normalised.
   void SetArchiveFileName(std::string_view value);
@@ -33,7 +39,9 @@ class TZipFileEntry {
   // Also fills ArchiveFileName, but only while that is empty.
   void SetUTF8ArchiveFileName(std::string_view value);
 
-  const std::string& DiskFileName() const { return diskFileName_; }
+  std::string_view DiskFileName() const {
+    return otherNames_ ? std::string_view(otherNames_->diskFileName) : std::string_view();
+  }
   // Stores the name with every "/" turned into "\".
   void SetDiskFileName(std::string_view value);
 
@@ -55,18 +63,26 @@ class TZipFileEntry {
 
  protected:
   friend class TZipFileEntries;
-  TZipFileEntry();
+  explicit TZipFileEntry(TZipFileEntries& collection);
 
  private:
-  std::string archiveFileName_;
-  std::string utf8ArchiveFileName_;
-  std::string utf8DiskFileName_;
-  std::uint32_t attributes_ = 0;
+  // Reading a directory fills only the archive name, and a Unicode path now and then; the other
+  // names live apart, made when first set, which keeps a million entries small.
+  struct OtherNames {
+    std::string utf8ArchiveFileName;
+    std::string utf8DiskFileName;
+    std::string diskFileName;
+  };
+  OtherNames& Others();
+
+  TZipFileEntries* collection_;
+  std::string_view archiveFileName_;  // kept in the collection's name storage
+  std::unique_ptr<OtherNames> otherNames_;
   TDateTime dateTime_;
-  std::string diskFileName_;
   std::int64_t localHeaderOffset_ = 0;
-  std::uint8_t os_ = 0;
   std::int64_t size_ = 0;
+  std::uint32_t attributes_ = 0;
+  std::uint8_t os_ = 0;
   TZipCompressionLevel compressionLevel_ = TZipCompressionLevel::zcDefault;
 };
 
@@ -81,38 +97,42 @@ class TFullZipFileEntry : public TZipFileEntry {
 
  protected:
   friend class TFullZipFileEntries;
-  TFullZipFileEntry() = default;
+  using TZipFileEntry::TZipFileEntry;
 
  private:
-  std::uint16_t bitFlags_ = 0;
   std::int64_t compressedSize_ = 0;
   std::uint32_t crc32_ = 0;
+  std::uint16_t bitFlags_ = 0;
 };
 
+// Entries are created by the million when a large directory is read, so the collection keeps
+// them and their archive names in large blocks of its own instead of one allocation each; an
+// entry's address never changes while it lives.
 class TZipFileEntries {
  public:
   TZipFileEntries() = default;
   TZipFileEntries(const TZipFileEntries&) = delete;
   TZipFileEntries& operator=(const TZipFileEntries&) = delete;
-  virtual ~TZipFileEntries() = default;
+  virtual ~TZipFileEntries() { Clear(); }
 
   // Creates a new entry of the item class at the end and returns it.
-  TZipFileEntry& Add() { return Append(NewItem()); }
-  void Clear() { items_.clear(); }
+  TZipFileEntry& Add();
+  // Frees every entry.
+  void Clear();
   int Count() const { return static_cast<int>(items_.size()); }
   TZipFileEntry& operator[](int index) const { return *items_.at(static_cast<std::size_t>(index)); }
 
+  // A copy of the bytes, with from replaced by to, that lives as long as the entries.
+  std::string_view StoreName(std::string_view value, char from, char to);
+
  protected:
-  virtual std::unique_ptr<TZipFileEntry> NewItem() const {
-    return std::unique_ptr<TZipFileEntry>(new TZipFileEntry());
-  }
-  TZipFileEntry& Append(std::unique_ptr<TZipFileEntry> item) {
-    items_.push_back(std::move(item));
-    return *items_.back();
-  }
+  // The item class: its size and alignment, and constructing one in place.
+  virtual std::size_t ItemSize() const { return sizeof(TZipFileEntry); }
+  virtual TZipFileEntry* ConstructItem(void* place) { return new (place) TZipFileEntry(*this); }
 
  private:
-  std::vector<std::unique_ptr<TZipFileEntry>> items_;
+  std::vector<TZipFileEntry*> items_;
+  TBlockArena storage_;
 };
 
 class TFullZipFileEntries : public TZipFileEntries {
@@ -123,8 +143,9 @@ class TFullZipFileEntries : public TZipFileEntries {
   }
 
  protected:
-  std::unique_ptr<TZipFileEntry> NewItem() const override {
-    return std::unique_ptr<TZipFileEntry>(new TFullZipFileEntry());
+  std::size_t ItemSize() const override { return sizeof(TFullZipFileEntry); }
+  TZipFileEntry* ConstructItem(void* place) override {
+    return new (place) TFullZipFileEntry(*this);
   }
 };
 

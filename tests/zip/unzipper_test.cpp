@@ -242,7 +242,7 @@ class ExamineTest : public ::testing::Test {
   std::vector<std::string> Names(const TUnZipper& reader) {
     std::vector<std::string> names;
     for (int i = 0; i < reader.Entries().Count(); ++i)
-      names.push_back(reader.Entries()[i].ArchiveFileName());
+      names.emplace_back(reader.Entries()[i].ArchiveFileName());
     return names;
   }
 

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Times fendrel-list against other ZIP listers on archives of 10,000, 100,000 and 1,000,000
+# entries, side by side with hyperfine, and measures peak memory with /usr/bin/time -v.
+# Results go to bench/out/results.md. Usage: bench/run.sh [sizes...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
+
+scripts/setup.sh test
+for p in hyperfine time; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
+    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$p" >/dev/null; }
+done
+cmake --preset release >/dev/null
+cmake --build --preset release --target fendrel-list fendrel_view_bench >/dev/null
+
+out=bench/out
+mkdir -p "$out"
+list=$PWD/build/release/cli/fendrel-list
+results=$out/results.md
+: > "$results"
+for n in "${sizes[@]}"; do
+  archive=$out/entries-$n.zip
+  [ -f "$archive" ] || python3 bench/make_archives.py "$out" "$n"
+  runs=10
+  [ "$n" -ge 1000000 ] && runs=3
+  hyperfine -N --warmup 1 --runs "$runs" --output=null --export-markdown "$out/time-$n.md" \
+    -n fendrel-list "$list $archive" \
+    -n "unzip -Z1" "unzip -Z1 $archive" \
+    -n "bsdtar -tf" "bsdtar -tf $archive" \
+    -n "7zz l -ba" "7zz l -ba $archive" \
+    -n "python zipfile" "python3 -c 'import sys,zipfile; zipfile.ZipFile(sys.argv[1]).namelist()' $archive"
+  {
+    echo "### $n entries ($(stat -c %s "$archive") bytes)"
+    echo
+    cat "$out/time-$n.md"
+    echo
+    echo "| Command | Peak memory (KiB) |"
+    echo "|:---|---:|"
+    for cmd in "$list $archive" "unzip -Z1 $archive" "bsdtar -tf $archive" "7zz l -ba $archive" \
+               "python3 -c import\ sys,zipfile;\ zipfile.ZipFile(sys.argv[1]).namelist() $archive"; do
+      eval "set -- $cmd"
+      kb=$(/usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}')
+      echo "| \`${1##*/}\` | $kb |"
+    done
+    echo
+  } >> "$results"
+done
+cat "$results"

@@ -1,0 +1,31 @@
+// Memory handed out in pieces from large blocks and given back all at once: the entries of one
+// directory and their names are made together and freed together.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace fendrel {
+
+class TBlockArena {
+ public:
+  TBlockArena() = default;
+  TBlockArena(const TBlockArena&) = delete;
+  TBlockArena& operator=(const TBlockArena&) = delete;
+  ~TBlockArena() { Release(); }
+
+  // size bytes aligned to alignment (a power of two, at most 64).
+  void* Allocate(std::size_t size, std::size_t alignment);
+  void Release();
+
+ private:
+  struct Block {
+    char* memory;
+    std::size_t size;
+  };
+  std::vector<Block> blocks_;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+};
+
+}  // namespace fendrel
