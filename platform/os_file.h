@@ -25,6 +25,15 @@ std::int64_t Seek(THandle handle, std::int64_t offset, SeekOrigin origin);
 // One read of at most count bytes; 0 when nothing arrived, also on failure.
 std::size_t ReadOnce(THandle handle, void* buffer, std::size_t count);
 
+// Creates a file that must not exist yet, for writing; kInvalidHandle and *error on failure.
+THandle CreateNewFile(const std::string& utf8Name, int* error);
+bool IsAlreadyExistsError(int error);
+// Writes every byte (and flushes them to the medium); false when that fails.
+bool WriteAll(THandle handle, const void* data, std::size_t size);
+// Puts the file from in the place of to, replacing it in one step.
+bool ReplaceFile(const std::string& from, const std::string& to, int* error);
+void RemoveFile(const std::string& utf8Name);
+
 // Whether names handed to the system take the "\\?\" long-path prefixes.
 bool UsesLongPathPrefixes();
 

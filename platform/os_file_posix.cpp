@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 #include "platform/os_file.h"
 
@@ -51,6 +52,34 @@ std::size_t ReadOnce(THandle handle, void* buffer, std::size_t count) {
     if (errno != EINTR) return 0;
   }
 }
+
+THandle CreateNewFile(const std::string& utf8Name, int* error) {
+  const int fd = ::open(utf8Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) *error = errno;
+  return fd < 0 ? kInvalidHandle : fd;
+}
+
+bool IsAlreadyExistsError(int error) { return error == EEXIST; }
+
+bool WriteAll(THandle handle, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t done = ::write(static_cast<int>(handle), bytes, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes += done;
+    size -= static_cast<std::size_t>(done);
+  }
+  return ::fsync(static_cast<int>(handle)) == 0 || errno == EINVAL;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to, int* error) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  *error = errno;
+  return false;
+}
+
+void RemoveFile(const std::string& utf8Name) { ::unlink(utf8Name.c_str()); }
 
 bool UsesLongPathPrefixes() { return false; }
 

@@ -1,0 +1,58 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/exceptions.h"
+#include "platform/file_checks.h"
+#include "platform/run_time_errors.h"
+
+namespace fendrel {
+namespace {
+
+bool IsMissingOrMalformed(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP;
+}
+
+// When the name itself cannot be examined (no search permission on a folder, say), an entry of
+// that name in its folder's listing still counts.
+bool ListedInFolder(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  const std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (dirent* entry = ::readdir(dir)) {
+    if (leaf == entry->d_name) {
+      found = entry->d_type != DT_DIR;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& utf8Name) {
+  if (utf8Name.empty()) return false;
+  struct stat st {};
+  if (::stat(utf8Name.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
+  if (IsMissingOrMalformed(errno)) return false;
+  return ListedInFolder(utf8Name);
+}
+
+void CheckOpenClose(const std::string& utf8Name) {
+  // Read access is all a listing needs; O_NONBLOCK keeps a FIFO from blocking the open.
+  const int fd = ::open(utf8Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int code = RunTimeCodeFromErrno(errno);
+    throw EInOutError(RunTimeErrorMessage(code), code);
+  }
+  ::close(fd);
+}
+
+}  // namespace fendrel

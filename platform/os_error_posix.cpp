@@ -1,0 +1,14 @@
+#include <cstring>
+
+#include "platform/os_error.h"
+
+namespace fendrel::os {
+
+std::string SystemErrorMessage(int error) {
+  char buffer[256] = {};
+  // The GNU strerror_r may return a static string instead of filling the buffer.
+  const char* text = strerror_r(error, buffer, sizeof buffer);
+  return text ? text : buffer;
+}
+
+}  // namespace fendrel::os

@@ -1,0 +1,151 @@
+#include "platform/text_file.h"
+
+#include <random>
+
+#include "platform/exceptions.h"
+#include "platform/format.h"
+#include "platform/handle_stream.h"
+#include "platform/os_error.h"
+#include "platform/os_file.h"
+#include "platform/utf.h"
+
+namespace fendrel {
+namespace {
+
+constexpr const char* kSFOpenErrorEx = "Unable to open file \"%s\": %s";
+constexpr const char* kSFCreateErrorEx = "Unable to create file \"%s\": %s";
+
+bool StartsWith(const std::string& bytes, std::string_view mark) {
+  return bytes.compare(0, mark.size(), mark) == 0;
+}
+
+std::u16string Utf16FromBytes(const std::string& bytes, std::size_t from, bool bigEndian) {
+  std::u16string units((bytes.size() - from) / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const auto a = static_cast<unsigned char>(bytes[from + 2 * i]);
+    const auto b = static_cast<unsigned char>(bytes[from + 2 * i + 1]);
+    units[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+  }
+  return units;
+}
+
+// Cuts at the first NUL and turns CR LF and lone CR into "\n", in place.
+void NormaliseLineEnds(std::string& text) {
+  const auto nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      text[out++] = '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      text[out++] = text[i];
+    }
+  }
+  text.resize(out);
+}
+
+void AppendUtf16(std::string& out, std::string_view utf8, bool bigEndian) {
+  for (char16_t unit : Utf8ToUtf16(utf8)) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
+  }
+}
+
+}  // namespace
+
+TLoadedText DecodeText(std::string bytes) {
+  TLoadedText loaded;
+  TTextSaveSettings& s = loaded.settings;
+  if (StartsWith(bytes, "\xFF\xFE")) {
+    s = {TTextEncoding::UTF16LE, true};
+    loaded.text = Utf16ToUtf8(Utf16FromBytes(bytes, 2, false));
+  } else if (StartsWith(bytes, "\xFE\xFF")) {
+    s = {TTextEncoding::UTF16BE, true};
+    loaded.text = Utf16ToUtf8(Utf16FromBytes(bytes, 2, true));
+  } else if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+    s = {TTextEncoding::UTF8, true};
+    bytes.erase(0, 3);
+    loaded.text = std::move(bytes);
+  } else {
+    s = {TTextEncoding::UTF8, false};
+    loaded.text = std::move(bytes);
+  }
+  NormaliseLineEnds(loaded.text);
+  return loaded;
+}
+
+std::string EncodeText(std::string_view text, const TTextSaveSettings& settings) {
+  std::string out;
+  const bool utf16 = settings.encoding != TTextEncoding::UTF8;
+  const bool bigEndian = settings.encoding == TTextEncoding::UTF16BE;
+  out.reserve(utf16 ? text.size() * 2 + 64 : text.size() + text.size() / 16 + 16);
+  if (settings.writeByteOrderMark) {
+    out += settings.encoding == TTextEncoding::UTF16LE   ? "\xFF\xFE"
+           : settings.encoding == TTextEncoding::UTF16BE ? "\xFE\xFF"
+                                                         : "\xEF\xBB\xBF";
+  }
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    if (utf16) {
+      AppendUtf16(out, line, bigEndian);
+      AppendUtf16(out, "\r\n", bigEndian);
+    } else {
+      out += line;
+      out += "\r\n";
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+TLoadedText LoadTextFile(const std::string& utf8Name) {
+  int error = 0;
+  const THandle handle = os::OpenForSharedRead(utf8Name, &error);
+  if (handle == kInvalidHandle)
+    throw EFOpenError(Format(kSFOpenErrorEx, {utf8Name, os::SystemErrorMessage(error)}));
+  std::string bytes;
+  try {
+    THandleStream stream(handle);
+    const std::int64_t size = stream.Size();
+    bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    stream.ReadBuffer(bytes.data(), bytes.size());
+  } catch (...) {
+    os::CloseFile(handle);
+    throw;
+  }
+  os::CloseFile(handle);
+  return DecodeText(std::move(bytes));
+}
+
+void SaveTextFile(const std::string& utf8Name, std::string_view text,
+                  const TTextSaveSettings& settings) {
+  const std::string bytes = EncodeText(text, settings);
+  std::random_device random;
+  std::string tempName;
+  THandle handle = kInvalidHandle;
+  int error = 0;
+  for (int attempt = 0; attempt < 16 && handle == kInvalidHandle; ++attempt) {
+    tempName = utf8Name + ".fendrel-" + std::to_string(random() % 1000000000u) + ".tmp";
+    handle = os::CreateNewFile(tempName, &error);
+    if (handle == kInvalidHandle && !os::IsAlreadyExistsError(error)) break;
+  }
+  if (handle == kInvalidHandle)
+    throw EFCreateError(Format(kSFCreateErrorEx, {utf8Name, os::SystemErrorMessage(error)}));
+  const bool written = os::WriteAll(handle, bytes.data(), bytes.size());
+  os::CloseFile(handle);
+  if (!written) {
+    os::RemoveFile(tempName);
+    throw EWriteError(kSWriteError);
+  }
+  if (!os::ReplaceFile(tempName, utf8Name, &error)) {
+    os::RemoveFile(tempName);
+    throw EFCreateError(Format(kSFCreateErrorEx, {utf8Name, os::SystemErrorMessage(error)}));
+  }
+}
+
+}  // namespace fendrel

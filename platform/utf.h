@@ -1,0 +1,13 @@
+// Conversions between UTF-8 and UTF-16. Ill-formed input becomes U+FFFD, so nothing is lost
+// silently beyond the broken sequence itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fendrel {
+
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+}  // namespace fendrel
