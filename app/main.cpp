@@ -1,0 +1,23 @@
+// Fendrel: lists what a ZIP archive holds.
+#include "app/application.h"
+#include "app/win_fendrel.h"
+#include "platform/os_locale.h"
+
+int main(int /*argc*/, char** argv) {
+  using namespace fendrel;
+  // Every byte string and file name is UTF-8 from here on.
+  os::UseUtf8ForStringsAndFileNames();
+  // Fractional screen scales (125 %, 150 %) are taken as they are, so sizes follow the screen.
+  QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+  // The program reads no command line: the toolkit sees only the program's own name.
+  int argc = 1;
+  char* args[] = {argv[0], nullptr};
+  TApplication application(argc, args);
+  os::UseUtf8ForStringsAndFileNames();  // the toolkit set the locale from the environment
+  // A top-level window of its own, so it has its own task-bar button.
+  fmWinFendrel = new TfmWinFendrel();
+  fmWinFendrel->show();
+  const int result = application.exec();
+  delete fmWinFendrel;
+  return result;
+}

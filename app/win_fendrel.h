@@ -1,0 +1,64 @@
+// The main window, uWinFendrel: the file row, the text view, and the three commands.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "app/memo_lines.h"
+
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace Ui {
+class TfmWinFendrel;
+}
+
+namespace fendrel {
+
+class TfmWinFendrel : public QWidget {
+ public:
+  explicit TfmWinFendrel(QWidget* parent = nullptr);
+  ~TfmWinFendrel() override;
+
+  // The components, as the form description names them.
+  QPushButton* btnList;
+  QPushButton* btnSave;
+  QToolButton* btnFile;
+  QLineEdit* Edit1;
+  QLabel* Label1;
+  QPlainTextEdit* Memo1;
+  QStackedWidget* Notebook1;
+  QFileDialog* OpenDialog1;
+  QWidget* Page2;
+  QFrame* Panel1;
+  QFileDialog* SaveDialog1;
+
+  void btnFileClick(QObject* Sender);
+  void btnListClick(QObject* Sender);
+  void btnSaveClick(QObject* Sender);
+  void LoadZipFileList();
+  void SaveZipFileList();
+
+  TMemoLines& MemoLines() { return memoLines_; }
+
+ private:
+  void ScaleFromDesign();
+  void SwitchViewOn();
+  void SwitchViewOff();
+  std::string Path() const;
+
+  std::unique_ptr<Ui::TfmWinFendrel> ui_;
+  TMemoLines memoLines_;
+};
+
+// The one window.
+extern TfmWinFendrel* fmWinFendrel;
+
+}  // namespace fendrel
