@@ -20,9 +20,13 @@ void TMemoLines::AppendLines(const QString& lines) {
     memo_.setPlainText(lines);  // the same text, without going through the edit machinery
     return;
   }
+  // A listing is no typing to take back; keeping it for undo would copy it whole.
+  const bool undo = doc.isUndoRedoEnabled();
+  doc.setUndoRedoEnabled(false);
   QTextCursor cursor(&doc);
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(endsWithBreak ? lines : QLatin1Char('\n') + lines);
+  doc.setUndoRedoEnabled(undo);
 }
 
 QString TMemoLines::Text() const {

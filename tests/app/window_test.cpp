@@ -103,6 +103,14 @@ class WindowTest : public QObject {
     AnswerFileDialog(Q(path));
     Click(w->btnFile);
   }
+  // Back in the window once the dialog has gone, with the path box focused.
+  void FocusPathBox() {
+    QTRY_VERIFY(!w->OpenDialog1->isVisible());
+    w->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), w.get());
+    w->Edit1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w->Edit1);
+  }
   void SaveAs(const std::string& path) {
     AnswerFileDialog(Q(path));
     Click(w->btnSave);
@@ -205,10 +213,7 @@ class WindowTest : public QObject {
 
   void tabOrderSkipsTheSpeedButton() {
     Choose(WriteFile("tab.zip", test::SimpleArchive({})));
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    w->Edit1->setFocus();
-    QTRY_VERIFY(w->Edit1->hasFocus());
+    FocusPathBox();
     QList<QWidget*> order;
     for (int i = 0; i < 4; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -219,9 +224,7 @@ class WindowTest : public QObject {
     // With the buttons and the view off, Tab stays in the path box.
     AnswerFileDialog({}, false);
     Click(w->btnFile);
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    w->Edit1->setFocus();
+    FocusPathBox();
     QTest::keyClick(w->Edit1, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w->Edit1);
   }

@@ -1,0 +1,34 @@
+// Times List from the click to a window that answers again, for archives of many entries.
+// Usage: fendrel_view_bench ARCHIVE...  (run with QT_QPA_PLATFORM=offscreen where no display)
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QTest>
+#include <cstdio>
+
+#include "app/application.h"
+#include "app/memo_lines.h"
+#include "app/win_fendrel.h"
+
+int main(int argc, char** argv) {
+  using namespace fendrel;
+  int qtArgc = 1;
+  TApplication app(qtArgc, argv);
+  for (int i = 1; i < argc; ++i) {
+    TfmWinFendrel window;
+    fmWinFendrel = &window;
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    window.Edit1->setText(QString::fromLocal8Bit(argv[i]));
+    window.btnList->setEnabled(true);
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(window.btnList, Qt::LeftButton);
+    QCoreApplication::processEvents();  // paints and lays out what is visible
+    const qint64 elapsed = timer.elapsed();
+    std::printf("%s: %d lines in the view, %lld ms from the click to a responsive window\n",
+                argv[i], window.MemoLines().Count(), static_cast<long long>(elapsed));
+  }
+  return 0;
+}
