@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStringList>
+#include <optional>
 #include <QToolButton>
 
 #include "app/application.h"
@@ -52,6 +53,18 @@ QFileDialog* MakeDialog(QWidget* owner, const char* name, const QString& title,
   dialog->setViewMode(QFileDialog::Detail);
   dialog->setNameFilters(NameFilters(filter));
   return dialog;
+}
+
+// Runs the dialog modally; the confirmed name is the one the dialog accepted, taken when it
+// accepts: the dialog may still change its selection while its folder finishes loading.
+std::optional<QString> RunFileDialog(QFileDialog* dialog) {
+  QString accepted;
+  const auto connection =
+      QObject::connect(dialog, &QFileDialog::fileSelected, [&](const QString& f) { accepted = f; });
+  const int result = dialog->exec();
+  QObject::disconnect(connection);
+  if (result != QDialog::Accepted || accepted.isEmpty()) return std::nullopt;
+  return accepted;
 }
 
 }  // namespace
@@ -120,9 +133,9 @@ void TfmWinFendrel::SwitchViewOff() {
 }
 
 void TfmWinFendrel::btnFileClick(QObject* /*Sender*/) {
-  if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty()) {
+  if (const std::optional<QString> chosen = RunFileDialog(OpenDialog1)) {
     Memo1->clear();
-    Edit1->setText(QDir::toNativeSeparators(OpenDialog1->selectedFiles().constFirst()));
+    Edit1->setText(QDir::toNativeSeparators(*chosen));
     btnList->setEnabled(true);
     btnSave->setEnabled(true);
     SwitchViewOn();
@@ -166,14 +179,15 @@ void TfmWinFendrel::LoadZipFileList() {
 }
 
 void TfmWinFendrel::btnSaveClick(QObject* /*Sender*/) {
-  if (SaveDialog1->exec() != QDialog::Accepted) return;
+  const std::optional<QString> chosen = RunFileDialog(SaveDialog1);
+  if (!chosen) return;
+  saveFileName_ = QDir::toNativeSeparators(*chosen);
   SaveZipFileList();
 }
 
 void TfmWinFendrel::SaveZipFileList() {
   if (memoLines_.Count() == 0) LoadZipFileList();
-  const QStringList chosen = SaveDialog1->selectedFiles();
-  memoLines_.SaveToFile(chosen.isEmpty() ? std::string() : chosen.constFirst().toStdString());
+  memoLines_.SaveToFile(saveFileName_.toStdString());
   SwitchViewOn();
 }
 

@@ -1,6 +1,7 @@
 // The main window, uWinFendrel: the file row, the text view, and the three commands.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -55,6 +56,7 @@ class TfmWinFendrel : public QWidget {
   std::string Path() const;
 
   std::unique_ptr<Ui::TfmWinFendrel> ui_;
+  QString saveFileName_ = QStringLiteral("*.txt");  // SaveDialog1's file name
   TMemoLines memoLines_;
 };
 

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -42,12 +43,14 @@ std::string ReadFile(const std::string& path) {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// Runs action on the next modal dialog as soon as it is shown.
-void WhenModalOpens(std::function<void(QWidget*)> action) {
+// Runs action on the next modal dialog of type Dialog as soon as it is shown.
+template <class Dialog>
+void WhenModalOpens(std::function<void(Dialog*)> action) {
   auto* timer = new QTimer();
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* modal = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+      if (!modal->isVisible()) return;
       timer->stop();
       timer->deleteLater();
       action(modal);
@@ -56,19 +59,23 @@ void WhenModalOpens(std::function<void(QWidget*)> action) {
   timer->start();
 }
 
-// Types a name into the file dialog and confirms it, or cancels it.
+// Gives the file dialog a name and confirms it, or cancels it. The name is confirmed without
+// the Return key, which the completer's pop-up may take first.
 void AnswerFileDialog(const QString& name, bool confirm = true) {
-  WhenModalOpens([name, confirm](QWidget* modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    QVERIFY(dialog);
+  WhenModalOpens<QFileDialog>([name, confirm](QFileDialog* dialog) {
     if (!confirm) {
       dialog->reject();
       return;
     }
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
-    edit->setText(name);  // typed text would also drive the completer's pop-up
-    QTest::keyClick(edit, Qt::Key_Return);
+    // While the folder loads, the dialog may put its last selection back into the name box.
+    for (int tries = 0; tries < 200; ++tries) {
+      edit->setText(name);
+      QTest::qWait(5);
+      if (dialog->selectedFiles().value(0) == QFileInfo(name).absoluteFilePath()) break;
+    }
+    static_cast<QDialog*>(dialog)->accept();  // virtual: the file dialog's own checks run
     if (dialog->isVisible()) {
       dialog->reject();
       QFAIL(qPrintable("the file dialog did not take " + name));
@@ -78,9 +85,7 @@ void AnswerFileDialog(const QString& name, bool confirm = true) {
 
 // Reads the error dialog's caption and text and presses OK.
 void AnswerErrorDialog(QString* caption, QString* text) {
-  WhenModalOpens([caption, text](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    QVERIFY(box);
+  WhenModalOpens<QMessageBox>([caption, text](QMessageBox* box) {
     *caption = box->windowTitle();
     *text = box->text();
     QCOMPARE(box->defaultButton()->text(), QStringLiteral("&OK"));
@@ -313,14 +318,11 @@ class WindowTest : public QObject {
     Click(w->btnList);
     // The save dialog asks; answering No keeps the archive as it was.
     bool asked = false;
-    WhenModalOpens([&](QWidget* modal) {
-      auto* dialog = qobject_cast<QFileDialog*>(modal);
+    WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
       auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       edit->setText(Q(archive));
       QTimer::singleShot(0, [&, dialog] {
-        WhenModalOpens([&, dialog](QWidget* question) {
-          auto* box = qobject_cast<QMessageBox*>(question);
-          QVERIFY(box);
+        WhenModalOpens<QMessageBox>([&, dialog](QMessageBox* box) {
           asked = true;
           box->button(QMessageBox::No)->click();
           QTimer::singleShot(0, dialog, &QDialog::reject);
@@ -374,11 +376,13 @@ class WindowTest : public QObject {
     }
     // Save TXT whose listing fails writes no file.
     Choose(corrupt);
+    QVERIFY2(ViewText().isEmpty(), qPrintable(ViewText()));
     const std::string target = (g_dir / "never.txt").string();
     AnswerFileDialog(Q(target));
     QTimer::singleShot(0, [&] { AnswerErrorDialog(&caption, &text); });
+    text.clear();
     Click(w->btnSave);
-    QVERIFY(text.startsWith("Corrupt ZIP file "));
+    QVERIFY2(text.startsWith("Corrupt ZIP file "), qPrintable(text + " / " + ViewText()));
     QVERIFY(!fs::exists(target));
   }
 
@@ -414,9 +418,7 @@ static int AbortChild() {
   window.show();
   window.Edit1->setText(QString::fromStdString(corrupt));
   window.btnList->setEnabled(true);
-  WhenModalOpens([](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (!box) std::_Exit(3);
+  WhenModalOpens<QMessageBox>([](QMessageBox* box) {
     std::fputs("dialog shown\n", stdout);
     std::fflush(stdout);
     for (QAbstractButton* b : box->buttons())

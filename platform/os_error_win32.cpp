@@ -1,0 +1,23 @@
+#include <windows.h>
+
+#include "platform/os_error.h"
+#include "platform/utf.h"
+
+namespace fendrel::os {
+
+std::string SystemErrorMessage(int error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::u16string units;
+  if (length > 0 && text) units.assign(text, text + length);
+  if (text) LocalFree(text);
+  // The system's texts end with a line break and sometimes a full stop we would double.
+  while (!units.empty() && (units.back() == u'\n' || units.back() == u'\r' || units.back() == u' '))
+    units.pop_back();
+  if (units.empty()) return "System error " + std::to_string(error);
+  return Utf16ToUtf8(units);
+}
+
+}  // namespace fendrel::os

@@ -1,0 +1,89 @@
+#include <windows.h>
+
+#include "platform/os_file.h"
+#include "platform/win32_names.h"
+
+namespace fendrel::os {
+namespace {
+
+HANDLE H(THandle handle) { return reinterpret_cast<HANDLE>(handle); }
+THandle T(HANDLE handle) { return reinterpret_cast<THandle>(handle); }
+
+}  // namespace
+
+THandle OpenForSharedRead(const std::string& utf8Name, int* error) {
+  const HANDLE h = CreateFileW(WideName(utf8Name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    *error = static_cast<int>(GetLastError());
+    return kInvalidHandle;
+  }
+  return T(h);
+}
+
+void CloseFile(THandle handle) {
+  if (handle != kInvalidHandle) CloseHandle(H(handle));
+}
+
+std::int64_t FileSize(THandle handle) {
+  LARGE_INTEGER size{};
+  return GetFileSizeEx(H(handle), &size) ? size.QuadPart : -1;
+}
+
+std::int64_t Seek(THandle handle, std::int64_t offset, SeekOrigin origin) {
+  LARGE_INTEGER distance{};
+  distance.QuadPart = offset;
+  LARGE_INTEGER position{};
+  // A negative target fails with ERROR_NEGATIVE_SEEK and leaves the position alone.
+  if (!SetFilePointerEx(H(handle), distance, &position,
+                        origin == SeekOrigin::Begin ? FILE_BEGIN : FILE_CURRENT))
+    return -1;
+  return position.QuadPart;
+}
+
+std::size_t ReadOnce(THandle handle, void* buffer, std::size_t count) {
+  const DWORD want = count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(count);
+  DWORD got = 0;
+  if (!ReadFile(H(handle), buffer, want, &got, nullptr)) return 0;
+  return got;
+}
+
+THandle CreateNewFile(const std::string& utf8Name, int* error) {
+  const HANDLE h = CreateFileW(WideName(utf8Name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    *error = static_cast<int>(GetLastError());
+    return kInvalidHandle;
+  }
+  return T(h);
+}
+
+bool IsAlreadyExistsError(int error) {
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+bool WriteAll(THandle handle, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD done = 0;
+    if (!WriteFile(H(handle), bytes, chunk, &done, nullptr) || done == 0) return false;
+    bytes += done;
+    size -= done;
+  }
+  return FlushFileBuffers(H(handle)) != 0;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to, int* error) {
+  if (MoveFileExW(WideName(from).c_str(), WideName(to).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  *error = static_cast<int>(GetLastError());
+  return false;
+}
+
+void RemoveFile(const std::string& utf8Name) { DeleteFileW(WideName(utf8Name).c_str()); }
+
+bool UsesLongPathPrefixes() { return true; }
+
+}  // namespace fendrel::os

@@ -1,0 +1,15 @@
+// UTF-8 names to the UTF-16 the Windows API takes; only the Windows forms include this.
+#pragma once
+
+#include <string>
+
+#include "platform/utf.h"
+
+namespace fendrel::os {
+
+inline std::wstring WideName(const std::string& utf8) {
+  const std::u16string units = Utf8ToUtf16(utf8);
+  return std::wstring(units.begin(), units.end());
+}
+
+}  // namespace fendrel::os

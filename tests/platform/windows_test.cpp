@@ -1,0 +1,85 @@
+// What only Windows can show: share modes, long paths through "\\?\", the existence test's
+// attribute query.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/exceptions.h"
+#include "platform/file_checks.h"
+#include "platform/win32_names.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/temp_file.h"
+#include "zip/unzipper.h"
+
+namespace fendrel {
+namespace {
+
+TEST(WindowsTest, ArchiveHeldOpenForWritingFailsTheCheckWithAccessDenied) {
+  test::TempDir dir;
+  const std::string archive = dir.Write("held.zip", test::SimpleArchive({test::Named("a")}));
+  EXPECT_NO_THROW(CheckOpenClose(archive));
+  const HANDLE writer = CreateFileW(os::WideName(archive).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  try {
+    CheckOpenClose(archive);
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), 5);  // sharing violation, 32
+    EXPECT_EQ(e.Message(), "Access denied");
+  }
+  // The reader asks for the same sharing, and fails to open it too.
+  TUnZipper reader;
+  reader.SetFileName(archive);
+  EXPECT_THROW(reader.Examine(), EFOpenError);
+  CloseHandle(writer);
+  reader.Examine();
+  EXPECT_EQ(reader.Entries().Count(), 1);
+}
+
+TEST(WindowsTest, PathOver260BytesOpensThroughTheLongPathPrefix) {
+  test::TempDir dir;
+  std::string path = dir.Path().string();
+  while (path.size() < 300) {
+    path += "\\" + std::string(60, 'd');
+    ASSERT_TRUE(CreateDirectoryW(os::WideName("\\\\?\\" + path).c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
+  }
+  const std::string archive = path + "\\long.zip";
+  const std::string bytes = test::SimpleArchive({test::Named("deep.txt")});
+  const HANDLE out = CreateFileW(os::WideName("\\\\?\\" + archive).c_str(), GENERIC_WRITE, 0,
+                                 nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(out, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(out);
+
+  TUnZipper reader;
+  reader.SetFileName(archive);
+  reader.Examine();
+  ASSERT_EQ(reader.Entries().Count(), 1);
+  EXPECT_EQ(reader.Entries()[0].ArchiveFileName(), "deep.txt");
+  // A failure still names the file as given, without the prefix.
+  reader.SetFileName(path + "\\missing.zip");
+  try {
+    reader.Examine();
+    ADD_FAILURE();
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message(), "Unable to open file \"" + path + "\\missing.zip\"");
+  }
+}
+
+TEST(WindowsTest, ExistenceTestByAttributes) {
+  test::TempDir dir;
+  const std::string file = dir.Write("a.zip", "x");
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_FALSE(FileExists(dir.Path().string()));
+  EXPECT_FALSE(FileExists(dir.Path().string() + "\\missing.zip"));
+  EXPECT_FALSE(FileExists(dir.Path().string() + "\\no\\such\\folder.zip"));
+  EXPECT_FALSE(FileExists("bad<>|name.zip"));
+  EXPECT_FALSE(FileExists(""));
+}
+
+}  // namespace
+}  // namespace fendrel
