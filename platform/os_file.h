@@ -31,7 +31,7 @@ bool IsAlreadyExistsError(int error);
 // Writes every byte (and flushes them to the medium); false when that fails.
 bool WriteAll(THandle handle, const void* data, std::size_t size);
 // Puts the file from in the place of to, replacing it in one step.
-bool ReplaceFile(const std::string& from, const std::string& to, int* error);
+bool MoveIntoPlace(const std::string& from, const std::string& to, int* error);
 void RemoveFile(const std::string& utf8Name);
 
 // Whether names handed to the system take the "\\?\" long-path prefixes.

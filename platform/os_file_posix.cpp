@@ -73,7 +73,7 @@ bool WriteAll(THandle handle, const void* data, std::size_t size) {
   return ::fsync(static_cast<int>(handle)) == 0 || errno == EINVAL;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to, int* error) {
+bool MoveIntoPlace(const std::string& from, const std::string& to, int* error) {
   if (::rename(from.c_str(), to.c_str()) == 0) return true;
   *error = errno;
   return false;

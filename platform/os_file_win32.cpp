@@ -74,7 +74,7 @@ bool WriteAll(THandle handle, const void* data, std::size_t size) {
   return FlushFileBuffers(H(handle)) != 0;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to, int* error) {
+bool MoveIntoPlace(const std::string& from, const std::string& to, int* error) {
   if (MoveFileExW(WideName(from).c_str(), WideName(to).c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;

@@ -142,7 +142,7 @@ void SaveTextFile(const std::string& utf8Name, std::string_view text,
     os::RemoveFile(tempName);
     throw EWriteError(kSWriteError);
   }
-  if (!os::ReplaceFile(tempName, utf8Name, &error)) {
+  if (!os::MoveIntoPlace(tempName, utf8Name, &error)) {
     os::RemoveFile(tempName);
     throw EFCreateError(Format(kSFCreateErrorEx, {utf8Name, os::SystemErrorMessage(error)}));
   }

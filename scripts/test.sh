@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the everyday build, the sanitizer build, a bounded fuzz
-# run, and the Windows build under Wine.
+# Sets up, builds and runs every test: the everyday build, the sanitizer build, the Windows
+# build under Wine, and a bounded fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +19,11 @@ step "sanitizer build and tests"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+step "64-bit Windows build under Wine"
+windows_start=$SECONDS
+scripts/test_windows.sh
+echo "Windows stage took $((SECONDS - windows_start)) s"
 
 step "fuzzing the examination for ${FUZZ_SECONDS:=60} seconds"
 scripts/fuzz.sh "$FUZZ_SECONDS"
