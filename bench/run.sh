@@ -38,12 +38,12 @@ for n in "${sizes[@]}"; do
     echo
     echo "| Command | Peak memory (KiB) |"
     echo "|:---|---:|"
-    for cmd in "$list $archive" "unzip -Z1 $archive" "bsdtar -tf $archive" "7zz l -ba $archive" \
-               "python3 -c import\ sys,zipfile;\ zipfile.ZipFile(sys.argv[1]).namelist() $archive"; do
-      eval "set -- $cmd"
-      kb=$(/usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}')
-      echo "| \`${1##*/}\` | $kb |"
-    done
+    peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'; }
+    echo "| fendrel-list | $(peak "$list" "$archive") |"
+    echo "| unzip -Z1 | $(peak unzip -Z1 "$archive") |"
+    echo "| bsdtar -tf | $(peak bsdtar -tf "$archive") |"
+    echo "| 7zz l -ba | $(peak 7zz l -ba "$archive") |"
+    echo "| python zipfile | $(peak python3 -c 'import sys,zipfile; zipfile.ZipFile(sys.argv[1]).namelist()' "$archive") |"
     echo
   } >> "$results"
 done
