@@ -193,18 +193,18 @@ struct Zip64ArchiveSpec {
 
 // Central headers, the ZIP64 end record, its locator, and an end record whose own counts and
 // offset hold their "see ZIP64" maximum values.
-inline Bytes Zip64Archive(const Zip64ArchiveSpec& spec) {
-  Bytes b = spec.prefix;
-  for (const auto& h : spec.headers) b += CentralHeader(h);
+inline Bytes Zip64Archive(const Zip64ArchiveSpec& layout) {
+  Bytes b = layout.prefix;
+  for (const auto& h : layout.headers) b += CentralHeader(h);
   const std::uint64_t zip64Offset = b.size();
   Zip64EndRecordSpec z;
-  z.signature = spec.zip64Signature;
-  z.entriesThisDisk = spec.entriesThisDisk != ~0ull ? spec.entriesThisDisk : spec.headers.size();
-  z.totalEntries = spec.totalEntries != ~0ull ? spec.totalEntries : spec.headers.size();
-  z.centralDirSize = zip64Offset - spec.prefix.size();
-  z.centralDirOffset = spec.centralDirOffset != ~0ull ? spec.centralDirOffset : spec.prefix.size();
+  z.signature = layout.zip64Signature;
+  z.entriesThisDisk = layout.entriesThisDisk != ~0ull ? layout.entriesThisDisk : layout.headers.size();
+  z.totalEntries = layout.totalEntries != ~0ull ? layout.totalEntries : layout.headers.size();
+  z.centralDirSize = zip64Offset - layout.prefix.size();
+  z.centralDirOffset = layout.centralDirOffset != ~0ull ? layout.centralDirOffset : layout.prefix.size();
   b += Zip64EndRecordBytes(z);
-  b += Zip64Locator(spec.locatorOffset != ~0ull ? spec.locatorOffset : zip64Offset);
+  b += Zip64Locator(layout.locatorOffset != ~0ull ? layout.locatorOffset : zip64Offset);
   EndRecordSpec end;
   end.entriesThisDisk = end.totalEntries = 0xFFFF;
   end.centralDirSize = 0xFFFFFFFF;

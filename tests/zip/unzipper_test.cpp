@@ -280,7 +280,7 @@ TEST_F(ExamineTest, ArchivesFromTheBuilder) {
 }
 
 TEST_F(ExamineTest, EntryFieldsFromHeadersAndZip64Blocks) {
-  Zip64ArchiveSpec spec;
+  Zip64ArchiveSpec layout;
   CentralHeaderSpec big = Zip64Sized("big.bin", Zip64Block({0x123456789Aull, 0xFFFFFFFFFull,
                                                             0x7FFFFFFFFFFFFFFFull}));
   big.localHeaderOffset = 0xFFFFFFFF;
@@ -292,9 +292,9 @@ TEST_F(ExamineTest, EntryFieldsFromHeadersAndZip64Blocks) {
   CentralHeaderSpec named = WithExtra(stored, UnicodePathBlock(1, Crc32OfString(stored), "caf\xC3\xA9"));
   CentralHeaderSpec wrongCrc = WithExtra("w", UnicodePathBlock(1, 1, "other"));
   CentralHeaderSpec wrongVersion = WithExtra("v", UnicodePathBlock(2, Crc32OfString("v"), "other"));
-  spec.headers = {big, named, wrongCrc, wrongVersion};
+  layout.headers = {big, named, wrongCrc, wrongVersion};
   TUnZipper reader;
-  reader.SetFileName(dir_.Write("fields.zip", Zip64Archive(spec)));
+  reader.SetFileName(dir_.Write("fields.zip", Zip64Archive(layout)));
   reader.Examine();
   ASSERT_EQ(reader.Entries().Count(), 4);
   const TFullZipFileEntry& e = reader.Entries()[0];
