@@ -9,7 +9,6 @@ namespace fendrel {
 namespace {
 
 constexpr std::uint8_t kHostUnix = 3;
-constexpr char kNoReplacement = '\0';
 
 void AssignReplacing(std::string& target, std::string_view value, char from, char to) {
   target.assign(value);
@@ -28,7 +27,9 @@ TZipFileEntry::OtherNames& TZipFileEntry::Others() {
 
 void TZipFileEntry::SetArchiveFileName(std::string_view value) {
   if (value == archiveFileName_) return;
-  archiveFileName_ = collection_->StoreName(value, '\\', '/');
+  const std::span<char> stored = collection_->StoreName(value);
+  std::replace(stored.begin(), stored.end(), '\\', '/');
+  archiveFileName_ = std::string_view(stored.data(), stored.size());
 }
 
 // Strings are UTF-8 throughout the program, so reading a name "as UTF-8" needs no conversion.
@@ -72,12 +73,11 @@ void TZipFileEntries::Clear() {
   storage_.Release();
 }
 
-std::string_view TZipFileEntries::StoreName(std::string_view value, char from, char to) {
+std::span<char> TZipFileEntries::StoreName(std::string_view value) {
   if (value.empty()) return {};
   char* copy = static_cast<char*>(storage_.Allocate(value.size(), 1));
   std::memcpy(copy, value.data(), value.size());
-  if (from != kNoReplacement) std::replace(copy, copy + value.size(), from, to);
-  return std::string_view(copy, value.size());
+  return {copy, value.size()};
 }
 
 void FillEntryFromHeader(TFullZipFileEntry& entry, const CentralFileHeader& header,

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,8 +123,8 @@ class TZipFileEntries {
   int Count() const { return static_cast<int>(items_.size()); }
   TZipFileEntry& operator[](int index) const { return *items_.at(static_cast<std::size_t>(index)); }
 
-  // A copy of the bytes, with from replaced by to, that lives as long as the entries.
-  std::string_view StoreName(std::string_view value, char from, char to);
+  // A copy of the bytes that lives as long as the entries.
+  std::span<char> StoreName(std::string_view value);
 
  protected:
   // The item class: its size and alignment, and constructing one in place.

@@ -150,6 +150,7 @@ void TUnZipper::ReadCentralDirectory() {
     const CentralFileHeader header = CentralFileHeader::Decode(directory.Take(CentralFileHeader::kSize));
     if (header.Signature != CentralFileHeader::kSignature) RaiseCorrupt();
     TFullZipFileEntry& entry = entries_.Add();
+    // Set before the name is read, so that an entry whose name cannot be read still has them.
     entry.SetLocalHeaderOffset(header.LocalHeaderOffset);
     entry.SetBitFlags(header.Flags);
 

@@ -22,6 +22,7 @@
 #include "app/application.h"
 #include "app/win_fendrel.h"
 #include "tests/support/archive_builder.h"
+#include "tests/support/temp_file.h"
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -34,11 +35,6 @@ std::string WriteFile(const std::string& name, const std::string& bytes) {
   const fs::path path = g_dir / name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path.string();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -247,7 +243,7 @@ class WindowTest : public QObject {
     const std::string saved = (g_dir / "two.txt").string();
     SaveAs(saved);
     const std::string line1 = archive + "\\docs/\r\n", line2 = archive + "\\docs/readme.txt\r\n";
-    QCOMPARE(Q(ReadFile(saved)), Q(line1 + line2 + "Total: 2\r\n" + line1 + line2 + "Total: 2\r\n"));
+    QCOMPARE(Q(test::ReadAll(saved)), Q(line1 + line2 + "Total: 2\r\n" + line1 + line2 + "Total: 2\r\n"));
   }
 
   void emptyArchiveAndTextFiles() {
@@ -274,7 +270,7 @@ class WindowTest : public QObject {
     QCOMPARE(ViewText(), QStringLiteral("one\ntwo\nTotal: 0\n"));
     const std::string saved = (g_dir / "lines.txt").string();
     SaveAs(saved);
-    QCOMPARE(ReadFile(saved), std::string("one\r\ntwo\r\nTotal: 0\r\n"));
+    QCOMPARE(test::ReadAll(saved), std::string("one\r\ntwo\r\nTotal: 0\r\n"));
   }
 
   void utf16RoundTripAndLaterListings() {
@@ -285,7 +281,7 @@ class WindowTest : public QObject {
     QCOMPARE(ViewText(), QString::fromUtf8("h\xC3\xA9\nx"));
     const std::string saved = (g_dir / "utf16-out.txt").string();
     SaveAs(saved);
-    QCOMPARE(ReadFile(saved), std::string("\xFE\xFF\0h\0\xE9\0\r\0\n\0x\0\r\0\n", 16));
+    QCOMPARE(test::ReadAll(saved), std::string("\xFE\xFF\0h\0\xE9\0\r\0\n\0x\0\r\0\n", 16));
 
     // An archive listed afterwards is still saved as UTF-16 with its mark...
     const std::string archive = WriteFile("u.zip", test::SimpleArchive({test::Named("a")}));
@@ -293,13 +289,13 @@ class WindowTest : public QObject {
     Click(w->btnList);
     const std::string saved2 = (g_dir / "utf16-listing.txt").string();
     SaveAs(saved2);
-    QCOMPARE(ReadFile(saved2).substr(0, 4), std::string("\xFE\xFF\0/", 4));
+    QCOMPARE(test::ReadAll(saved2).substr(0, 4), std::string("\xFE\xFF\0/", 4));
     // ...until a file without a mark is loaded.
     w->Edit1->setText(Q(WriteFile("plain.txt", "p")));
     Click(w->btnList);
     const std::string saved3 = (g_dir / "plain-out.txt").string();
     SaveAs(saved3);
-    QCOMPARE(ReadFile(saved3), std::string("p\r\n"));
+    QCOMPARE(test::ReadAll(saved3), std::string("p\r\n"));
   }
 
   void saveRightAfterChoosingListsFirst() {
@@ -307,13 +303,13 @@ class WindowTest : public QObject {
     Choose(archive);
     const std::string saved = (g_dir / "first.txt").string();
     SaveAs(saved);
-    QCOMPARE(ReadFile(saved), archive + "\\f\r\nTotal: 1\r\n");
+    QCOMPARE(test::ReadAll(saved), archive + "\\f\r\nTotal: 1\r\n");
     QCOMPARE(ViewText(), Q(archive) + "\\f\nTotal: 1\n");
   }
 
   void saveAsksBeforeReplacingAFile() {
     const std::string archive = WriteFile("keep.zip", test::SimpleArchive({test::Named("k")}));
-    const std::string before = ReadFile(archive);
+    const std::string before = test::ReadAll(archive);
     Choose(archive);
     Click(w->btnList);
     // The save dialog asks; answering No keeps the archive as it was.
@@ -332,7 +328,7 @@ class WindowTest : public QObject {
     });
     Click(w->btnSave);
     QVERIFY(asked);
-    QCOMPARE(ReadFile(archive), before);
+    QCOMPARE(test::ReadAll(archive), before);
   }
 
   void missingFolderAndBrokenLinkDoNothing() {
