@@ -1,5 +1,7 @@
 #include "app/win_fendrel.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -63,6 +65,10 @@ std::optional<QString> RunFileDialog(QFileDialog* dialog) {
       QObject::connect(dialog, &QFileDialog::fileSelected, [&](const QString& f) { accepted = f; });
   const int result = dialog->exec();
   QObject::disconnect(connection);
+  // A name typed and confirmed with Return leaves the name box's completion list open over the
+  // window, where it would swallow the next click.
+  for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+    if (completer->popup()) completer->popup()->hide();
   if (result != QDialog::Accepted || accepted.isEmpty()) return std::nullopt;
   return accepted;
 }

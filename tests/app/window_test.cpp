@@ -1,5 +1,7 @@
 // The main window driven as a user drives it: real clicks, the real (Qt) file dialogs, the real
 // text view and the real error dialog, under the offscreen platform.
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -210,6 +212,29 @@ class WindowTest : public QObject {
     QVERIFY(w->btnList->isEnabled());
     Click(w->btnList);  // nothing happens
     QVERIFY(ViewText().isEmpty());
+  }
+
+  // Typing a name brings up the dialog's completion list; confirming with Return must not leave
+  // it open over the window.
+  void typedNameLeavesNoCompletionListBehind() {
+    const std::string archive = WriteFile("typed-name.zip", test::SimpleArchive({}));
+    WriteFile("typed-name-2.zip", test::SimpleArchive({}));
+    QAbstractItemView* popup = nullptr;
+    WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QTest::keyClicks(edit, Q(archive.substr(0, archive.size() - 5)));
+      for (int i = 0; i < 300 && !popup; ++i) {
+        QTest::qWait(10);
+        for (QCompleter* c : dialog->findChildren<QCompleter*>())
+          if (c->popup() && c->popup()->isVisible()) popup = c->popup();
+      }
+      edit->setText(Q(archive));
+      QTest::keyClick(edit, Qt::Key_Return);
+      if (dialog->isVisible()) dialog->reject();
+    });
+    Click(w->btnFile);
+    if (!popup) QSKIP("the completion list did not come up on this platform");
+    QVERIFY(!popup->isVisible());
   }
 
   void tabOrderSkipsTheSpeedButton() {
