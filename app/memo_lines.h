@@ -1,25 +1,26 @@
-// The text view's lines: counting, appending, loading from and saving to text files, and the
+// The text view's lines: counting, adding, loading from and saving to text files, and the
 // encoding and byte-order mark the view is saved with.
 #pragma once
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 #include "platform/text_file.h"
 
-class QPlainTextEdit;
-
 namespace fendrel {
+
+class TMemo;
 
 class TMemoLines {
  public:
-  explicit TMemoLines(QPlainTextEdit& memo) : memo_(memo) {}
+  explicit TMemoLines(TMemo& memo) : memo_(memo) {}
 
   // The number of lines, not counting a last line that is empty.
   int Count() const;
-  // Appends lines, given each followed by "\n", after the last line; when the text does not
-  // end with a line break, one is put first. All in one edit, so the view lays out once.
-  void AppendLines(const QString& lines);
+  // Adds a line after the last one; when the text does not end with a line break, one is put
+  // first.
+  void Add(std::string_view utf8Line);
   // The view's text, "\n" between lines.
   QString Text() const;
 
@@ -30,7 +31,7 @@ class TMemoLines {
   const TTextSaveSettings& SaveSettings() const { return settings_; }
 
  private:
-  QPlainTextEdit& memo_;
+  TMemo& memo_;
   TTextSaveSettings settings_;
 };
 

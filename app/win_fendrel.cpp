@@ -4,7 +4,6 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -76,7 +75,7 @@ std::optional<QString> RunFileDialog(QFileDialog* dialog) {
 }  // namespace
 
 TfmWinFendrel::TfmWinFendrel(QWidget* parent)
-    : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TfmWinFendrel>()), memoLines_([&]() -> QPlainTextEdit& {
+    : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TfmWinFendrel>()), memoLines_([&]() -> TMemo& {
         ui_->setupUi(this);
         return *ui_->Memo1;
       }()) {
@@ -169,16 +168,14 @@ void TfmWinFendrel::LoadZipFileList() {
     reader->Examine();
     const TFullZipFileEntries& entries = reader->Entries();
     const int count = entries.Count();
-    const QString prefix = QString::fromStdString(reader->FileName()) + QLatin1Char('\\');
-    QString lines;
+    const std::string prefix = reader->FileName() + '\\';
+    std::string line;
     for (int i = 0; i < count; ++i) {
-      const std::string_view name = entries[i].ArchiveFileName();
-      lines += prefix;
-      lines += QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-      lines += QLatin1Char('\n');
+      line.assign(prefix);
+      line += entries[i].ArchiveFileName();
+      memoLines_.Add(line);
     }
-    lines += QStringLiteral("Total: ") + QString::number(count) + QLatin1Char('\n');
-    memoLines_.AppendLines(lines);
+    memoLines_.Add("Total: " + std::to_string(count));
     reader.reset();
   }
   SwitchViewOn();

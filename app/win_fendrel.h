@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "app/memo.h"
 #include "app/memo_lines.h"
 
 class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -34,7 +34,7 @@ class TfmWinFendrel : public QWidget {
   QToolButton* btnFile;
   QLineEdit* Edit1;
   QLabel* Label1;
-  QPlainTextEdit* Memo1;
+  TMemo* Memo1;
   QStackedWidget* Notebook1;
   QFileDialog* OpenDialog1;
   QWidget* Page2;

@@ -1,7 +1,6 @@
 // Times List from the click to a window that answers again, for archives of many entries.
 // Usage: fendrel_view_bench ARCHIVE...  (run with QT_QPA_PLATFORM=offscreen where no display)
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTest>

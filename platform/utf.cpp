@@ -23,7 +23,8 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// Decodes one code point at text[i], moving i past it; ill-formed sequences give U+FFFD.
+}  // namespace
+
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
@@ -57,7 +58,19 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
   return c;
 }
 
-}  // namespace
+bool IsWellFormedUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    if (NextCodePoint(text, i) == kReplacement && text.substr(start, i - start) != "\xEF\xBF\xBD")
+      return false;
+  }
+  return true;
+}
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
   std::u16string out;

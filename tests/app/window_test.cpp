@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -143,7 +142,6 @@ class WindowTest : public QObject {
              QStringList({"Arquivo Texto (*.txt)", "Todos os arquivos (*)"}));
     QVERIFY(!w->btnList->autoDefault() && !w->btnList->isDefault());
     QVERIFY(!w->btnSave->autoDefault() && !w->btnSave->isDefault());
-    QCOMPARE(w->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
     QVERIFY(!w->Memo1->isReadOnly());
     QCOMPARE(w->pos(), QPoint(548, 32));
   }
