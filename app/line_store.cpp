@@ -26,8 +26,13 @@ TLineStore::TLine TLineStore::Make(std::string_view bytes) {
 }
 
 void TLineStore::SetExtent(int i, int extent) {
+  if (maxKnown_) {
+    if (extent >= maxExtent_)
+      maxExtent_ = extent;
+    else if (lines_[i].extent >= maxExtent_)
+      maxKnown_ = false;
+  }
   lines_[i].extent = extent;
-  if (maxKnown_) maxExtent_ = std::max(maxExtent_, extent);
 }
 
 int TLineStore::MaxExtent() const {

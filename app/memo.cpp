@@ -368,11 +368,10 @@ QRect TMemo::CursorRect() const {
 
 // Many changes in a row (a listing of a million lines) set the scroll bars once, afterwards.
 void TMemo::Changed() {
-  if (!scrollBarsDue_) {
-    scrollBarsDue_ = true;
-    QMetaObject::invokeMethod(this, [this] { if (scrollBarsDue_) UpdateScrollBars(); },
-                              Qt::QueuedConnection);
-  }
+  if (scrollBarsDue_) return;  // the whole view is due to be drawn already
+  scrollBarsDue_ = true;
+  QMetaObject::invokeMethod(this, [this] { if (scrollBarsDue_) UpdateScrollBars(); },
+                            Qt::QueuedConnection);
   viewport()->update();
 }
 
