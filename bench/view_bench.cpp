@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     TfmWinFendrel window;
     fmWinFendrel = &window;
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
     window.Edit1->setText(QString::fromLocal8Bit(argv[i]));
     window.btnList->setEnabled(true);
     QElapsedTimer timer;
