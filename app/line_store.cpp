@@ -46,6 +46,7 @@ int TLineStore::MaxExtent() const {
 
 void TLineStore::Remeasure(TMeasure measure) {
   measure_ = std::move(measure);
+  ++generation_;
   for (TLine& line : lines_) line.extent = measure_({line.data, line.size});
   maxKnown_ = false;
 }
@@ -64,6 +65,7 @@ void TLineStore::Dropped(int first, int count) {
 void TLineStore::Replace(int first, int count, std::string_view text) {
   // Replacing everything frees the old bytes, once the new ones (which may be made from them)
   // are copied.
+  ++generation_;
   std::unique_ptr<TBlockArena> old;
   if (first == 0 && count == Count()) {
     old = std::move(bytes_);

@@ -39,6 +39,9 @@ class TLineStore {
   void Append(std::string_view text);
   void Clear() { Replace(0, Count(), {}); }
 
+  // Changes with every change of the lines or their measure.
+  std::uint64_t Generation() const { return generation_; }
+
   // The lines with "\n" between them.
   std::string Text() const;
   std::size_t TextSize() const;
@@ -58,6 +61,7 @@ class TLineStore {
   TMeasure measure_;
   std::unique_ptr<TBlockArena> bytes_;
   std::vector<TLine> lines_;
+  std::uint64_t generation_ = 0;
   mutable int maxExtent_ = 0;
   mutable bool maxKnown_ = true;
 };

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
-#include <QTextLayout>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -92,15 +91,16 @@ void TMemo::AddLine(std::string_view utf8Line) {
   Changed();
 }
 
-QString TMemo::LineText(int line) const {
-  const std::string_view bytes = lines_.Line(line);
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+QString TMemo::LineText(int line) const { return Shape(line)->Text(); }
 
 QString TMemo::TextBetween(TPosition from, TPosition to) const {
   if (from.line == to.line) return LineText(from.line).mid(from.column, to.column - from.column);
   QString text = LineText(from.line).mid(from.column);
-  for (int line = from.line + 1; line < to.line; ++line) text += QLatin1Char('\n') + LineText(line);
+  for (int line = from.line + 1; line < to.line; ++line) {
+    const std::string_view bytes = lines_.Line(line);  // not through the shapes: there may be many
+    text += QLatin1Char('\n');
+    text += QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  }
   text += QLatin1Char('\n') + LineText(to.line).left(to.column);
   return text;
 }
@@ -174,7 +174,7 @@ void TMemo::redo() {
 
 void TMemo::SetCursorPosition(TPosition position, bool keepAnchor) {
   position.line = std::clamp(position.line, 0, lines_.Count() - 1);
-  position.column = std::clamp(position.column, 0, static_cast<int>(LineText(position.line).size()));
+  position.column = std::clamp(position.column, 0, Shape(position.line)->Length());
   cursor_ = position;
   if (!keepAnchor) anchor_ = position;
   preferredX_ = -1;
@@ -188,7 +188,7 @@ QString TMemo::SelectedText() const { return TextBetween(SelectionStart(), Selec
 void TMemo::selectAll() {
   anchor_ = TPosition{};
   const int last = lines_.Count() - 1;
-  cursor_ = TPosition{last, static_cast<int>(LineText(last).size())};
+  cursor_ = TPosition{last, Shape(last)->Length()};
   typingOpen_ = false;
   viewport()->update();
 }
@@ -209,25 +209,22 @@ void TMemo::paste() {
 }
 
 TMemo::TPosition TMemo::Neighbour(TPosition from, int step, bool words) const {
-  const auto mode = words ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
+  const std::shared_ptr<const TLineShape> shape = Shape(from.line);
   if (step > 0) {
-    const std::unique_ptr<QTextLayout> layout = Layout(from.line);
-    if (from.column < layout->text().size())
-      return {from.line, layout->nextCursorPosition(from.column, mode)};
+    if (from.column < shape->Length()) return {from.line, shape->Next(from.column, words)};
     if (from.line + 1 < lines_.Count()) return {from.line + 1, 0};
     return from;
   }
-  if (from.column > 0) return {from.line, Layout(from.line)->previousCursorPosition(from.column, mode)};
-  if (from.line > 0) return {from.line - 1, static_cast<int>(LineText(from.line - 1).size())};
+  if (from.column > 0) return {from.line, shape->Previous(from.column, words)};
+  if (from.line > 0) return {from.line - 1, Shape(from.line - 1)->Length()};
   return from;
 }
 
 TMemo::TPosition TMemo::LineMove(TPosition from, int lines) {
-  const int x = preferredX_ >= 0 ? preferredX_
-                                 : qRound(Layout(from.line)->lineAt(0).cursorToX(from.column));
+  const int x = preferredX_ >= 0 ? preferredX_ : qRound(Shape(from.line)->X(from.column));
   const int target = std::clamp(from.line + lines, 0, lines_.Count() - 1);
   TPosition to = from;
-  if (target != from.line) to = {target, Layout(target)->lineAt(0).xToCursor(x)};
+  if (target != from.line) to = {target, Shape(target)->ColumnAt(x)};
   preferredX_ = x;
   return to;
 }
@@ -270,7 +267,7 @@ bool TMemo::Move(QKeyEvent* event) {
         break;
       case kWord: to = Neighbour(cursor_, back ? -1 : 1, true); break;
       case kLineStart: to = {cursor_.line, 0}; break;
-      case kLineEnd: to = {cursor_.line, static_cast<int>(LineText(cursor_.line).size())}; break;
+      case kLineEnd: to = {cursor_.line, Shape(cursor_.line)->Length()}; break;
       case kLine: to = LineMove(cursor_, back ? -1 : 1); break;
       case kPage: {
         const int page = std::max(1, verticalScrollBar()->pageStep());
@@ -281,7 +278,7 @@ bool TMemo::Move(QKeyEvent* event) {
       case kDocStart: to = TPosition{}; break;
       case kDocEnd: {
         const int last = lines_.Count() - 1;
-        to = {last, static_cast<int>(LineText(last).size())};
+        to = {last, Shape(last)->Length()};
         break;
       }
     }
@@ -321,6 +318,20 @@ int TMemo::Measure(std::string_view utf8) const {
   return static_cast<int>(std::ceil(width));
 }
 
+qreal TMemo::QuickWidth(QStringView text) const {
+  qreal width = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      width += Advance(QChar::surrogateToUcs4(c, text[i + 1]));
+      ++i;
+    } else {
+      width += c.unicode() < 128 ? asciiAdvances_[c.unicode()] : Advance(c.unicode());
+    }
+  }
+  return width;
+}
+
 void TMemo::FontChanged() {
   metrics_ = QFontMetricsF(font());
   advances_.clear();
@@ -330,18 +341,19 @@ void TMemo::FontChanged() {
   Changed();
 }
 
-std::unique_ptr<QTextLayout> TMemo::Layout(int line) const {
-  auto layout = std::make_unique<QTextLayout>(LineText(line), font());
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  layout->setTextOption(option);
-  layout->setCacheEnabled(true);
-  layout->beginLayout();
-  QTextLine textLine = layout->createLine();
-  textLine.setLineWidth(INT_MAX / 256);
-  textLine.setPosition(QPointF(0, 0));
-  layout->endLayout();
-  return layout;
+std::shared_ptr<const TLineShape> TMemo::Shape(int line) const {
+  if (shapesGeneration_ != lines_.Generation() || shapes_.size() > 256) {
+    shapes_.clear();
+    shapesGeneration_ = lines_.Generation();
+  }
+  std::shared_ptr<const TLineShape>& shape = shapes_[line];
+  if (!shape) {
+    const std::string_view bytes = lines_.Line(line);
+    shape = std::make_shared<const TLineShape>(
+        QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())), font(),
+        [this](QStringView text) { return QuickWidth(text); });
+  }
+  return shape;
 }
 
 int TMemo::LineHeight() const { return std::max(1, QFontMetrics(font()).lineSpacing()); }
@@ -355,12 +367,12 @@ TMemo::TPosition TMemo::PositionAt(QPoint point) const {
   const int offset = point.y() - kMargin;
   const int row = offset >= 0 ? offset / height : -((-offset + height - 1) / height);
   const int line = std::clamp(FirstVisibleLine() + row, 0, lines_.Count() - 1);
-  return {line, Layout(line)->lineAt(0).xToCursor(point.x() - LeftMargin())};
+  return {line, Shape(line)->ColumnAt(point.x() - LeftMargin())};
 }
 
 QRect TMemo::CursorRect() const {
   const int y = kMargin + (cursor_.line - FirstVisibleLine()) * LineHeight();
-  const int x = LeftMargin() + qRound(Layout(cursor_.line)->lineAt(0).cursorToX(cursor_.column));
+  const int x = LeftMargin() + qRound(Shape(cursor_.line)->X(cursor_.column));
   return QRect(x - 1, y, kCursorWidth + 2, LineHeight());
 }
 
@@ -391,8 +403,8 @@ void TMemo::UpdateScrollBars() {
 }
 
 void TMemo::EnsureCursorVisible() {
-  const std::unique_ptr<QTextLayout> layout = Layout(cursor_.line);
-  const int drawn = static_cast<int>(std::ceil(layout->lineAt(0).naturalTextWidth()));
+  const std::shared_ptr<const TLineShape> shape = Shape(cursor_.line);
+  const int drawn = static_cast<int>(std::ceil(shape->Width()));
   if (drawn > lines_.Extent(cursor_.line)) lines_.SetExtent(cursor_.line, drawn);
   UpdateScrollBars();
 
@@ -403,7 +415,7 @@ void TMemo::EnsureCursorVisible() {
     vertical->setValue(cursor_.line - vertical->pageStep() + 1);
 
   QScrollBar* horizontal = horizontalScrollBar();
-  const int x = kMargin + qRound(layout->lineAt(0).cursorToX(cursor_.column));
+  const int x = kMargin + qRound(shape->X(cursor_.column));
   const int width = viewport()->width();
   if (x - kMargin < horizontal->value())
     horizontal->setValue(x - kMargin - width / 4);
@@ -437,26 +449,32 @@ void TMemo::paintEvent(QPaintEvent* /*event*/) {
   const TPosition from = SelectionStart();
   const TPosition to = SelectionEnd();
   bool wider = false;
+  const qreal left = horizontalScrollBar()->value() - kMargin;
+  const qreal right = left + viewport()->width();
   for (int line = first; line <= last; ++line) {
-    const std::unique_ptr<QTextLayout> layout = Layout(line);
+    const std::shared_ptr<const TLineShape> shape = Shape(line);
     const QPointF origin(LeftMargin(), kMargin + (line - first) * height);
-    const qreal natural = layout->lineAt(0).naturalTextWidth();
-    QList<QTextLayout::FormatRange> ranges;
+    TLineShape::TLook look;
+    look.selected = selected;
     if (HasSelection() && line >= from.line && line <= to.line) {
-      const int start = line == from.line ? from.column : 0;
-      const int end = line == to.line ? to.column : static_cast<int>(layout->text().size());
-      if (end > start) ranges.append({start, end - start, selected});
+      look.selectionStart = line == from.line ? from.column : 0;
+      look.selectionEnd = line == to.line ? to.column : shape->Length();
       if (line < to.line)  // the selected line break
-        painter.fillRect(QRectF(origin.x() + natural, origin.y(), metrics_.horizontalAdvance(QLatin1Char(' ')), height),
+        painter.fillRect(QRectF(origin.x() + shape->X(shape->Length()), origin.y(),
+                                metrics_.horizontalAdvance(QLatin1Char(' ')), height),
                          selected.background());
     }
-    layout->draw(&painter, origin, ranges);
     if (line == cursor_.line && cursorShown_ && hasFocus() && isEnabled())
-      layout->drawCursor(&painter, origin, cursor_.column, kCursorWidth);
-    const int drawn = static_cast<int>(std::ceil(natural));
-    if (drawn > lines_.Extent(line)) {
-      lines_.SetExtent(line, drawn);
-      wider = true;
+      look.cursorColumn = cursor_.column;
+    look.cursorWidth = kCursorWidth;
+    shape->Draw(painter, origin, left, right, look);
+    // A long line keeps its quick width, by which its pieces are placed.
+    if (shape->Length() <= TLineShape::kPieceLength) {
+      const int drawn = static_cast<int>(std::ceil(shape->Width()));
+      if (drawn > lines_.Extent(line)) {
+        lines_.SetExtent(line, drawn);
+        wider = true;
+      }
     }
   }
   if (wider) Changed();

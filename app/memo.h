@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "app/line_shape.h"
 #include "app/line_store.h"
-
-class QTextLayout;
 
 namespace fendrel {
 
@@ -96,10 +96,12 @@ class TMemo : public QAbstractScrollArea {
   enum class TRecord { kNone, kUndoable, kTyping };
 
   int Measure(std::string_view utf8) const;
+  qreal QuickWidth(QStringView text) const;
   qreal Advance(char32_t codePoint) const;
   void FontChanged();
 
-  std::unique_ptr<QTextLayout> Layout(int line) const;
+  // Lines laid out lately are kept until the text or the font changes.
+  std::shared_ptr<const TLineShape> Shape(int line) const;
   int LineHeight() const;
   int LeftMargin() const;
   TPosition PositionAt(QPoint viewportPoint) const;
@@ -127,6 +129,8 @@ class TMemo : public QAbstractScrollArea {
   mutable std::vector<float> advances_;  // per BMP character, filled as characters are met
   float asciiAdvances_[128] = {};
   TLineStore lines_;  // measured with the members above
+  mutable std::unordered_map<int, std::shared_ptr<const TLineShape>> shapes_;
+  mutable std::uint64_t shapesGeneration_ = 0;
   TPosition cursor_;
   TPosition anchor_;
   int preferredX_ = -1;  // kept while moving up and down

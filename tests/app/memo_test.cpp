@@ -8,8 +8,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app/line_shape.h"
 #include "app/memo.h"
 
+using fendrel::TLineShape;
 using fendrel::TMemo;
 using TPosition = TMemo::TPosition;
 
@@ -274,6 +276,32 @@ class MemoTest : public QObject {
     memo->setEnabled(false);
     Settle();
     QVERIFY(InkPixels(*memo) > 0);  // still shown, in the disabled colours
+  }
+
+  void longLineIsLaidOutInPieces() {
+    const int n = TLineShape::kPieceLength;
+    // A pair of surrogates where the first piece would end.
+    const QString text = QString(n - 1, QLatin1Char('a')) + QString::fromUcs4(U"\U0001F600") +
+                         QString(n, QLatin1Char('b')) + QStringLiteral("tail");
+    const QFontMetricsF metrics(memo->font());
+    const TLineShape shape(text, memo->font(),
+                           [&](QStringView piece) { return metrics.horizontalAdvance(piece.toString()); });
+    QCOMPARE(shape.Next(n - 1, false), n + 1);
+    QCOMPARE(shape.Previous(n + 1, false), n - 1);
+    QCOMPARE(shape.Next(shape.Length(), false), shape.Length());
+    for (int column : {0, 1, n - 1, n + 1, n + 2, 2 * n, 2 * n + 1, shape.Length()}) {
+      QCOMPARE(shape.ColumnAt(shape.X(column)), column);
+      if (column > 0) QVERIFY(shape.X(column) > shape.X(shape.Previous(column, false)));
+    }
+    QVERIFY(qAbs(shape.Width() - metrics.horizontalAdvance(text)) < 2);
+
+    memo->setPlainText(text);
+    Key(Qt::Key_End);
+    Keys(QStringLiteral("!"));
+    QCOMPARE(memo->toPlainText(), text + QLatin1Char('!'));
+    QVERIFY(memo->horizontalScrollBar()->value() > 0);
+    Settle();
+    QVERIFY(InkPixels(*memo) > 0);  // the end of the line is drawn where the view looks
   }
 
   void tabMovesFocusAndTypesNothing() {
