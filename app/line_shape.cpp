@@ -36,7 +36,8 @@ QTextLayout& TLineShape::LayoutOf(const TPiece& piece) const {
       for (const TPiece& p : pieces_) p.layout.reset();
       laidOut_ = 0;
     }
-    auto layout = std::make_unique<QTextLayout>(text_.mid(piece.start, piece.end - piece.start), font_);
+    auto layout =
+        std::make_unique<QTextLayout>(text_.mid(piece.start, piece.end - piece.start), font_);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout->setTextOption(option);

@@ -87,6 +87,9 @@ class TMemo : public QAbstractScrollArea {
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
+  static constexpr int kMargin = 4;  // around the text, inside the frame
+  static constexpr int kCursorWidth = 1;
+
   // One edit: at start, removed was replaced by inserted.
   struct TEdit {
     TPosition start;

@@ -9,9 +9,13 @@ int TMemoLines::Count() const {
   return memo_.LineText(stored - 1).isEmpty() ? stored - 1 : stored;
 }
 
-void TMemoLines::Add(std::string_view utf8Line) { memo_.AddLine(utf8Line); }
+void TMemoLines::Add(std::string_view utf8Line) {
+  memo_.AddLine(utf8Line);
+}
 
-QString TMemoLines::Text() const { return memo_.toPlainText(); }
+QString TMemoLines::Text() const {
+  return memo_.toPlainText();
+}
 
 void TMemoLines::LoadFromFile(const std::string& utf8Name) {
   TLoadedText loaded = LoadTextFile(utf8Name);

@@ -8,8 +8,8 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStringList>
-#include <optional>
 #include <QToolButton>
+#include <optional>
 
 #include "app/application.h"
 #include "platform/file_checks.h"
@@ -18,7 +18,9 @@
 #include "zip/unzipper.h"
 
 // The icon lives in a static library, whose resources must be registered by hand.
-static void RegisterResources() { Q_INIT_RESOURCE(fendrel); }
+static void RegisterResources() {
+  Q_INIT_RESOURCE(fendrel);
+}
 
 namespace fendrel {
 
@@ -37,7 +39,8 @@ QStringList NameFilters(const char* stored) {
   const QStringList parts = QString::fromUtf8(stored).split(QLatin1Char('|'));
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
-    const QString pattern = parts[i + 1] == QLatin1String("*.*") ? QStringLiteral("*") : parts[i + 1];
+    const QString pattern =
+        parts[i + 1] == QLatin1String("*.*") ? QStringLiteral("*") : parts[i + 1];
     filters << parts[i] + QStringLiteral(" (") + pattern + QLatin1Char(')');
   }
   return filters;
@@ -75,7 +78,9 @@ std::optional<QString> RunFileDialog(QFileDialog* dialog) {
 }  // namespace
 
 TfmWinFendrel::TfmWinFendrel(QWidget* parent)
-    : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TfmWinFendrel>()), memoLines_([&]() -> TMemo& {
+    : QWidget(parent, Qt::Window),
+      ui_(std::make_unique<Ui::TfmWinFendrel>()),
+      memoLines_([&]() -> TMemo& {
         ui_->setupUi(this);
         return *ui_->Memo1;
       }()) {
@@ -125,7 +130,9 @@ void TfmWinFendrel::ScaleFromDesign() {
   move(kDesignedPlace);
 }
 
-std::string TfmWinFendrel::Path() const { return Edit1->text().toStdString(); }
+std::string TfmWinFendrel::Path() const {
+  return Edit1->text().toStdString();
+}
 
 void TfmWinFendrel::SwitchViewOn() {
   Memo1->setEnabled(true);

@@ -8,7 +8,9 @@
 namespace fendrel {
 namespace {
 
-int ByteCount(std::string_view line) { return static_cast<int>(line.size()); }
+int ByteCount(std::string_view line) {
+  return static_cast<int>(line.size());
+}
 
 std::vector<std::string> Lines(const TLineStore& store) {
   std::vector<std::string> lines;
@@ -35,7 +37,12 @@ TEST(LineStoreTest, ReplaceSplitsAtEveryKindOfLineBreak) {
       {"more lines than replaced", {"1", "2", "3"}, 1, 1, "x\ny\nz", {"1", "x", "y", "z", "3"}},
       {"fewer lines than replaced", {"1", "2", "3", "4"}, 1, 2, "x", {"1", "x", "4"}},
       {"insertion without replacing", {"1", "2"}, 2, 0, "", {"1", "2", ""}},
-      {"NUL and non-ASCII kept", {""}, 0, 1, std::string("\0\xC3\xA9", 3), {std::string("\0\xC3\xA9", 3)}},
+      {"NUL and non-ASCII kept",
+       {""},
+       0,
+       1,
+       std::string("\0\xC3\xA9", 3),
+       {std::string("\0\xC3\xA9", 3)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

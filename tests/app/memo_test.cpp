@@ -122,7 +122,8 @@ class MemoTest : public QObject {
     Key(Qt::Key_End);
     Key(Qt::Key_Delete);  // nothing after the end
     QCOMPARE(memo->toPlainText(), QStringLiteral("aXd"));
-    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("\xC3\xA9\xF0\x9F\x98\x80"));
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier,
+                    QString::fromUtf8("\xC3\xA9\xF0\x9F\x98\x80"));
     QApplication::sendEvent(memo, &typed);
     Key(Qt::Key_Backspace);  // a character beyond the BMP goes as one
     QCOMPARE(memo->toPlainText(), QString::fromUtf8("aXd\xC3\xA9"));
@@ -215,8 +216,9 @@ class MemoTest : public QObject {
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(350, Row(2)));
     QCOMPARE(memo->SelectedText(), QStringLiteral("second line\nthird"));
     QTest::mousePress(memo->viewport(), Qt::LeftButton, {}, QPoint(1, Row(0)));
-    QMouseEvent move(QEvent::MouseMove, QPointF(350, Row(1)), memo->viewport()->mapToGlobal(QPointF(350, Row(1))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(350, Row(1)),
+                     memo->viewport()->mapToGlobal(QPointF(350, Row(1))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &move);
     QTest::mouseRelease(memo->viewport(), Qt::LeftButton, {}, QPoint(350, Row(1)));
     QCOMPARE(memo->SelectedText(), QStringLiteral("hello world\nsecond line"));
@@ -284,8 +286,9 @@ class MemoTest : public QObject {
     const QString text = QString(n - 1, QLatin1Char('a')) + QString::fromUcs4(U"\U0001F600") +
                          QString(n, QLatin1Char('b')) + QStringLiteral("tail");
     const QFontMetricsF metrics(memo->font());
-    const TLineShape shape(text, memo->font(),
-                           [&](QStringView piece) { return metrics.horizontalAdvance(piece.toString()); });
+    const TLineShape shape(text, memo->font(), [&](QStringView piece) {
+      return metrics.horizontalAdvance(piece.toString());
+    });
     QCOMPARE(shape.Next(n - 1, false), n + 1);
     QCOMPARE(shape.Previous(n + 1, false), n - 1);
     QCOMPARE(shape.Next(shape.Length(), false), shape.Length());
