@@ -42,6 +42,7 @@ TMemo::TMemo(QWidget* parent)
 }
 
 TMemo::~TMemo() = default;
+
 // ---- Text -------------------------------------------------------------------------------
 
 QString TMemo::toPlainText() const {

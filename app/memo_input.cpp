@@ -14,35 +14,38 @@
 
 namespace fendrel {
 
+// ---- Keys and mouse ---------------------------------------------------------------------
+
 // The movement keys; true when the event was one.
 bool TMemo::Move(QKeyEvent* event) {
+  enum TUnit { kChar, kWord, kLineStart, kLineEnd, kLine, kPage, kDocStart, kDocEnd };
   struct TKey {
     QKeySequence::StandardKey move;
     QKeySequence::StandardKey select;
-    int what;
+    TUnit unit;
+    bool back;
   };
-  enum { kChar, kWord, kLineStart, kLineEnd, kLine, kPage, kDocStart, kDocEnd };
   static const TKey kKeys[] = {
-      {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, kChar},
-      {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, -kChar - 1},
-      {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, kWord},
-      {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, -kWord - 1},
-      {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, kLineStart},
-      {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, kLineStart},
-      {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, kLineEnd},
-      {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock, kLineEnd},
-      {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, kLine},
-      {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, -kLine - 1},
-      {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, kPage},
-      {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, -kPage - 1},
-      {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, kDocStart},
-      {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, kDocEnd},
+      {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, kChar, false},
+      {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, kChar, true},
+      {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, kWord, false},
+      {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, kWord, true},
+      {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, kLineStart, true},
+      {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, kLineStart, true},
+      {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, kLineEnd, false},
+      {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock, kLineEnd, false},
+      {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, kLine, false},
+      {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, kLine, true},
+      {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, kPage, false},
+      {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, kPage, true},
+      {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, kDocStart, true},
+      {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, kDocEnd, false},
   };
   for (const TKey& key : kKeys) {
     const bool select = event->matches(key.select);
     if (!select && !event->matches(key.move)) continue;
-    const bool back = key.what < 0;
-    const int what = back ? -key.what - 1 : key.what;
+    const bool back = key.back;
+    const TUnit what = key.unit;
     TPosition to = cursor_;
     switch (what) {
       case kChar:
@@ -88,8 +91,6 @@ bool TMemo::Move(QKeyEvent* event) {
   return false;
 }
 
-// ---- Input ------------------------------------------------------------------------------
-
 bool TMemo::event(QEvent* event) {
   // The keys the view uses are the view's, before any shortcut of the window.
   if (event->type() == QEvent::ShortcutOverride) {
@@ -104,7 +105,7 @@ bool TMemo::event(QEvent* event) {
                            [key](QKeySequence::StandardKey k) { return key->matches(k); });
     const QString text = key->text();
     own = own || (!text.isEmpty() && text.at(0).isPrint() &&
-                  !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)));
+                  !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)));
     if (own) {
       event->accept();
       return true;
