@@ -269,6 +269,22 @@ class WindowTest : public QObject {
     QCOMPARE(Q(test::ReadAll(saved)), Q(line1 + line2 + "Total: 2\r\n" + line1 + line2 + "Total: 2\r\n"));
   }
 
+  void editsInTheViewAreSaved() {
+    const std::string archive = WriteFile("edit.zip", test::SimpleArchive({test::Named("a.txt")}));
+    Choose(archive);
+    Click(w->btnList);
+    FocusPathBox();
+    QTest::mouseClick(w->Memo1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTRY_VERIFY(w->Memo1->hasFocus());
+    QTest::keyClick(w->Memo1, Qt::Key_End);
+    QTest::keyClick(w->Memo1, Qt::Key_Backspace);
+    QTest::keyClick(w->Memo1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(w->Memo1, "typed");
+    const std::string saved = (g_dir / "edited.txt").string();
+    SaveAs(saved);
+    QCOMPARE(Q(test::ReadAll(saved)), Q(archive + "\\a.tx\r\nTotal: 1\r\ntyped\r\n"));
+  }
+
   void emptyArchiveAndTextFiles() {
     const std::string empty = WriteFile("empty.zip", test::EndRecord({}));
     Choose(empty);
