@@ -105,6 +105,7 @@ TMemo::TPosition TMemo::EndOf(TPosition start, const QString& inserted) const {
 
 void TMemo::ReplaceRange(TPosition from, TPosition to, const QString& given, TRecord record) {
   const QString text = WithLineFeeds(given);
+  if (from == to && text.isEmpty()) return;  // nothing to change, nothing to undo
   const QString removed = from == to ? QString() : TextBetween(from, to);
   const QString joined =
       LineText(from.line).left(from.column) + text + LineText(to.line).mid(to.column);

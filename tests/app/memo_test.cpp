@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -305,6 +306,58 @@ class MemoTest : public QObject {
     QVERIFY(memo->horizontalScrollBar()->value() > 0);
     Settle();
     QVERIFY(InkPixels(*memo) > 0);  // the end of the line is drawn where the view looks
+  }
+
+  // Random edits, undos and redos against a plain string doing the same.
+  void editsMatchAPlainStringModel() {
+    QRandomGenerator random(20261216);
+    const QStringList pieces = {
+        "a",    "bc", QString::fromUtf8("\xC3\xA9"), QString::fromUcs4(U"\U0001F600"), "\n", "\r\n",
+        "x\ny", ""};
+    QString model;
+    std::vector<QString> undone, done;  // the model's earlier and undone states
+    auto offsetOf = [&](TPosition p) {
+      qsizetype offset = 0;
+      for (int line = 0; line < p.line; ++line)
+        offset = model.indexOf(QLatin1Char('\n'), offset) + 1;
+      return offset + p.column;
+    };
+    auto randomPosition = [&] {
+      const QStringList lines = model.split(QLatin1Char('\n'));
+      const int line = random.bounded(static_cast<int>(lines.size()));
+      int column = random.bounded(static_cast<int>(lines[line].size()) + 1);
+      if (column > 0 && lines[line].at(column - 1).isHighSurrogate()) --column;
+      return TPosition{line, column};
+    };
+    for (int step = 0; step < 1500; ++step) {
+      const int what = random.bounded(10);
+      if (what == 0 && memo->isUndoAvailable()) {
+        memo->undo();
+        undone.push_back(model);
+        model = done.back();
+        done.pop_back();
+      } else if (what == 1 && memo->isRedoAvailable()) {
+        memo->redo();
+        done.push_back(model);
+        model = undone.back();
+        undone.pop_back();
+      } else {
+        TPosition from = randomPosition(), to = randomPosition();
+        if (to < from) std::swap(from, to);
+        QString text = pieces[random.bounded(static_cast<int>(pieces.size()))];
+        memo->SetCursorPosition(from);
+        memo->SetCursorPosition(to, true);
+        memo->insertPlainText(text);
+        if (from == to && text.isEmpty()) continue;  // no change, so no step to undo
+        done.push_back(model);
+        undone.clear();
+        model.replace(offsetOf(from), offsetOf(to) - offsetOf(from),
+                      text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        memo->SetCursorPosition(memo->CursorPosition());  // ends the typing step
+      }
+      QCOMPARE(memo->toPlainText(), model);
+      QCOMPARE(memo->LineCount(), static_cast<int>(model.count(QLatin1Char('\n'))) + 1);
+    }
   }
 
   void tabMovesFocusAndTypesNothing() {
