@@ -1,10 +1,12 @@
 #include "app/memo.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
 #include <algorithm>
 
+#include "app/memo_accessible.h"
 #include "platform/utf.h"
 
 namespace fendrel {
@@ -39,6 +41,8 @@ TMemo::TMemo(QWidget* parent)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   FontChanged();
+  static const bool accessible = (QAccessible::installFactory(MemoAccessibleFactory), true);
+  (void)accessible;
 }
 
 TMemo::~TMemo() = default;
@@ -64,6 +68,7 @@ void TMemo::SetUtf8Text(std::string_view text) {
   typingOpen_ = false;
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
+  wholeTextChanged_ = QAccessible::isActive();
   Changed();
 }
 
@@ -77,6 +82,7 @@ void TMemo::AddLine(std::string_view utf8Line) {
   undo_.clear();
   redo_.clear();
   typingOpen_ = false;
+  wholeTextChanged_ = QAccessible::isActive();
   Changed();
 }
 
@@ -109,7 +115,12 @@ void TMemo::ReplaceRange(TPosition from, TPosition to, const QString& given, TRe
   const QString removed = from == to ? QString() : TextBetween(from, to);
   const QString joined =
       LineText(from.line).left(from.column) + text + LineText(to.line).mid(to.column);
+  const int offset = QAccessible::isActive() ? OffsetOf(from) : 0;
   lines_.Replace(from.line, to.line - from.line + 1, joined.toStdString());
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent event(this, offset, removed, text);
+    QAccessible::updateAccessibility(&event);
+  }
 
   if (record != TRecord::kNone) {
     redo_.clear();
@@ -131,6 +142,11 @@ void TMemo::ReplaceRange(TPosition from, TPosition to, const QString& given, TRe
 
 void TMemo::ReplaceSelection(const QString& text, TRecord record) {
   ReplaceRange(SelectionStart(), SelectionEnd(), text, record);
+  EnsureCursorVisible();
+}
+
+void TMemo::ReplaceText(TPosition from, TPosition to, const QString& text) {
+  ReplaceRange(std::min(from, to), std::max(from, to), text, TRecord::kUndoable);
   EnsureCursorVisible();
 }
 
@@ -176,6 +192,7 @@ void TMemo::SetCursorPosition(TPosition position, bool keepAnchor) {
   typingOpen_ = false;
   RestartBlink();
   viewport()->update();
+  NotifyCursor();
 }
 
 QString TMemo::SelectedText() const {
@@ -188,6 +205,7 @@ void TMemo::selectAll() {
   cursor_ = TPosition{last, Shape(last)->Length()};
   typingOpen_ = false;
   viewport()->update();
+  NotifyCursor();
 }
 
 void TMemo::copy() const {

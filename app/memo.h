@@ -49,10 +49,26 @@ class TMemo : public QAbstractScrollArea {
   QString LineText(int line) const;
 
   TPosition CursorPosition() const { return cursor_; }
+  TPosition Anchor() const { return anchor_; }  // the selection's other end
   void SetCursorPosition(TPosition position, bool keepAnchor = false);
   bool HasSelection() const { return anchor_ != cursor_; }
   QString SelectedText() const;
+  // The text between two places, "\n" for each line break.
+  QString TextBetween(TPosition from, TPosition to) const;
   int FirstVisibleLine() const;
+
+  // The text as one run of UTF-16 code units with one unit per line break, as assistive
+  // technology counts it.
+  int CharacterCount() const;
+  int OffsetOf(TPosition position) const;
+  TPosition PositionAt(int offset) const;
+  // Where the character at position is drawn, in the view's coordinates.
+  QRect CharacterRect(TPosition position) const;
+  // The point in the view's coordinates as a place in the text.
+  TPosition PositionAt(QPoint viewportPoint) const;
+  // Replaces the text between from and to as one step to undo.
+  void ReplaceText(TPosition from, TPosition to, const QString& text);
+  void ScrollToLine(int line);
 
   bool isReadOnly() const { return false; }
   bool isUndoAvailable() const { return !undo_.empty(); }
@@ -107,12 +123,11 @@ class TMemo : public QAbstractScrollArea {
   std::shared_ptr<const TLineShape> Shape(int line) const;
   int LineHeight() const;
   int LeftMargin() const;
-  TPosition PositionAt(QPoint viewportPoint) const;
   QRect CursorRect() const;
+  void NotifyCursor() const;
 
   TPosition SelectionStart() const { return std::min(anchor_, cursor_); }
   TPosition SelectionEnd() const { return std::max(anchor_, cursor_); }
-  QString TextBetween(TPosition from, TPosition to) const;
   TPosition EndOf(TPosition start, const QString& inserted) const;
   // The one edit every change of text goes through.
   void ReplaceRange(TPosition from, TPosition to, const QString& text, TRecord record);
@@ -134,6 +149,9 @@ class TMemo : public QAbstractScrollArea {
   TLineStore lines_;  // measured with the members above
   mutable std::unordered_map<int, std::shared_ptr<const TLineShape>> shapes_;
   mutable std::uint64_t shapesGeneration_ = 0;
+  mutable std::vector<int> lineStarts_;  // offsets of the lines, made when first asked for
+  mutable std::uint64_t lineStartsGeneration_ = ~std::uint64_t{0};
+  bool wholeTextChanged_ = false;  // to be told to assistive technology
   TPosition cursor_;
   TPosition anchor_;
   int preferredX_ = -1;  // kept while moving up and down

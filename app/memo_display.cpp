@@ -1,4 +1,5 @@
 // The view's measuring, layout, scrolling and drawing.
+#include <QAccessible>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -101,6 +102,22 @@ TMemo::TPosition TMemo::PositionAt(QPoint point) const {
   return {line, Shape(line)->ColumnAt(point.x() - LeftMargin())};
 }
 
+QRect TMemo::CharacterRect(TPosition position) const {
+  const std::shared_ptr<const TLineShape> shape = Shape(position.line);
+  const int y = kMargin + (position.line - FirstVisibleLine()) * LineHeight();
+  const int x = LeftMargin() + qRound(shape->X(position.column));
+  const int next =
+      position.column < shape->Length() ? shape->Next(position.column, false) : position.column;
+  const int width = next > position.column ? LeftMargin() + qRound(shape->X(next)) - x
+                                           : qRound(metrics_.horizontalAdvance(QLatin1Char(' ')));
+  return QRect(x, y, std::max(1, width), LineHeight());
+}
+
+void TMemo::ScrollToLine(int line) {
+  UpdateScrollBars();
+  verticalScrollBar()->setValue(line);
+}
+
 QRect TMemo::CursorRect() const {
   const int y = kMargin + (cursor_.line - FirstVisibleLine()) * LineHeight();
   const int x = LeftMargin() + qRound(Shape(cursor_.line)->X(cursor_.column));
@@ -117,6 +134,11 @@ void TMemo::Changed() {
       this,
       [this] {
         if (scrollBarsDue_) UpdateScrollBars();
+        if (wholeTextChanged_ && QAccessible::isActive()) {
+          QAccessibleTextUpdateEvent event(this, 0, QString(), toPlainText());
+          QAccessible::updateAccessibility(&event);
+        }
+        wholeTextChanged_ = false;
       },
       Qt::QueuedConnection);
   viewport()->update();

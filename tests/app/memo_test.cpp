@@ -1,4 +1,5 @@
 // The text view driven by real keys and mouse clicks under the offscreen platform.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -358,6 +359,63 @@ class MemoTest : public QObject {
       QCOMPARE(memo->toPlainText(), model);
       QCOMPARE(memo->LineCount(), static_cast<int>(model.count(QLatin1Char('\n'))) + 1);
     }
+  }
+
+  void assistiveTechnologyReadsAndEditsTheText() {
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    memo->setPlainText("ab\nc" + emoji + "d\nhello world");
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(memo);
+    QVERIFY(view);
+    QCOMPARE(view->role(), QAccessible::EditableText);
+    QVERIFY(view->state().multiLine && view->state().editable);
+    QAccessibleTextInterface* text = view->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 19);  // a line break is one unit, the emoji two
+    QCOMPARE(text->text(1, 7), "b\nc" + emoji + "d");
+    text->setCursorPosition(4);
+    QCOMPARE(memo->CursorPosition(), (TPosition{1, 1}));
+    QCOMPARE(text->cursorPosition(), 4);
+
+    struct Case {
+      int offset;
+      QAccessible::TextBoundaryType type;
+      QString at;
+      int start;
+      int end;
+    };
+    const Case cases[] = {
+        {5, QAccessible::LineBoundary, "c" + emoji + "d", 3, 7},
+        {4, QAccessible::CharBoundary, emoji, 4, 6},
+        {2, QAccessible::CharBoundary, "\n", 2, 3},
+        {15, QAccessible::WordBoundary, "world", 14, 19},
+        {0, QAccessible::NoBoundary, memo->toPlainText(), 0, 19},
+    };
+    for (const Case& c : cases) {
+      int start = -1, end = -1;
+      QCOMPARE(text->textAtOffset(c.offset, c.type, &start, &end), c.at);
+      QCOMPARE(start, c.start);
+      QCOMPARE(end, c.end);
+    }
+    int start = -1, end = -1;
+    QCOMPARE(text->textAfterOffset(0, QAccessible::LineBoundary, &start, &end), "c" + emoji + "d");
+    QCOMPARE(text->textBeforeOffset(5, QAccessible::LineBoundary, &start, &end),
+             QStringLiteral("ab"));
+    QCOMPARE(text->textBeforeOffset(1, QAccessible::LineBoundary, &start, &end), QString());
+
+    text->setSelection(0, 1, 4);
+    QCOMPARE(memo->SelectedText(), QStringLiteral("b\nc"));
+    QCOMPARE(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 1);
+    QCOMPARE(end, 4);
+    const QRect b = text->characterRect(1);
+    QVERIFY(b.width() > 0 && b.height() > 0);
+    QCOMPARE(text->offsetAtPoint(b.topLeft() + QPoint(1, b.height() / 2)), 1);
+
+    view->editableTextInterface()->replaceText(3, 7, QStringLiteral("C"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("ab\nC\nhello world"));
+    memo->undo();
+    QCOMPARE(memo->toPlainText(), "ab\nc" + emoji + "d\nhello world");
   }
 
   void tabMovesFocusAndTypesNothing() {
