@@ -30,7 +30,10 @@ std::function<void()> TApplication::Guarded(std::function<void()> handler) {
     try {
       handler();
     } catch (...) {
-      Instance()->carried_ = std::current_exception();
+      // Under a plain QApplication (a test harness) there is nobody to carry it to.
+      auto* application = dynamic_cast<TApplication*>(QCoreApplication::instance());
+      if (!application) throw;
+      application->carried_ = std::current_exception();
     }
   };
 }

@@ -17,8 +17,6 @@ class TApplication : public QApplication {
  public:
   TApplication(int& argc, char** argv);
 
-  static TApplication* Instance() { return static_cast<TApplication*>(qApp); }
-
   // Wraps a click handler. Exceptions must not unwind through the toolkit's own frames, so a
   // handler's exception is carried past them and raised again at the top of event dispatch.
   static std::function<void()> Guarded(std::function<void()> handler);

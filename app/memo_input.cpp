@@ -10,6 +10,7 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
+#include "app/application.h"
 #include "app/memo.h"
 
 namespace fendrel {
@@ -111,7 +112,17 @@ bool TMemo::event(QEvent* event) {
       return true;
     }
   }
-  return QAbstractScrollArea::event(event);
+  bool handled = false;
+  TApplication::Guarded([&] { handled = QAbstractScrollArea::event(event); })();
+  return handled;
+}
+
+// The viewport's events (paint, mouse) come this way; like the view's own, their exceptions are
+// carried past the toolkit's frames to the error dialog.
+bool TMemo::viewportEvent(QEvent* event) {
+  bool handled = false;
+  TApplication::Guarded([&] { handled = QAbstractScrollArea::viewportEvent(event); })();
+  return handled;
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
