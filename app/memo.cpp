@@ -165,20 +165,21 @@ void TMemo::ApplyEdit(const TEdit& edit, bool reverse) {
   EnsureCursorVisible();
 }
 
+// Takes the last step of one history, reverses or repeats it, and gives it to the other.
+void TMemo::Step(std::vector<TEdit>& from, std::vector<TEdit>& to, bool reverse) {
+  if (from.empty()) return;
+  TEdit edit = std::move(from.back());
+  from.pop_back();
+  ApplyEdit(edit, reverse);
+  to.push_back(std::move(edit));
+}
+
 void TMemo::undo() {
-  if (undo_.empty()) return;
-  TEdit edit = std::move(undo_.back());
-  undo_.pop_back();
-  ApplyEdit(edit, true);
-  redo_.push_back(std::move(edit));
+  Step(undo_, redo_, true);
 }
 
 void TMemo::redo() {
-  if (redo_.empty()) return;
-  TEdit edit = std::move(redo_.back());
-  redo_.pop_back();
-  ApplyEdit(edit, false);
-  undo_.push_back(std::move(edit));
+  Step(redo_, undo_, false);
 }
 
 // ---- Caret and selection ----------------------------------------------------------------

@@ -134,6 +134,7 @@ class TMemo : public QAbstractScrollArea {
   void ReplaceRange(TPosition from, TPosition to, const QString& text, TRecord record);
   void ReplaceSelection(const QString& text, TRecord record = TRecord::kUndoable);
   void ApplyEdit(const TEdit& edit, bool reverse);
+  void Step(std::vector<TEdit>& from, std::vector<TEdit>& to, bool reverse);
 
   bool Move(QKeyEvent* event);
   TPosition Neighbour(TPosition from, int step, bool words) const;
