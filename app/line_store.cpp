@@ -95,17 +95,6 @@ void TLineStore::Replace(int first, int count, std::string_view text) {
     for (const TLine& line : made) maxExtent_ = std::max(maxExtent_, line.extent);
 }
 
-void TLineStore::Append(std::string_view text) {
-  const int last = Count() - 1;
-  if (LastIsEmpty()) {
-    Replace(last, 1, text);
-    return;
-  }
-  std::string joined(Line(last));
-  joined += text;
-  Replace(last, 1, joined);
-}
-
 std::size_t TLineStore::TextSize() const {
   std::size_t size = lines_.size() - 1;
   for (const TLine& line : lines_) size += line.size;

@@ -35,8 +35,6 @@ class TLineStore {
   // Puts text in place of the lines [first, first + count). CR LF, CR and LF in it each break a
   // line: "a\nb" is two lines, "a\n" is "a" and an empty line, "" is one empty line.
   void Replace(int first, int count, std::string_view text);
-  // The text put after the end of the last line.
-  void Append(std::string_view text);
   void Clear() { Replace(0, Count(), {}); }
 
   // Changes with every change of the lines or their measure.

@@ -8,7 +8,8 @@ int main(int /*argc*/, char** argv) {
   // Every byte string and file name is UTF-8 from here on.
   os::UseUtf8ForStringsAndFileNames();
   // Fractional screen scales (125 %, 150 %) are taken as they are, so sizes follow the screen.
-  QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+  QApplication::setHighDpiScaleFactorRoundingPolicy(
+      Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   // The program reads no command line: the toolkit sees only the program's own name.
   int argc = 1;
   char* args[] = {argv[0], nullptr};

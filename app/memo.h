@@ -61,7 +61,7 @@ class TMemo : public QAbstractScrollArea {
   // technology counts it.
   int CharacterCount() const;
   int OffsetOf(TPosition position) const;
-  TPosition PositionAt(int offset) const;
+  TPosition PositionOf(int offset) const;
   // Where the character at position is drawn, in the view's coordinates.
   QRect CharacterRect(TPosition position) const;
   // The point in the view's coordinates as a place in the text.

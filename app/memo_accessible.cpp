@@ -63,17 +63,17 @@ class TMemoAccessible : public QAccessibleWidget,
   }
   void setSelection(int index, int start, int end) override {
     if (index != 0) return;
-    Memo()->SetCursorPosition(Memo()->PositionAt(start));
-    Memo()->SetCursorPosition(Memo()->PositionAt(end), true);
+    Memo()->SetCursorPosition(Memo()->PositionOf(start));
+    Memo()->SetCursorPosition(Memo()->PositionOf(end), true);
   }
 
   int cursorPosition() const override { return Memo()->OffsetOf(Memo()->CursorPosition()); }
   void setCursorPosition(int position) override {
-    Memo()->SetCursorPosition(Memo()->PositionAt(position));
+    Memo()->SetCursorPosition(Memo()->PositionOf(position));
   }
 
   QString text(int start, int end) const override {
-    return Memo()->TextBetween(Memo()->PositionAt(start), Memo()->PositionAt(end));
+    return Memo()->TextBetween(Memo()->PositionOf(start), Memo()->PositionOf(end));
   }
   int characterCount() const override { return Memo()->CharacterCount(); }
 
@@ -88,7 +88,7 @@ class TMemoAccessible : public QAccessibleWidget,
       *end = count;
       return text(0, count);
     }
-    const TMemo::TPosition at = Memo()->PositionAt(offset);
+    const TMemo::TPosition at = Memo()->PositionOf(offset);
     const QString line = Memo()->LineText(at.line);
     const int lineStart = offset - at.column;
     int from = 0;
@@ -143,7 +143,7 @@ class TMemoAccessible : public QAccessibleWidget,
   }
 
   QRect characterRect(int offset) const override {
-    const QRect inView = Memo()->CharacterRect(Memo()->PositionAt(offset));
+    const QRect inView = Memo()->CharacterRect(Memo()->PositionOf(offset));
     return QRect(Memo()->viewport()->mapToGlobal(inView.topLeft()), inView.size());
   }
   int offsetAtPoint(const QPoint& point) const override {
@@ -152,7 +152,7 @@ class TMemoAccessible : public QAccessibleWidget,
     return Memo()->OffsetOf(Memo()->PositionAt(inView));
   }
   void scrollToSubstring(int start, int /*end*/) override {
-    Memo()->ScrollToLine(Memo()->PositionAt(start).line);
+    Memo()->ScrollToLine(Memo()->PositionOf(start).line);
   }
   QString attributes(int offset, int* start, int* end) const override {
     *start = *end = offset;
@@ -162,7 +162,7 @@ class TMemoAccessible : public QAccessibleWidget,
   void deleteText(int start, int end) override { replaceText(start, end, QString()); }
   void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
   void replaceText(int start, int end, const QString& text) override {
-    Memo()->ReplaceText(Memo()->PositionAt(start), Memo()->PositionAt(end), text);
+    Memo()->ReplaceText(Memo()->PositionOf(start), Memo()->PositionOf(end), text);
   }
 
  private:
@@ -199,7 +199,7 @@ int TMemo::OffsetOf(TPosition position) const {
   return lineStarts_[line] + position.column;
 }
 
-TMemo::TPosition TMemo::PositionAt(int offset) const {
+TMemo::TPosition TMemo::PositionOf(int offset) const {
   OffsetOf({});  // the line starts, up to date
   const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
   const int line = std::max(0, static_cast<int>(after - lineStarts_.begin()) - 1);

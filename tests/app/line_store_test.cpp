@@ -60,15 +60,15 @@ TEST(LineStoreTest, ReplaceSplitsAtEveryKindOfLineBreak) {
   }
 }
 
-TEST(LineStoreTest, AppendJoinsTheLastLine) {
+TEST(LineStoreTest, ClearLeavesOneEmptyLine) {
   TLineStore store(ByteCount);
-  store.Append("ab");
-  store.Append("c\nd");
-  store.Append("\n");
-  EXPECT_EQ(Lines(store), (std::vector<std::string>{"abc", "d", ""}));
+  store.Replace(0, 1, "abc\nd\n");
   EXPECT_TRUE(store.LastIsEmpty());
+  store.Replace(2, 1, "e");
+  EXPECT_FALSE(store.LastIsEmpty());
   store.Clear();
   EXPECT_EQ(Lines(store), (std::vector<std::string>{""}));
+  EXPECT_EQ(store.MaxExtent(), 0);
 }
 
 TEST(LineStoreTest, ReplacingEverythingMayReuseItsOwnBytes) {

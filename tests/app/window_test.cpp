@@ -38,7 +38,9 @@ std::string WriteFile(const std::string& name, const std::string& bytes) {
   return path.string();
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 // Runs action on the next modal dialog of type Dialog as soon as it is shown.
 template <class Dialog>
@@ -266,7 +268,8 @@ class WindowTest : public QObject {
     const std::string saved = (g_dir / "two.txt").string();
     SaveAs(saved);
     const std::string line1 = archive + "\\docs/\r\n", line2 = archive + "\\docs/readme.txt\r\n";
-    QCOMPARE(Q(test::ReadAll(saved)), Q(line1 + line2 + "Total: 2\r\n" + line1 + line2 + "Total: 2\r\n"));
+    QCOMPARE(Q(test::ReadAll(saved)),
+             Q(line1 + line2 + "Total: 2\r\n" + line1 + line2 + "Total: 2\r\n"));
   }
 
   void editsInTheViewAreSaved() {
@@ -313,8 +316,7 @@ class WindowTest : public QObject {
   }
 
   void utf16RoundTripAndLaterListings() {
-    const std::string utf16(
-        "\xFE\xFF\0h\0\xE9\0\n\0x", 10);  // big-endian "hé", LF, "x"
+    const std::string utf16("\xFE\xFF\0h\0\xE9\0\n\0x", 10);  // big-endian "hé", LF, "x"
     Choose(WriteFile("utf16.txt", utf16));
     Click(w->btnList);
     QCOMPARE(ViewText(), QString::fromUtf8("h\xC3\xA9\nx"));
@@ -428,8 +430,9 @@ class WindowTest : public QObject {
     QCOMPARE(ErrorDialogText("Ends."), QStringLiteral("Ends.\r\n\r\nPress OK to ignore and risk "
                                                       "data corruption.\r\nPress Abort to kill "
                                                       "the program."));
-    QCOMPARE(ErrorDialogText(""), QStringLiteral("\r\n\r\nPress OK to ignore and risk data "
-                                                 "corruption.\r\nPress Abort to kill the program."));
+    QCOMPARE(ErrorDialogText(""),
+             QStringLiteral("\r\n\r\nPress OK to ignore and risk data "
+                            "corruption.\r\nPress Abort to kill the program."));
   }
 
   void abortEndsTheProgramWithCodeZero() {
@@ -478,7 +481,8 @@ int main(int argc, char** argv) {
     g_dir = qEnvironmentVariable("FENDREL_GUI_DIR").toStdString();
     return AbortChild();
   }
-  g_dir = fs::temp_directory_path() / ("fendrel-gui-" + std::to_string(QCoreApplication::applicationPid()));
+  g_dir = fs::temp_directory_path() /
+          ("fendrel-gui-" + std::to_string(QCoreApplication::applicationPid()));
   fs::create_directories(g_dir);
   WindowTest test;
   const int result = QTest::qExec(&test, argc, argv);
