@@ -141,6 +141,8 @@ class TMemo : public QAbstractScrollArea {
   TPosition LineMove(TPosition from, int lines);
 
   void Changed();
+  // The line's drawn width in place of its quick one, when wider; true when it was.
+  bool TakeDrawnWidth(int line, const TLineShape& shape);
   void UpdateScrollBars();
   void EnsureCursorVisible();
   void RestartBlink();

@@ -159,10 +159,18 @@ void TMemo::UpdateScrollBars() {
   horizontal->setSingleStep(std::max(1, qRound(metrics_.averageCharWidth() * 2)));
 }
 
+bool TMemo::TakeDrawnWidth(int line, const TLineShape& shape) {
+  // A long line keeps its quick width, by which its pieces are placed.
+  if (shape.Length() > TLineShape::kPieceLength) return false;
+  const int drawn = static_cast<int>(std::ceil(shape.Width()));
+  if (drawn <= lines_.Extent(line)) return false;
+  lines_.SetExtent(line, drawn);
+  return true;
+}
+
 void TMemo::EnsureCursorVisible() {
   const std::shared_ptr<const TLineShape> shape = Shape(cursor_.line);
-  const int drawn = static_cast<int>(std::ceil(shape->Width()));
-  if (drawn > lines_.Extent(cursor_.line)) lines_.SetExtent(cursor_.line, drawn);
+  TakeDrawnWidth(cursor_.line, *shape);
   UpdateScrollBars();
 
   QScrollBar* vertical = verticalScrollBar();
@@ -228,14 +236,7 @@ void TMemo::paintEvent(QPaintEvent* /*event*/) {
       look.cursorColumn = cursor_.column;
     look.cursorWidth = kCursorWidth;
     shape->Draw(painter, origin, left, right, look);
-    // A long line keeps its quick width, by which its pieces are placed.
-    if (shape->Length() <= TLineShape::kPieceLength) {
-      const int drawn = static_cast<int>(std::ceil(shape->Width()));
-      if (drawn > lines_.Extent(line)) {
-        lines_.SetExtent(line, drawn);
-        wider = true;
-      }
-    }
+    if (TakeDrawnWidth(line, *shape)) wider = true;
   }
   if (wider) Changed();
 }

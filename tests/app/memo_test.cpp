@@ -25,16 +25,7 @@ QString Numbered(int count) {
   return text;
 }
 
-// Pixels of the view's picture that are not its background.
-int InkPixels(TMemo& memo, QPalette::ColorRole ignoring = QPalette::Base) {
-  const QImage image = memo.viewport()->grab().toImage();
-  const QRgb background = memo.palette().color(ignoring).rgb();
-  int ink = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) ink += image.pixel(x, y) != background;
-  return ink;
-}
-
+// Pixels of the view's picture in a colour of its palette.
 int PixelsOf(TMemo& memo, QPalette::ColorRole role) {
   const QImage image = memo.viewport()->grab().toImage();
   const QRgb wanted = memo.palette().color(role).rgb();
@@ -42,6 +33,12 @@ int PixelsOf(TMemo& memo, QPalette::ColorRole role) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == wanted;
   return count;
+}
+
+// Pixels of the view's picture that are not its background.
+int InkPixels(TMemo& memo) {
+  const QSize size = memo.viewport()->grab().toImage().size();
+  return size.width() * size.height() - PixelsOf(memo, QPalette::Base);
 }
 
 }  // namespace
