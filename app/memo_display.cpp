@@ -160,8 +160,6 @@ void TMemo::UpdateScrollBars() {
 }
 
 bool TMemo::TakeDrawnWidth(int line, const TLineShape& shape) {
-  // A long line keeps its quick width, by which its pieces are placed.
-  if (shape.Length() > TLineShape::kPieceLength) return false;
   const int drawn = static_cast<int>(std::ceil(shape.Width()));
   if (drawn <= lines_.Extent(line)) return false;
   lines_.SetExtent(line, drawn);
