@@ -6,9 +6,9 @@
 #include <QTest>
 #include <cstdio>
 
-#include "app/application.h"
-#include "app/memo_lines.h"
-#include "app/win_fendrel.h"
+#include "qt/application.h"
+#include "qt/memo_lines.h"
+#include "qt/win_fendrel.h"
 
 int main(int argc, char** argv) {
   using namespace fendrel;

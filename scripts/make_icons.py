@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws Fendrel's icons: app/icons/fendrel.png (256x256, for the window) and
-app/icons/fendrel.ico (one 128x128 image at 24 bits per pixel, for the Windows program file).
+"""Draws Fendrel's icons: resources/icons/fendrel.png (256x256, for the window) and
+resources/icons/fendrel.ico (one 128x128 image at 24 bits per pixel, for the Windows program file).
 
 The picture: a sheet of paper with a zip fastener running down its middle and three listing
 lines beside it. Pure Python (zlib and struct), so it runs anywhere python3 does."""
@@ -66,7 +66,7 @@ def ico_24bit(px):
 
 
 if __name__ == "__main__":
-    out = Path(__file__).resolve().parent.parent / "app" / "icons"
+    out = Path(__file__).resolve().parent.parent / "resources" / "icons"
     out.mkdir(parents=True, exist_ok=True)
     (out / "fendrel.png").write_bytes(png(draw(256)))
     (out / "fendrel.ico").write_bytes(ico_24bit(draw(128)))

@@ -9,7 +9,7 @@ cmake --build --preset release --target fendrel
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "fendrel: no display is available (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
-  echo "Start it from a desktop session, or under a virtual one: xvfb-run build/release/app/fendrel" >&2
+  echo "Start it from a desktop session, or under a virtual one: xvfb-run build/release/qt/fendrel" >&2
   exit 1
 fi
-exec build/release/app/fendrel
+exec build/release/qt/fendrel

@@ -9,7 +9,7 @@ for p in xvfb xauth x11-apps imagemagick xdotool; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
     { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$p" >/dev/null; }
 done
-program=${FENDREL_PROGRAM:-build/default/app/fendrel}
+program=${FENDREL_PROGRAM:-build/default/qt/fendrel}
 xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash -c "
   '$program' &
   pid=\$!

@@ -28,7 +28,7 @@ TEST(ManifestTest, HasEveryElement) {
 }
 
 TEST(IconTest, ProgramIconIsOne128PixelImageAt24Bits) {
-  std::ifstream in(std::string(FENDREL_SOURCE_DIR) + "/app/icons/fendrel.ico", std::ios::binary);
+  std::ifstream in(std::string(FENDREL_SOURCE_DIR) + "/resources/icons/fendrel.ico", std::ios::binary);
   const std::string ico((std::istreambuf_iterator<char>(in)), {});
   ASSERT_GE(ico.size(), 22u);
   auto u16 = [&](std::size_t at) { return static_cast<unsigned char>(ico[at]) | (static_cast<unsigned char>(ico[at + 1]) << 8); };

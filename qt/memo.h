@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/line_shape.h"
-#include "app/line_store.h"
+#include "qt/line_shape.h"
+#include "qt/line_store.h"
 
 namespace fendrel {
 

@@ -1,11 +1,11 @@
-#include "app/memo_accessible.h"
+#include "qt/memo_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
-#include "app/memo.h"
+#include "qt/memo.h"
 
 namespace fendrel {
 namespace {

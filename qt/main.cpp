@@ -1,6 +1,6 @@
 // Fendrel: lists what a ZIP archive holds.
-#include "app/application.h"
-#include "app/win_fendrel.h"
+#include "qt/application.h"
+#include "qt/win_fendrel.h"
 #include "platform/os_locale.h"
 
 int main(int /*argc*/, char** argv) {

@@ -1,6 +1,6 @@
-#include "app/memo_lines.h"
+#include "qt/memo_lines.h"
 
-#include "app/memo.h"
+#include "qt/memo.h"
 
 namespace fendrel {
 

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/line_shape.h"
-#include "app/memo.h"
+#include "qt/line_shape.h"
+#include "qt/memo.h"
 
 using fendrel::TLineShape;
 using fendrel::TMemo;

@@ -1,4 +1,4 @@
-#include "app/line_shape.h"
+#include "qt/line_shape.h"
 
 #include <QPainter>
 #include <QTextLayout>

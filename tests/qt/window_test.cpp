@@ -20,8 +20,8 @@
 #include <fstream>
 #include <functional>
 
-#include "app/application.h"
-#include "app/win_fendrel.h"
+#include "qt/application.h"
+#include "qt/win_fendrel.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/temp_file.h"
 

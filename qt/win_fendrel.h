@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/memo.h"
-#include "app/memo_lines.h"
+#include "qt/memo.h"
+#include "qt/memo_lines.h"
 
 class QFileDialog;
 class QFrame;

@@ -10,8 +10,8 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
-#include "app/application.h"
-#include "app/memo.h"
+#include "qt/application.h"
+#include "qt/memo.h"
 
 namespace fendrel {
 

@@ -1,4 +1,4 @@
-#include "app/win_fendrel.h"
+#include "qt/win_fendrel.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <optional>
 
-#include "app/application.h"
+#include "qt/application.h"
 #include "platform/file_checks.h"
 #include "platform/file_names.h"
 #include "ui_win_fendrel.h"

@@ -1,4 +1,4 @@
-#include "app/line_store.h"
+#include "qt/line_store.h"
 
 #include <gtest/gtest.h>
 

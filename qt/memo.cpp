@@ -1,4 +1,4 @@
-#include "app/memo.h"
+#include "qt/memo.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "app/memo_accessible.h"
+#include "qt/memo_accessible.h"
 #include "platform/utf.h"
 
 namespace fendrel {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/memo.h"
+#include "qt/memo.h"
 #include "platform/utf.h"
 
 namespace fendrel {
