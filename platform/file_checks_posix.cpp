@@ -1,13 +1,9 @@
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/exceptions.h"
 #include "platform/file_checks.h"
-#include "platform/run_time_errors.h"
 
 namespace fendrel {
 namespace {
@@ -43,16 +39,6 @@ bool FileExists(const std::string& utf8Name) {
   if (::stat(utf8Name.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
   if (IsMissingOrMalformed(errno)) return false;
   return ListedInFolder(utf8Name);
-}
-
-void CheckOpenClose(const std::string& utf8Name) {
-  // Read access is all a listing needs; O_NONBLOCK keeps a FIFO from blocking the open.
-  const int fd = ::open(utf8Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    const int code = RunTimeCodeFromErrno(errno);
-    throw EInOutError(RunTimeErrorMessage(code), code);
-  }
-  ::close(fd);
 }
 
 }  // namespace fendrel

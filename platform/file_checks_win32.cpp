@@ -1,8 +1,6 @@
 #include <windows.h>
 
-#include "platform/exceptions.h"
 #include "platform/file_checks.h"
-#include "platform/run_time_errors.h"
 #include "platform/win32_names.h"
 
 namespace fendrel {
@@ -41,18 +39,6 @@ bool FileExists(const std::string& utf8Name) {
   if (find == INVALID_HANDLE_VALUE) return false;
   FindClose(find);
   return !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-void CheckOpenClose(const std::string& utf8Name) {
-  // Read access is all a listing needs; a file another program holds open for writing still
-  // fails, with a sharing violation.
-  const HANDLE h = CreateFileW(os::WideName(utf8Name).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    const int code = RunTimeCodeFromWindowsError(GetLastError());
-    throw EInOutError(RunTimeErrorMessage(code), code);
-  }
-  CloseHandle(h);
 }
 
 }  // namespace fendrel

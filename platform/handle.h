@@ -9,4 +9,7 @@ namespace fendrel {
 using THandle = std::intptr_t;
 inline constexpr THandle kInvalidHandle = -1;
 
+// Where a seek counts from: the start of the file, or the current position.
+enum class TSeekOrigin { soBeginning, soCurrent };
+
 }  // namespace fendrel

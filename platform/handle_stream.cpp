@@ -8,13 +8,11 @@ namespace fendrel {
 std::int64_t THandleStream::Size() const { return os::FileSize(handle_); }
 
 std::int64_t THandleStream::Position() const {
-  return os::Seek(handle_, 0, os::SeekOrigin::Current);
+  return os::Seek(handle_, 0, TSeekOrigin::soCurrent);
 }
 
 std::int64_t THandleStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  return os::Seek(handle_, offset,
-                  origin == TSeekOrigin::soBeginning ? os::SeekOrigin::Begin
-                                                     : os::SeekOrigin::Current);
+  return os::Seek(handle_, offset, origin);
 }
 
 std::size_t THandleStream::Read(void* buffer, std::size_t count) {

@@ -9,8 +9,6 @@
 
 namespace fendrel {
 
-enum class TSeekOrigin { soBeginning, soCurrent };
-
 class THandleStream {
  public:
   explicit THandleStream(THandle handle) : handle_(handle) {}

@@ -6,5 +6,7 @@ namespace fendrel::os {
 
 // The system's own text for an error code (errno on POSIX, GetLastError on Windows).
 std::string SystemErrorMessage(int error);
+// The run-time code of the file check for a system error code.
+int RunTimeCodeFromSystemError(int error);
 
 }  // namespace fendrel::os

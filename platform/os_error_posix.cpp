@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/os_error.h"
+#include "platform/run_time_errors.h"
 
 namespace fendrel::os {
 
@@ -10,5 +11,7 @@ std::string SystemErrorMessage(int error) {
   const char* text = strerror_r(error, buffer, sizeof buffer);
   return text ? text : buffer;
 }
+
+int RunTimeCodeFromSystemError(int error) { return RunTimeCodeFromErrno(error); }
 
 }  // namespace fendrel::os

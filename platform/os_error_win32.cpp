@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/os_error.h"
+#include "platform/run_time_errors.h"
 #include "platform/utf.h"
 
 namespace fendrel::os {
@@ -18,6 +19,10 @@ std::string SystemErrorMessage(int error) {
     units.pop_back();
   if (units.empty()) return "System error " + std::to_string(error);
   return Utf16ToUtf8(units);
+}
+
+int RunTimeCodeFromSystemError(int error) {
+  return RunTimeCodeFromWindowsError(static_cast<std::uint32_t>(error));
 }
 
 }  // namespace fendrel::os

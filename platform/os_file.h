@@ -6,27 +6,27 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_handle.h"
 #include "platform/handle.h"
 
 namespace fendrel::os {
 
-enum class SeekOrigin { Begin, Current };
-
 // Opens an existing file for reading while others may read it but not write it. Returns
-// kInvalidHandle on failure and leaves the system's error code in *error.
-THandle OpenForSharedRead(const std::string& utf8Name, int* error);
+// no handle on failure and leaves the system's error code in *error.
+TFileHandle OpenForSharedRead(const std::string& utf8Name, int* error);
+// Only the handle owner calls this.
 void CloseFile(THandle handle);
 
 // The file's length; -1 when it cannot be told.
 std::int64_t FileSize(THandle handle);
 // The new position, or -1 when the system refuses the target (a negative one); the position
 // stays where it was then.
-std::int64_t Seek(THandle handle, std::int64_t offset, SeekOrigin origin);
+std::int64_t Seek(THandle handle, std::int64_t offset, TSeekOrigin origin);
 // One read of at most count bytes; 0 when nothing arrived, also on failure.
 std::size_t ReadOnce(THandle handle, void* buffer, std::size_t count);
 
-// Creates a file that must not exist yet, for writing; kInvalidHandle and *error on failure.
-THandle CreateNewFile(const std::string& utf8Name, int* error);
+// Creates a file that must not exist yet, for writing; no handle and *error on failure.
+TFileHandle CreateNewFile(const std::string& utf8Name, int* error);
 bool IsAlreadyExistsError(int error);
 // Writes every byte (and flushes them to the medium); false when that fails.
 bool WriteAll(THandle handle, const void* data, std::size_t size);

@@ -10,22 +10,21 @@
 
 namespace fendrel::os {
 
-THandle OpenForSharedRead(const std::string& utf8Name, int* error) {
+TFileHandle OpenForSharedRead(const std::string& utf8Name, int* error) {
   // O_NONBLOCK keeps a FIFO from blocking the open until a writer appears; it has no effect on
   // regular files. POSIX has no share modes, so "others may not write" cannot be asked for here.
-  int fd = ::open(utf8Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  TFileHandle file(::open(utf8Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file) {
     *error = errno;
-    return kInvalidHandle;
+    return file;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(static_cast<int>(file.Get()), &st) != 0 || S_ISDIR(st.st_mode)) {
     // Windows refuses to open a directory as a file; do the same.
     *error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    return kInvalidHandle;
+    return TFileHandle();
   }
-  return fd;
+  return file;
 }
 
 void CloseFile(THandle handle) {
@@ -38,9 +37,9 @@ std::int64_t FileSize(THandle handle) {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-std::int64_t Seek(THandle handle, std::int64_t offset, SeekOrigin origin) {
+std::int64_t Seek(THandle handle, std::int64_t offset, TSeekOrigin origin) {
   off_t result = ::lseek(static_cast<int>(handle), static_cast<off_t>(offset),
-                         origin == SeekOrigin::Begin ? SEEK_SET : SEEK_CUR);
+                         origin == TSeekOrigin::soBeginning ? SEEK_SET : SEEK_CUR);
   return result < 0 ? -1 : static_cast<std::int64_t>(result);
 }
 
@@ -53,10 +52,10 @@ std::size_t ReadOnce(THandle handle, void* buffer, std::size_t count) {
   }
 }
 
-THandle CreateNewFile(const std::string& utf8Name, int* error) {
-  const int fd = ::open(utf8Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) *error = errno;
-  return fd < 0 ? kInvalidHandle : fd;
+TFileHandle CreateNewFile(const std::string& utf8Name, int* error) {
+  TFileHandle file(::open(utf8Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!file) *error = errno;
+  return file;
 }
 
 bool IsAlreadyExistsError(int error) { return error == EEXIST; }

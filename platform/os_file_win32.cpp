@@ -11,14 +11,14 @@ THandle T(HANDLE handle) { return reinterpret_cast<THandle>(handle); }
 
 }  // namespace
 
-THandle OpenForSharedRead(const std::string& utf8Name, int* error) {
+TFileHandle OpenForSharedRead(const std::string& utf8Name, int* error) {
   const HANDLE h = CreateFileW(WideName(utf8Name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     *error = static_cast<int>(GetLastError());
-    return kInvalidHandle;
+    return TFileHandle();
   }
-  return T(h);
+  return TFileHandle(T(h));
 }
 
 void CloseFile(THandle handle) {
@@ -30,13 +30,13 @@ std::int64_t FileSize(THandle handle) {
   return GetFileSizeEx(H(handle), &size) ? size.QuadPart : -1;
 }
 
-std::int64_t Seek(THandle handle, std::int64_t offset, SeekOrigin origin) {
+std::int64_t Seek(THandle handle, std::int64_t offset, TSeekOrigin origin) {
   LARGE_INTEGER distance{};
   distance.QuadPart = offset;
   LARGE_INTEGER position{};
   // A negative target fails with ERROR_NEGATIVE_SEEK and leaves the position alone.
   if (!SetFilePointerEx(H(handle), distance, &position,
-                        origin == SeekOrigin::Begin ? FILE_BEGIN : FILE_CURRENT))
+                        origin == TSeekOrigin::soBeginning ? FILE_BEGIN : FILE_CURRENT))
     return -1;
   return position.QuadPart;
 }
@@ -48,14 +48,14 @@ std::size_t ReadOnce(THandle handle, void* buffer, std::size_t count) {
   return got;
 }
 
-THandle CreateNewFile(const std::string& utf8Name, int* error) {
+TFileHandle CreateNewFile(const std::string& utf8Name, int* error) {
   const HANDLE h = CreateFileW(WideName(utf8Name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     *error = static_cast<int>(GetLastError());
-    return kInvalidHandle;
+    return TFileHandle();
   }
-  return T(h);
+  return TFileHandle(T(h));
 }
 
 bool IsAlreadyExistsError(int error) {

@@ -105,20 +105,12 @@ std::string EncodeText(std::string_view text, const TTextSaveSettings& settings)
 
 TLoadedText LoadTextFile(const std::string& utf8Name) {
   int error = 0;
-  const THandle handle = os::OpenForSharedRead(utf8Name, &error);
-  if (handle == kInvalidHandle)
-    throw EFOpenError(Format(kSFOpenErrorEx, {utf8Name, os::SystemErrorMessage(error)}));
-  std::string bytes;
-  try {
-    THandleStream stream(handle);
-    const std::int64_t size = stream.Size();
-    bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-    stream.ReadBuffer(bytes.data(), bytes.size());
-  } catch (...) {
-    os::CloseFile(handle);
-    throw;
-  }
-  os::CloseFile(handle);
+  const TFileHandle file = os::OpenForSharedRead(utf8Name, &error);
+  if (!file) throw EFOpenError(Format(kSFOpenErrorEx, {utf8Name, os::SystemErrorMessage(error)}));
+  THandleStream stream(file.Get());
+  const std::int64_t size = stream.Size();
+  std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  stream.ReadBuffer(bytes.data(), bytes.size());
   return DecodeText(std::move(bytes));
 }
 
@@ -127,17 +119,17 @@ void SaveTextFile(const std::string& utf8Name, std::string_view text,
   const std::string bytes = EncodeText(text, settings);
   std::random_device random;
   std::string tempName;
-  THandle handle = kInvalidHandle;
+  TFileHandle file;
   int error = 0;
-  for (int attempt = 0; attempt < 16 && handle == kInvalidHandle; ++attempt) {
+  for (int attempt = 0; attempt < 16 && !file; ++attempt) {
     tempName = utf8Name + ".fendrel-" + std::to_string(random() % 1000000000u) + ".tmp";
-    handle = os::CreateNewFile(tempName, &error);
-    if (handle == kInvalidHandle && !os::IsAlreadyExistsError(error)) break;
+    file = os::CreateNewFile(tempName, &error);
+    if (!file && !os::IsAlreadyExistsError(error)) break;
   }
-  if (handle == kInvalidHandle)
+  if (!file)
     throw EFCreateError(Format(kSFCreateErrorEx, {utf8Name, os::SystemErrorMessage(error)}));
-  const bool written = os::WriteAll(handle, bytes.data(), bytes.size());
-  os::CloseFile(handle);
+  const bool written = os::WriteAll(file.Get(), bytes.data(), bytes.size());
+  file.Reset();
   if (!written) {
     os::RemoveFile(tempName);
     throw EWriteError(kSWriteError);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "qt/line_shape.h"
-#include "qt/line_store.h"
+#include "editor/line_store.h"
 
 namespace fendrel {
 

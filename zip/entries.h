@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zip/block_arena.h"
+#include "platform/block_arena.h"
 #include "zip/date_time.h"
 
 namespace fendrel {

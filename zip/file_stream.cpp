@@ -10,10 +10,11 @@ namespace fendrel {
 TFileStream::TFileStream(const std::string& fileName, TFileOpenMode /*mode*/)
     : THandleStream(kInvalidHandle), fileName_(LongPathName(fileName)) {
   int error = 0;
-  handle_ = os::OpenForSharedRead(os::UsesLongPathPrefixes() ? fileName_ : fileName, &error);
-  if (handle_ == kInvalidHandle) throw EFOpenError(Format(kSFOpenError, {fileName}));
+  file_ = os::OpenForSharedRead(os::UsesLongPathPrefixes() ? fileName_ : fileName, &error);
+  if (!file_) throw EFOpenError(Format(kSFOpenError, {fileName}));
+  handle_ = file_.Get();
 }
 
-TFileStream::~TFileStream() { os::CloseFile(handle_); }
+TFileStream::~TFileStream() = default;
 
 }  // namespace fendrel

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/file_handle.h"
 #include "platform/handle_stream.h"
 
 namespace fendrel {
@@ -21,6 +22,7 @@ class TFileStream : public THandleStream {
 
  private:
   std::string fileName_;
+  TFileHandle file_;
 };
 
 }  // namespace fendrel

@@ -14,14 +14,13 @@ class HandleStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
     int error = 0;
-    handle_ = os::OpenForSharedRead(dir_.Write("ten.bin", "0123456789"), &error);
-    ASSERT_NE(handle_, kInvalidHandle) << error;
-    stream_ = std::make_unique<THandleStream>(handle_);
+    file_ = os::OpenForSharedRead(dir_.Write("ten.bin", "0123456789"), &error);
+    ASSERT_TRUE(file_) << error;
+    stream_ = std::make_unique<THandleStream>(file_.Get());
   }
-  void TearDown() override { os::CloseFile(handle_); }
 
   test::TempDir dir_;
-  THandle handle_ = kInvalidHandle;
+  TFileHandle file_;
   std::unique_ptr<THandleStream> stream_;
 };
 

@@ -1,4 +1,4 @@
-#include "qt/line_store.h"
+#include "editor/line_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zip/block_arena.h"
+#include "platform/block_arena.h"
 
 #include <cstdint>
 

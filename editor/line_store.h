@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zip/block_arena.h"
+#include "platform/block_arena.h"
 
 namespace fendrel {
 
