@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/line_breaks.h"
+
 namespace fendrel {
 
 TLineStore::TLineStore(TMeasure measure)
@@ -72,15 +74,7 @@ void TLineStore::Replace(int first, int count, std::string_view text) {
     bytes_ = std::make_unique<TBlockArena>();
   }
   std::vector<TLine> made;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') continue;
-    made.push_back(Make(text.substr(start, i - start)));
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  made.push_back(Make(text.substr(start)));
+  ForEachLine(text, [&](std::string_view line) { made.push_back(Make(line)); });
 
   Dropped(first, count);
   const auto at = lines_.begin() + first;

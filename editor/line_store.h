@@ -52,8 +52,6 @@ class TLineStore {
   };
 
   TLine Make(std::string_view bytes);
-  // Splits text into lines; the first piece is joined to head and the last to tail.
-  std::vector<TLine> Split(std::string_view head, std::string_view text, std::string_view tail);
   void Dropped(int first, int count);
 
   TMeasure measure_;

@@ -5,6 +5,7 @@
 #include "platform/exceptions.h"
 #include "platform/format.h"
 #include "platform/handle_stream.h"
+#include "platform/line_breaks.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
 #include "platform/utf.h"
@@ -29,20 +30,11 @@ std::u16string Utf16FromBytes(const std::string& bytes, std::size_t from, bool b
   return units;
 }
 
-// Cuts at the first NUL and turns CR LF and lone CR into "\n", in place.
+// Cuts at the first NUL and turns every line end into "\n", in place.
 void NormaliseLineEnds(std::string& text) {
   const auto nul = text.find('\0');
   if (nul != std::string::npos) text.resize(nul);
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      text[out++] = '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      text[out++] = text[i];
-    }
-  }
-  text.resize(out);
+  UseLineFeeds(text);
 }
 
 void AppendUtf16(std::string& out, std::string_view utf8, bool bigEndian) {

@@ -1,0 +1,47 @@
+#include "platform/line_breaks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fendrel {
+namespace {
+
+TEST(LineBreaksTest, EveryKindOfLineEndEndsOneLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"empty text is one empty line", "", {""}},
+      {"no line end", "abc", {"abc"}},
+      {"LF", "a\nb", {"a", "b"}},
+      {"CR LF is one end", "a\r\nb", {"a", "b"}},
+      {"lone CR", "a\rb", {"a", "b"}},
+      {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
+      {"CR CR LF is two ends", "a\r\r\nb", {"a", "", "b"}},
+      {"a final end gives a last empty line", "a\r\n", {"a", ""}},
+      {"a line end alone", "\r", {"", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines;
+    ForEachLine(std::string_view(c.text), [&](std::string_view l) { lines.emplace_back(l); });
+    EXPECT_EQ(lines, c.lines);
+
+    std::string joined;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) joined += (i ? "\n" : "") + c.lines[i];
+    std::string inPlace = c.text;
+    UseLineFeeds(inPlace);
+    EXPECT_EQ(inPlace, joined);
+    // The same rule over UTF-16 text.
+    std::u16string wide(c.text.begin(), c.text.end());
+    UseLineFeeds(wide);
+    EXPECT_EQ(wide, std::u16string(joined.begin(), joined.end()));
+  }
+}
+
+}  // namespace
+}  // namespace fendrel
