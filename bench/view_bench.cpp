@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "qt/application.h"
-#include "qt/memo_lines.h"
+#include "shell/memo_lines.h"
 #include "qt/win_fendrel.h"
 
 int main(int argc, char** argv) {

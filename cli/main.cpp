@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/exceptions.h"
+#include "shell/listing.h"
 #include "zip/unzipper.h"
 
 namespace {
@@ -63,13 +64,12 @@ int main(int argc, char** argv) {
       const TFullZipFileEntries& entries = reader.Entries();
       const int count = entries.Count();
       for (int i = 0; i < count; ++i) {
-        out += archive;
-        out += '\\';
-        out += entries[i].ArchiveFileName();
+        AppendListingLine(out, archive, entries[i].ArchiveFileName());
         out += '\n';
         if (out.size() >= kFlushAt) Flush(out);
       }
-      out += "Total: " + std::to_string(count) + "\n";
+      out += TotalLine(count);
+      out += '\n';
     } catch (const Exception& e) {
       Flush(out);
       std::fflush(stdout);

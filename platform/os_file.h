@@ -34,6 +34,9 @@ bool WriteAll(THandle handle, const void* data, std::size_t size);
 bool MoveIntoPlace(const std::string& from, const std::string& to, int* error);
 void RemoveFile(const std::string& utf8Name);
 
+// The characters that separate a path's parts: "/" on POSIX, "\" and "/" on Windows.
+const char* PathSeparators();
+
 // Whether names handed to the system take the "\\?\" long-path prefixes.
 bool UsesLongPathPrefixes();
 

@@ -80,6 +80,8 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, int* error) {
 
 void RemoveFile(const std::string& utf8Name) { ::unlink(utf8Name.c_str()); }
 
+const char* PathSeparators() { return "/"; }
+
 bool UsesLongPathPrefixes() { return false; }
 
 }  // namespace fendrel::os

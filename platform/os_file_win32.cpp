@@ -84,6 +84,8 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, int* error) {
 
 void RemoveFile(const std::string& utf8Name) { DeleteFileW(WideName(utf8Name).c_str()); }
 
+const char* PathSeparators() { return "\\/"; }
+
 bool UsesLongPathPrefixes() { return true; }
 
 }  // namespace fendrel::os

@@ -72,6 +72,43 @@ bool IsWellFormedUtf8(std::string_view text) {
   return true;
 }
 
+std::string RepairedUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (std::size_t i = 0; i < text.size();) AppendUtf8(out, NextCodePoint(text, i));
+  return out;
+}
+
+std::size_t Utf16Length(std::string_view wellFormedUtf8) {
+  std::size_t units = 0;
+  for (const char c : wellFormedUtf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    units += (byte & 0xC0) != 0x80;  // one per sequence...
+    units += byte >= 0xF0;           // ...and a second for a four-byte one
+  }
+  return units;
+}
+
+namespace {
+
+bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+char32_t Pair(char32_t high, char32_t low) { return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00); }
+
+}  // namespace
+
+char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
+  const char32_t u = text[i++];
+  if (IsHighSurrogate(u) && i < text.size() && IsLowSurrogate(text[i])) return Pair(u, text[i++]);
+  return u;
+}
+
+char32_t PreviousCodePoint(std::u16string_view text, std::size_t& i) {
+  const char32_t u = text[--i];
+  if (IsLowSurrogate(u) && i > 0 && IsHighSurrogate(text[i - 1])) return Pair(text[--i], u);
+  return u;
+}
+
 std::u16string Utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
@@ -90,15 +127,9 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 std::string Utf16ToUtf8(std::u16string_view utf16) {
   std::string out;
   out.reserve(utf16.size());
-  for (std::size_t i = 0; i < utf16.size(); ++i) {
-    char32_t c = utf16[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
-        utf16[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = kReplacement;
-    }
+  for (std::size_t i = 0; i < utf16.size();) {
+    char32_t c = NextCodePoint(utf16, i);
+    if (c >= 0xD800 && c <= 0xDFFF) c = kReplacement;  // a lone surrogate
     AppendUtf8(out, c);
   }
   return out;

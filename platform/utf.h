@@ -11,6 +11,16 @@ namespace fendrel {
 char32_t NextCodePoint(std::string_view text, std::size_t& i);
 // Whether the bytes decode with no ill-formed sequence.
 bool IsWellFormedUtf8(std::string_view text);
+// The same text with every ill-formed sequence made U+FFFD.
+std::string RepairedUtf8(std::string_view text);
+// The UTF-16 code units that well-formed UTF-8 takes.
+std::size_t Utf16Length(std::string_view wellFormedUtf8);
+
+// The code point at text[i], a surrogate pair as one, and moves i past it; a lone surrogate
+// stands for itself.
+char32_t NextCodePoint(std::u16string_view text, std::size_t& i);
+// The code point that ends just before text[i], and moves i back to its start.
+char32_t PreviousCodePoint(std::u16string_view text, std::size_t& i);
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);

@@ -5,21 +5,11 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
+#include "editor/word_rule.h"
 #include "qt/memo.h"
 
 namespace fendrel {
 namespace {
-
-// UTF-16 code units of well-formed UTF-8: one per sequence, two for a four-byte one.
-int Utf16Length(std::string_view utf8) {
-  int units = 0;
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    units += (byte & 0xC0) != 0x80;
-    units += byte >= 0xF0;
-  }
-  return units;
-}
 
 class TMemoAccessible : public QAccessibleWidget,
                         public QAccessibleTextInterface,
@@ -50,32 +40,32 @@ class TMemoAccessible : public QAccessibleWidget,
   // Selection: the view has one at most.
   void selection(int index, int* start, int* end) const override {
     *start = *end = 0;
-    if (index != 0 || !Memo()->HasSelection()) return;
-    const int anchor = Memo()->OffsetOf(Memo()->Anchor());
-    const int cursor = Memo()->OffsetOf(Memo()->CursorPosition());
+    if (index != 0 || !Editor().HasSelection()) return;
+    const int anchor = Editor().OffsetOf(Editor().Anchor());
+    const int cursor = Editor().OffsetOf(Editor().Caret());
     *start = std::min(anchor, cursor);
     *end = std::max(anchor, cursor);
   }
-  int selectionCount() const override { return Memo()->HasSelection() ? 1 : 0; }
+  int selectionCount() const override { return Editor().HasSelection() ? 1 : 0; }
   void addSelection(int start, int end) override { setSelection(0, start, end); }
   void removeSelection(int index) override {
-    if (index == 0) Memo()->SetCursorPosition(Memo()->CursorPosition());
+    if (index == 0) Editor().SetCaret(Editor().Caret());
   }
   void setSelection(int index, int start, int end) override {
     if (index != 0) return;
-    Memo()->SetCursorPosition(Memo()->PositionOf(start));
-    Memo()->SetCursorPosition(Memo()->PositionOf(end), true);
+    Editor().SetCaret(Editor().PositionOf(start));
+    Editor().SetCaret(Editor().PositionOf(end), true);
   }
 
-  int cursorPosition() const override { return Memo()->OffsetOf(Memo()->CursorPosition()); }
+  int cursorPosition() const override { return Editor().OffsetOf(Editor().Caret()); }
   void setCursorPosition(int position) override {
-    Memo()->SetCursorPosition(Memo()->PositionOf(position));
+    Editor().SetCaret(Editor().PositionOf(position));
   }
 
   QString text(int start, int end) const override {
-    return Memo()->TextBetween(Memo()->PositionOf(start), Memo()->PositionOf(end));
+    return ToQString(Editor().TextBetween(Editor().PositionOf(start), Editor().PositionOf(end)));
   }
-  int characterCount() const override { return Memo()->CharacterCount(); }
+  int characterCount() const override { return Editor().CharacterCount(); }
 
   // Boundaries are looked for within the offset's line, so a query costs no more than its
   // line, however long the text.
@@ -88,23 +78,27 @@ class TMemoAccessible : public QAccessibleWidget,
       *end = count;
       return text(0, count);
     }
-    const TMemo::TPosition at = Memo()->PositionOf(offset);
+    const TPosition at = Editor().PositionOf(offset);
     const QString line = Memo()->LineText(at.line);
     const int lineStart = offset - at.column;
     int from = 0;
     int to = static_cast<int>(line.size());
     if (type == QAccessible::CharBoundary || type == QAccessible::WordBoundary ||
         type == QAccessible::SentenceBoundary) {
-      const auto kind = type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
-                        : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                                            : QTextBoundaryFinder::Sentence;
-      QTextBoundaryFinder finder(kind, line);
-      finder.setPosition(at.column);
-      from = finder.isAtBoundary() ? at.column : static_cast<int>(finder.toPreviousBoundary());
-      finder.setPosition(at.column);
-      to = static_cast<int>(finder.toNextBoundary());
-      if (from < 0) from = 0;
-      if (to < 0) to = static_cast<int>(line.size());
+      if (type == QAccessible::WordBoundary) {
+        // Words as the view moves by them.
+        std::tie(from, to) = WordAt(ToUtf16(line), at.column);
+      } else {
+        QTextBoundaryFinder finder(type == QAccessible::CharBoundary ? QTextBoundaryFinder::Grapheme
+                                                                     : QTextBoundaryFinder::Sentence,
+                                   line);
+        finder.setPosition(at.column);
+        from = finder.isAtBoundary() ? at.column : static_cast<int>(finder.toPreviousBoundary());
+        finder.setPosition(at.column);
+        to = static_cast<int>(finder.toNextBoundary());
+        if (from < 0) from = 0;
+        if (to < 0) to = static_cast<int>(line.size());
+      }
       if (at.column == line.size()) {  // on the line break itself
         from = at.column;
         to = std::min(at.column + 1, count - lineStart);
@@ -143,16 +137,16 @@ class TMemoAccessible : public QAccessibleWidget,
   }
 
   QRect characterRect(int offset) const override {
-    const QRect inView = Memo()->CharacterRect(Memo()->PositionOf(offset));
+    const QRect inView = Memo()->CharacterRect(Editor().PositionOf(offset));
     return QRect(Memo()->viewport()->mapToGlobal(inView.topLeft()), inView.size());
   }
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint inView = Memo()->viewport()->mapFromGlobal(point);
     if (!Memo()->viewport()->rect().contains(inView)) return -1;
-    return Memo()->OffsetOf(Memo()->PositionAt(inView));
+    return Editor().OffsetOf(Memo()->PositionAt(inView));
   }
   void scrollToSubstring(int start, int /*end*/) override {
-    Memo()->ScrollToLine(Memo()->PositionOf(start).line);
+    Editor().ScrollToLine(Editor().PositionOf(start).line);
   }
   QString attributes(int offset, int* start, int* end) const override {
     *start = *end = offset;
@@ -162,11 +156,12 @@ class TMemoAccessible : public QAccessibleWidget,
   void deleteText(int start, int end) override { replaceText(start, end, QString()); }
   void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
   void replaceText(int start, int end, const QString& text) override {
-    Memo()->ReplaceText(Memo()->PositionOf(start), Memo()->PositionOf(end), text);
+    Editor().ReplaceText(Editor().PositionOf(start), Editor().PositionOf(end), ToUtf16(text));
   }
 
  private:
   TMemo* Memo() const { return static_cast<TMemo*>(widget()); }
+  TEditor& Editor() const { return Memo()->Editor(); }
 };
 
 }  // namespace
@@ -176,48 +171,6 @@ QAccessibleInterface* MemoAccessibleFactory(const QString& className, QObject* o
       object->isWidgetType())
     return new TMemoAccessible(static_cast<TMemo*>(object));
   return nullptr;
-}
-
-// ---- Offsets ----------------------------------------------------------------------------
-
-int TMemo::CharacterCount() const {
-  const int last = lines_.Count() - 1;
-  return OffsetOf({last, 0}) + Shape(last)->Length();
-}
-
-int TMemo::OffsetOf(TPosition position) const {
-  if (lineStartsGeneration_ != lines_.Generation()) {
-    lineStarts_.resize(static_cast<std::size_t>(lines_.Count()));
-    int start = 0;
-    for (int line = 0; line < lines_.Count(); ++line) {
-      lineStarts_[line] = start;
-      start += Utf16Length(lines_.Line(line)) + 1;
-    }
-    lineStartsGeneration_ = lines_.Generation();
-  }
-  const int line = std::clamp(position.line, 0, lines_.Count() - 1);
-  return lineStarts_[line] + position.column;
-}
-
-TMemo::TPosition TMemo::PositionOf(int offset) const {
-  OffsetOf({});  // the line starts, up to date
-  const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
-  const int line = std::max(0, static_cast<int>(after - lineStarts_.begin()) - 1);
-  const int column = std::clamp(offset - lineStarts_[line], 0, Shape(line)->Length());
-  return {line, column};
-}
-
-void TMemo::NotifyCursor() const {
-  if (!QAccessible::isActive()) return;
-  auto* self = const_cast<TMemo*>(this);
-  if (HasSelection()) {
-    QAccessibleTextSelectionEvent event(self, OffsetOf(SelectionStart()), OffsetOf(SelectionEnd()));
-    event.setCursorPosition(OffsetOf(cursor_));
-    QAccessible::updateAccessibility(&event);
-  } else {
-    QAccessibleTextCursorEvent event(self, OffsetOf(cursor_));
-    QAccessible::updateAccessibility(&event);
-  }
 }
 
 }  // namespace fendrel

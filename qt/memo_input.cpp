@@ -1,4 +1,4 @@
-// The view's keyboard, mouse and input-method handling, caret blinking and state changes.
+// The view's keyboard, mouse and input-method events, as the model's commands.
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -6,103 +6,69 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScrollBar>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 
-#include "qt/application.h"
+#include "qt/exception_carrier.h"
 #include "qt/memo.h"
 
 namespace fendrel {
 
-// ---- Keys and mouse ---------------------------------------------------------------------
-
 // The movement keys; true when the event was one.
 bool TMemo::Move(QKeyEvent* event) {
-  enum TUnit { kChar, kWord, kLineStart, kLineEnd, kLine, kPage, kDocStart, kDocEnd };
+  using TMove = TEditor::TMove;
   struct TKey {
     QKeySequence::StandardKey move;
     QKeySequence::StandardKey select;
-    TUnit unit;
+    TMove unit;
     bool back;
   };
   static const TKey kKeys[] = {
-      {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, kChar, false},
-      {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, kChar, true},
-      {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, kWord, false},
-      {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, kWord, true},
-      {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, kLineStart, true},
-      {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, kLineStart, true},
-      {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, kLineEnd, false},
-      {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock, kLineEnd, false},
-      {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, kLine, false},
-      {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, kLine, true},
-      {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, kPage, false},
-      {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, kPage, true},
-      {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, kDocStart, true},
-      {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, kDocEnd, false},
+      {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, TMove::kCharacter, false},
+      {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, TMove::kCharacter, true},
+      {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, TMove::kWord, false},
+      {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, TMove::kWord, true},
+      {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, TMove::kLineStart, true},
+      {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, TMove::kLineStart, true},
+      {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, TMove::kLineEnd, false},
+      {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock, TMove::kLineEnd, false},
+      {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, TMove::kLine, false},
+      {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, TMove::kLine, true},
+      {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, TMove::kPage, false},
+      {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, TMove::kPage, true},
+      {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
+       TMove::kTextStart, true},
+      {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, TMove::kTextEnd,
+       false},
   };
   for (const TKey& key : kKeys) {
     const bool select = event->matches(key.select);
     if (!select && !event->matches(key.move)) continue;
-    const bool back = key.back;
-    const TUnit what = key.unit;
-    TPosition to = cursor_;
-    switch (what) {
-      case kChar:
-        // Without Shift, an arrow first drops the selection at its edge.
-        if (!select && HasSelection())
-          to = back ? SelectionStart() : SelectionEnd();
-        else
-          to = Neighbour(cursor_, back ? -1 : 1, false);
-        break;
-      case kWord:
-        to = Neighbour(cursor_, back ? -1 : 1, true);
-        break;
-      case kLineStart:
-        to = {cursor_.line, 0};
-        break;
-      case kLineEnd:
-        to = {cursor_.line, Shape(cursor_.line)->Length()};
-        break;
-      case kLine:
-        to = LineMove(cursor_, back ? -1 : 1);
-        break;
-      case kPage: {
-        const int page = std::max(1, verticalScrollBar()->pageStep());
-        to = LineMove(cursor_, back ? -page : page);
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + (back ? -page : page));
-        break;
-      }
-      case kDocStart:
-        to = TPosition{};
-        break;
-      case kDocEnd: {
-        const int last = lines_.Count() - 1;
-        to = {last, Shape(last)->Length()};
-        break;
-      }
-    }
-    const int keptX = preferredX_;
-    SetCursorPosition(to, select);
-    if (what == kLine || what == kPage) preferredX_ = keptX;  // for the next move up or down
-    EnsureCursorVisible();
+    editor_.Move(key.unit, key.back, select);
     return true;
   }
   return false;
 }
+
+namespace {
+
+// Ctrl+Y redoes too, as in most editors on Linux and Windows.
+bool IsRedo(QKeyEvent* event) {
+  return event->matches(QKeySequence::Redo) ||
+         (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier);
+}
+
+}  // namespace
 
 bool TMemo::event(QEvent* event) {
   // The keys the view uses are the view's, before any shortcut of the window.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     static const QKeySequence::StandardKey kOwn[] = {
-        QKeySequence::Copy,           QKeySequence::Cut,
-        QKeySequence::Paste,          QKeySequence::Undo,
-        QKeySequence::Redo,           QKeySequence::SelectAll,
-        QKeySequence::Delete,         QKeySequence::DeleteStartOfWord,
-        QKeySequence::DeleteEndOfWord};
-    bool own = std::any_of(std::begin(kOwn), std::end(kOwn),
+        QKeySequence::Copy,   QKeySequence::Cut,       QKeySequence::Paste,
+        QKeySequence::Undo,   QKeySequence::Redo,      QKeySequence::SelectAll,
+        QKeySequence::Delete, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord};
+    bool own = IsRedo(key) ||
+               std::any_of(std::begin(kOwn), std::end(kOwn),
                            [key](QKeySequence::StandardKey k) { return key->matches(k); });
     const QString text = key->text();
     own = own || (!text.isEmpty() && text.at(0).isPrint() &&
@@ -113,7 +79,7 @@ bool TMemo::event(QEvent* event) {
     }
   }
   bool handled = false;
-  TApplication::Guarded([&] { handled = QAbstractScrollArea::event(event); })();
+  TExceptionCarrier::Run([&] { handled = QAbstractScrollArea::event(event); });
   return handled;
 }
 
@@ -121,126 +87,120 @@ bool TMemo::event(QEvent* event) {
 // carried past the toolkit's frames to the error dialog.
 bool TMemo::viewportEvent(QEvent* event) {
   bool handled = false;
-  TApplication::Guarded([&] { handled = QAbstractScrollArea::viewportEvent(event); })();
+  TExceptionCarrier::Run([&] { handled = QAbstractScrollArea::viewportEvent(event); });
   return handled;
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
   if (Move(event)) return;
+  const bool wordKey = event->matches(QKeySequence::DeleteStartOfWord) ||
+                       event->matches(QKeySequence::DeleteEndOfWord);
   if (event->matches(QKeySequence::Copy)) {
-    copy();
+    editor_.Copy();
   } else if (event->matches(QKeySequence::Cut)) {
-    cut();
+    editor_.Cut();
   } else if (event->matches(QKeySequence::Paste)) {
-    paste();
+    editor_.Paste();
   } else if (event->matches(QKeySequence::Undo)) {
-    undo();
-  } else if (event->matches(QKeySequence::Redo)) {
-    redo();
+    editor_.Undo();
+  } else if (IsRedo(event)) {
+    editor_.Redo();
   } else if (event->matches(QKeySequence::SelectAll)) {
-    selectAll();
+    editor_.SelectAll();
   } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
              event->matches(QKeySequence::InsertLineSeparator)) {
-    ReplaceSelection(QStringLiteral("\n"));
+    editor_.ReplaceSelection(u"\n");
   } else if (event->key() == Qt::Key_Backspace || event->matches(QKeySequence::Delete) ||
-             event->matches(QKeySequence::DeleteStartOfWord) ||
-             event->matches(QKeySequence::DeleteEndOfWord)) {
-    if (!HasSelection()) {
-      const bool back =
-          event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord);
-      const bool words = event->matches(QKeySequence::DeleteStartOfWord) ||
-                         event->matches(QKeySequence::DeleteEndOfWord);
-      anchor_ = Neighbour(cursor_, back ? -1 : 1, words);
-    }
-    if (HasSelection()) ReplaceSelection(QString());
+             wordKey) {
+    const bool back =
+        event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord);
+    editor_.Delete(back, wordKey);
   } else {
     const QString text = event->text();
     if (text.isEmpty() || !(text.at(0).isPrint() || text.at(0) == QLatin1Char('\t'))) {
       event->ignore();
       return;
     }
-    insertPlainText(text);
+    editor_.Type(ToUtf16(text));
   }
-  RestartBlink();
+  editor_.RestartBlink();
 }
 
 void TMemo::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  SetCursorPosition(PositionAt(event->position().toPoint()),
-                    event->modifiers() & Qt::ShiftModifier);
+  const QPoint at = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    editor_.MouseDown(at.x(), at.y(), event->modifiers() & Qt::ShiftModifier);
+  } else if (event->button() == Qt::MiddleButton) {
+    // X11's habit: the middle button pastes the primary selection where it is clicked.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) return;
+    const QString text = clipboard->text(QClipboard::Selection);
+    if (text.isEmpty()) return;
+    editor_.SetCaret(editor_.PositionAt(at.x(), at.y()));
+    editor_.ReplaceSelection(ToUtf16(text));
+  }
 }
 
 void TMemo::mouseMoveEvent(QMouseEvent* event) {
   if (!(event->buttons() & Qt::LeftButton)) return;
-  dragPoint_ = event->position().toPoint();
-  SetCursorPosition(PositionAt(dragPoint_), true);
-  EnsureCursorVisible();
-  if (viewport()->rect().contains(dragPoint_))
-    autoScroll_.stop();
-  else if (!autoScroll_.isActive())
-    autoScroll_.start(50, this);
+  const QPoint at = event->position().toPoint();
+  editor_.MouseDrag(at.x(), at.y());
 }
 
-void TMemo::mouseReleaseEvent(QMouseEvent* /*event*/) {
-  autoScroll_.stop();
+void TMemo::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) editor_.MouseUp();
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const TPosition at = PositionAt(event->position().toPoint());
-  const QString text = LineText(at.line);
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-  finder.setPosition(at.column);
-  int start = finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
-                  ? at.column
-                  : static_cast<int>(finder.toPreviousBoundary());
-  finder.setPosition(at.column);
-  int end = static_cast<int>(finder.toNextBoundary());
-  if (start < 0) start = 0;
-  if (end < 0) end = static_cast<int>(text.size());
-  SetCursorPosition({at.line, start});
-  SetCursorPosition({at.line, end}, true);
+  const QPoint at = event->position().toPoint();
+  editor_.DoubleClick(at.x(), at.y());
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  auto add = [&](const QString& text, bool enabled, auto slot) {
-    QAction* action = menu.addAction(text, this, slot);
+  auto add = [&](const QString& text, bool enabled, std::function<void()> command) {
+    QAction* action = menu.addAction(text, this, TExceptionCarrier::Guarded(std::move(command)));
     action->setEnabled(enabled);
   };
-  add(tr("&Undo"), isUndoAvailable(), &TMemo::undo);
-  add(tr("&Redo"), isRedoAvailable(), &TMemo::redo);
+  const bool selection = editor_.HasSelection();
+  add(tr("&Undo"), editor_.CanUndo(), [this] { editor_.Undo(); });
+  add(tr("&Redo"), editor_.CanRedo(), [this] { editor_.Redo(); });
   menu.addSeparator();
-  add(tr("Cu&t"), HasSelection(), &TMemo::cut);
-  add(tr("&Copy"), HasSelection(), &TMemo::copy);
-  add(tr("&Paste"), !QGuiApplication::clipboard()->text().isEmpty(), &TMemo::paste);
-  add(tr("Delete"), HasSelection(), [this] { ReplaceSelection(QString()); });
+  add(tr("Cu&t"), selection, [this] { editor_.Cut(); });
+  add(tr("&Copy"), selection, [this] { editor_.Copy(); });
+  add(tr("&Paste"), !QGuiApplication::clipboard()->text().isEmpty(), [this] { editor_.Paste(); });
+  add(tr("Delete"), selection, [this] { editor_.ReplaceSelection({}); });
   menu.addSeparator();
-  add(tr("Select All"), true, &TMemo::selectAll);
+  add(tr("Select All"), true, [this] { editor_.SelectAll(); });
   menu.exec(event->globalPos());
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent* event) {
-  if (!event->commitString().isEmpty()) insertPlainText(event->commitString());
+  if (!event->commitString().isEmpty()) editor_.Type(ToUtf16(event->commitString()));
   event->accept();
 }
 
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
+  const TPosition caret = editor_.Caret();
+  const TPosition anchor = editor_.Anchor();
   switch (query) {
     case Qt::ImEnabled:
       return true;
-    case Qt::ImCursorRectangle:
-      return CursorRect();
+    case Qt::ImCursorRectangle: {
+      const TRect r = editor_.CaretRect();
+      return QRect(r.x, r.y, r.width, r.height);
+    }
     case Qt::ImFont:
       return font();
     case Qt::ImCursorPosition:
-      return cursor_.column;
+      return caret.column;
     case Qt::ImAnchorPosition:
-      return anchor_.line == cursor_.line ? anchor_.column : cursor_.column;
+      return anchor.line == caret.line ? anchor.column : caret.column;
     case Qt::ImSurroundingText:
-      return LineText(cursor_.line);
+      return LineText(caret.line);
     case Qt::ImCurrentSelection:
-      return anchor_.line == cursor_.line ? SelectedText() : QString();
+      return anchor.line == caret.line ? SelectedText() : QString();
     case Qt::ImHints:
       return static_cast<int>(Qt::ImhMultiLine);
     default:
@@ -248,46 +208,31 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
   }
 }
 
-// ---- Caret blinking and state changes ---------------------------------------------------
-
-void TMemo::RestartBlink() {
-  cursorShown_ = true;
-  const int flash = QApplication::cursorFlashTime();
-  if (hasFocus() && isEnabled() && flash > 0)
-    blink_.start(flash / 2, this);
-  else
-    blink_.stop();
-  viewport()->update();
-}
+// ---- Timers, focus and state changes ----------------------------------------------------
 
 void TMemo::timerEvent(QTimerEvent* event) {
-  if (event->timerId() == blink_.timerId()) {
-    cursorShown_ = !cursorShown_;
-    viewport()->update(CursorRect());
-  } else if (event->timerId() == autoScroll_.timerId()) {
-    SetCursorPosition(PositionAt(dragPoint_), true);
-    EnsureCursorVisible();
-  } else {
+  if (event->timerId() == blink_.timerId())
+    editor_.Tick(TEditorTimer::kCaretBlink);
+  else if (event->timerId() == autoScroll_.timerId())
+    editor_.Tick(TEditorTimer::kAutoScroll);
+  else
     QAbstractScrollArea::timerEvent(event);
-  }
 }
 
 void TMemo::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
-  RestartBlink();
+  editor_.SetFocused(true);
 }
 
 void TMemo::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
-  blink_.stop();
-  autoScroll_.stop();
-  viewport()->update();
+  editor_.SetFocused(false);
 }
 
 void TMemo::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) FontChanged();
-  if (event->type() == QEvent::EnabledChange) RestartBlink();
+  if (event->type() == QEvent::EnabledChange) editor_.SetEnabled(isEnabled());
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ActivationChange)
     viewport()->update();
 }

@@ -2,25 +2,21 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStringList>
 #include <QToolButton>
-#include <optional>
 
-#include "qt/application.h"
-#include "platform/file_checks.h"
-#include "platform/file_names.h"
+#include "qt/exception_carrier.h"
+#include "shell/commands.h"
+#include "shell/control_table.h"
 #include "ui_win_fendrel.h"
-#include "zip/unzipper.h"
 
 // The icon lives in a static library, whose resources must be registered by hand.
-static void RegisterResources() {
-  Q_INIT_RESOURCE(fendrel);
-}
+static void RegisterResources() { Q_INIT_RESOURCE(fendrel); }
 
 namespace fendrel {
 
@@ -28,40 +24,129 @@ TfmWinFendrel* fmWinFendrel = nullptr;
 
 namespace {
 
-constexpr double kDesignPixelsPerInch = 120.0;
-constexpr QPoint kDesignedPlace(548, 32);
-constexpr const char* kOpenFilter = "Arquivo .ZIP|*.zip|Todos os arquivos|*.*";
-constexpr const char* kSaveFilter = "Arquivo Texto|*.txt|Todos os arquivos|*.*";
+QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// "Description|pattern|..." pairs as the dialog's name filters. "*.*" means every file, as on
-// Windows, where Qt's own matching would pass over names without a dot.
-QStringList NameFilters(const char* stored) {
-  const QStringList parts = QString::fromUtf8(stored).split(QLatin1Char('|'));
+// The filter pairs as the dialog's name filters. "*.*" means every file, as on Windows, where
+// Qt's own matching would pass over names without a dot.
+QStringList NameFilters(const TFileDialog& spec) {
   QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    const QString pattern =
-        parts[i + 1] == QLatin1String("*.*") ? QStringLiteral("*") : parts[i + 1];
-    filters << parts[i] + QStringLiteral(" (") + pattern + QLatin1Char(')');
+  for (const TFilterPair& pair : spec.Filters()) {
+    const QString pattern = pair.pattern == "*.*" ? QStringLiteral("*") : Q(pair.pattern);
+    filters << Q(pair.description) + QStringLiteral(" (") + pattern + QLatin1Char(')');
   }
   return filters;
 }
 
-QFileDialog* MakeDialog(QWidget* owner, const char* name, const QString& title,
-                        QFileDialog::AcceptMode mode, const char* filter) {
-  auto* dialog = new QFileDialog(owner, title);
+QFileDialog* MakeDialog(QWidget* owner, const char* name, const TFileDialog& spec) {
+  auto* dialog = new QFileDialog(owner, Q(spec.Title()));
   dialog->setObjectName(QString::fromLatin1(name));
-  dialog->setAcceptMode(mode);
+  dialog->setAcceptMode(spec.Kind() == TFileDialog::TKind::kOpen ? QFileDialog::AcceptOpen
+                                                                   : QFileDialog::AcceptSave);
   // Any name is returned as typed, whether the file exists or not.
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setViewMode(QFileDialog::Detail);
-  dialog->setNameFilters(NameFilters(filter));
+  dialog->setNameFilters(NameFilters(spec));
+  if (!spec.FileName().empty()) dialog->selectFile(Q(spec.FileName()));
   return dialog;
 }
 
-// Runs the dialog modally; the confirmed name is the one the dialog accepted, taken when it
-// accepts: the dialog may still change its selection while its folder finishes loading.
-std::optional<QString> RunFileDialog(QFileDialog* dialog) {
+}  // namespace
+
+TfmWinFendrel::TfmWinFendrel(QWidget* parent)
+    : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TfmWinFendrel>()) {
+  ui_->setupUi(this);
+  btnList = ui_->btnList;
+  btnSave = ui_->btnSave;
+  btnFile = ui_->btnFile;
+  Edit1 = ui_->Edit1;
+  Label1 = ui_->Label1;
+  Memo1 = ui_->Memo1;
+  Notebook1 = ui_->Notebook1;
+  Page2 = ui_->Page2;
+  Panel1 = ui_->Panel1;
+  OpenDialog1 = MakeDialog(this, "OpenDialog1", openDialog_);
+  SaveDialog1 = MakeDialog(this, "SaveDialog1", saveDialog_);
+  memoLines_ = std::make_unique<TMemoLines>(Memo1->Editor());
+
+  RegisterResources();
+  setWindowIcon(QIcon(QStringLiteral(":/icons/fendrel.png")));
+  BuildFromControlTable();
+
+  connect(btnFile, &QToolButton::clicked, this,
+          TExceptionCarrier::Guarded([this] { btnFileClick(btnFile); }));
+  connect(btnList, &QPushButton::clicked, this,
+          TExceptionCarrier::Guarded([this] { btnListClick(btnList); }));
+  connect(btnSave, &QPushButton::clicked, this,
+          TExceptionCarrier::Guarded([this] { btnSaveClick(btnSave); }));
+}
+
+TfmWinFendrel::~TfmWinFendrel() = default;
+
+// The table is laid out at 120 pixels per inch. Qt measures in device-independent pixels of
+// 96 per inch at the screen's logical resolution, and its device pixel ratio does the rest.
+void TfmWinFendrel::BuildFromControlTable() {
+  const QScreen* screen = this->screen();
+  const int ppi = qRound(screen ? screen->logicalDotsPerInch() : 96.0);
+  for (const TControlSpec& spec : ControlTable()) {
+    QWidget* control = spec.kind == TControlKind::kWindow
+                           ? this
+                           : findChild<QWidget*>(QString::fromLatin1(spec.name));
+    if (!control) continue;
+    control->setEnabled(spec.enabledAtStart);
+    const QString caption = QString::fromUtf8(spec.caption);
+    if (spec.kind == TControlKind::kWindow) setWindowTitle(caption);
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(caption);
+    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(caption);
+    switch (spec.align) {
+      case TAlign::kNone:
+        if (spec.kind == TControlKind::kWindow)
+          resize(Scaled(spec.width, ppi), Scaled(spec.height, ppi));
+        else
+          control->setGeometry(Scaled(spec.left, ppi), Scaled(spec.top, ppi),
+                               Scaled(spec.width, ppi), Scaled(spec.height, ppi));
+        break;
+      case TAlign::kTop:  // the layout spans the width and keeps the height
+        control->setFixedHeight(Scaled(spec.height, ppi));
+        break;
+      case TAlign::kClient:  // the layout gives it the rest
+        break;
+    }
+  }
+  // A label sizes itself to its caption, whatever the font.
+  Label1->adjustSize();
+  QWidget* previous = nullptr;
+  for (const TControlSpec* spec : TabOrder()) {
+    QWidget* control = findChild<QWidget*>(QString::fromLatin1(spec->name));
+    if (previous && control) setTabOrder(previous, control);
+    previous = control;
+  }
+  move(kWindowLeft, kWindowTop);
+}
+
+std::string TfmWinFendrel::PathText() const { return Edit1->text().toStdString(); }
+
+void TfmWinFendrel::SetPathText(const std::string& utf8) { Edit1->setText(Q(utf8)); }
+
+void TfmWinFendrel::SwitchView(bool on) {
+  Memo1->setEnabled(on);
+  Notebook1->setEnabled(on);
+}
+
+void TfmWinFendrel::SwitchCommands(bool on) {
+  btnList->setEnabled(on);
+  btnSave->setEnabled(on);
+}
+
+// Runs the dialog modally, opening in the folder of the file it last returned. The confirmed
+// name is the one the dialog accepted, taken when it accepts: the dialog may still change its
+// selection while its folder finishes loading.
+std::optional<std::string> TfmWinFendrel::RunFileDialog(const TFileDialog& spec) {
+  QFileDialog* dialog = spec.Kind() == TFileDialog::TKind::kOpen ? OpenDialog1 : SaveDialog1;
+  if (!spec.InitialFolder().empty()) {
+    dialog->setDirectory(Q(spec.InitialFolder()));
+    dialog->selectFile(Q(spec.InitialName()));
+  }
   QString accepted;
   const auto connection =
       QObject::connect(dialog, &QFileDialog::fileSelected, [&](const QString& f) { accepted = f; });
@@ -72,133 +157,17 @@ std::optional<QString> RunFileDialog(QFileDialog* dialog) {
   for (QCompleter* completer : dialog->findChildren<QCompleter*>())
     if (completer->popup()) completer->popup()->hide();
   if (result != QDialog::Accepted || accepted.isEmpty()) return std::nullopt;
-  return accepted;
+  return QDir::toNativeSeparators(accepted).toStdString();
 }
 
-}  // namespace
+void TfmWinFendrel::btnFileClick(QObject* /*Sender*/) { ChooseFile(*this, openDialog_); }
 
-TfmWinFendrel::TfmWinFendrel(QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      ui_(std::make_unique<Ui::TfmWinFendrel>()),
-      memoLines_([&]() -> TMemo& {
-        ui_->setupUi(this);
-        return *ui_->Memo1;
-      }()) {
-  btnList = ui_->btnList;
-  btnSave = ui_->btnSave;
-  btnFile = ui_->btnFile;
-  Edit1 = ui_->Edit1;
-  Label1 = ui_->Label1;
-  Memo1 = ui_->Memo1;
-  Notebook1 = ui_->Notebook1;
-  Page2 = ui_->Page2;
-  Panel1 = ui_->Panel1;
-  OpenDialog1 = MakeDialog(this, "OpenDialog1", QStringLiteral("Open existing file"),
-                           QFileDialog::AcceptOpen, kOpenFilter);
-  SaveDialog1 = MakeDialog(this, "SaveDialog1", QStringLiteral("Save file as"),
-                           QFileDialog::AcceptSave, kSaveFilter);
-  SaveDialog1->selectFile(QStringLiteral("*.txt"));
+void TfmWinFendrel::btnListClick(QObject* /*Sender*/) { ListFile(*this); }
 
-  RegisterResources();
-  setWindowIcon(QIcon(QStringLiteral(":/icons/fendrel.png")));
-  ScaleFromDesign();
+void TfmWinFendrel::LoadZipFileList() { FillView(*this); }
 
-  connect(btnFile, &QToolButton::clicked, this,
-          TApplication::Guarded([this] { btnFileClick(btnFile); }));
-  connect(btnList, &QPushButton::clicked, this,
-          TApplication::Guarded([this] { btnListClick(btnList); }));
-  connect(btnSave, &QPushButton::clicked, this,
-          TApplication::Guarded([this] { btnSaveClick(btnSave); }));
-}
+void TfmWinFendrel::btnSaveClick(QObject* /*Sender*/) { SaveFile(*this, saveDialog_); }
 
-TfmWinFendrel::~TfmWinFendrel() = default;
-
-// The form is laid out at 120 pixels per inch. Qt measures in device-independent pixels of
-// 96 per inch at the screen's logical resolution, and its device pixel ratio does the rest.
-void TfmWinFendrel::ScaleFromDesign() {
-  const QScreen* screen = this->screen();
-  const double factor = (screen ? screen->logicalDotsPerInch() : 96.0) / kDesignPixelsPerInch;
-  auto scaled = [factor](int value) { return qRound(value * factor); };
-  for (QWidget* child : Panel1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    const QRect g = child->geometry();
-    child->setGeometry(scaled(g.x()), scaled(g.y()), scaled(g.width()), scaled(g.height()));
-  }
-  // A label sizes itself to its caption, whatever the font.
-  Label1->adjustSize();
-  Panel1->setFixedHeight(scaled(Panel1->maximumHeight()));
-  resize(scaled(width()), scaled(height()));
-  move(kDesignedPlace);
-}
-
-std::string TfmWinFendrel::Path() const {
-  return Edit1->text().toStdString();
-}
-
-void TfmWinFendrel::SwitchViewOn() {
-  Memo1->setEnabled(true);
-  Notebook1->setEnabled(true);
-}
-
-void TfmWinFendrel::SwitchViewOff() {
-  Memo1->setEnabled(false);
-  Notebook1->setEnabled(false);
-}
-
-void TfmWinFendrel::btnFileClick(QObject* /*Sender*/) {
-  if (const std::optional<QString> chosen = RunFileDialog(OpenDialog1)) {
-    Memo1->clear();
-    Edit1->setText(QDir::toNativeSeparators(*chosen));
-    btnList->setEnabled(true);
-    btnSave->setEnabled(true);
-    SwitchViewOn();
-  } else {
-    btnList->setEnabled(false);
-    btnSave->setEnabled(false);
-    SwitchViewOff();
-  }
-}
-
-void TfmWinFendrel::btnListClick(QObject* /*Sender*/) {
-  const std::string path = Path();
-  if (!FileExists(path)) return;
-  CheckOpenClose(path);
-  LoadZipFileList();
-}
-
-void TfmWinFendrel::LoadZipFileList() {
-  const std::string path = Path();
-  if (ExtractFileExt(path) != ".zip") {
-    memoLines_.LoadFromFile(path);
-  } else {
-    auto reader = std::make_unique<TUnZipper>();
-    reader->SetFileName(path);
-    reader->Examine();
-    const TFullZipFileEntries& entries = reader->Entries();
-    const int count = entries.Count();
-    const std::string prefix = reader->FileName() + '\\';
-    std::string line;
-    for (int i = 0; i < count; ++i) {
-      line.assign(prefix);
-      line += entries[i].ArchiveFileName();
-      memoLines_.Add(line);
-    }
-    memoLines_.Add("Total: " + std::to_string(count));
-    reader.reset();
-  }
-  SwitchViewOn();
-}
-
-void TfmWinFendrel::btnSaveClick(QObject* /*Sender*/) {
-  const std::optional<QString> chosen = RunFileDialog(SaveDialog1);
-  if (!chosen) return;
-  saveFileName_ = QDir::toNativeSeparators(*chosen);
-  SaveZipFileList();
-}
-
-void TfmWinFendrel::SaveZipFileList() {
-  if (memoLines_.Count() == 0) LoadZipFileList();
-  memoLines_.SaveToFile(saveFileName_.toStdString());
-  SwitchViewOn();
-}
+void TfmWinFendrel::SaveZipFileList() { WriteView(*this, saveDialog_); }
 
 }  // namespace fendrel

@@ -1,13 +1,16 @@
-// The main window, uWinFendrel: the file row, the text view, and the three commands.
+// The main window, uWinFendrel, on Qt: the file row, the text view, and the three commands,
+// whose steps are the shell's.
 #pragma once
 
-#include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "qt/memo.h"
-#include "qt/memo_lines.h"
+#include "shell/file_dialog.h"
+#include "shell/memo_lines.h"
+#include "shell/window_port.h"
 
 class QFileDialog;
 class QFrame;
@@ -23,7 +26,7 @@ class TfmWinFendrel;
 
 namespace fendrel {
 
-class TfmWinFendrel : public QWidget {
+class TfmWinFendrel : public QWidget, private TWindowPort {
  public:
   explicit TfmWinFendrel(QWidget* parent = nullptr);
   ~TfmWinFendrel() override;
@@ -44,20 +47,26 @@ class TfmWinFendrel : public QWidget {
   void btnFileClick(QObject* Sender);
   void btnListClick(QObject* Sender);
   void btnSaveClick(QObject* Sender);
-  void LoadZipFileList();
-  void SaveZipFileList();
+  void LoadZipFileList() override;
+  void SaveZipFileList() override;
 
-  TMemoLines& MemoLines() { return memoLines_; }
+  TMemoLines& MemoLines() { return *memoLines_; }
 
  private:
-  void ScaleFromDesign();
-  void SwitchViewOn();
-  void SwitchViewOff();
-  std::string Path() const;
+  // TWindowPort
+  std::string PathText() const override;
+  void SetPathText(const std::string& utf8) override;
+  TMemoLines& ViewLines() override { return *memoLines_; }
+  void SwitchView(bool on) override;
+  void SwitchCommands(bool on) override;
+  std::optional<std::string> RunFileDialog(const TFileDialog& dialog) override;
+
+  void BuildFromControlTable();
 
   std::unique_ptr<Ui::TfmWinFendrel> ui_;
-  QString saveFileName_ = QStringLiteral("*.txt");  // SaveDialog1's file name
-  TMemoLines memoLines_;
+  std::unique_ptr<TMemoLines> memoLines_;
+  TFileDialog openDialog_ = TFileDialog::OpenDialog1();
+  TFileDialog saveDialog_ = TFileDialog::SaveDialog1();
 };
 
 // The one window.

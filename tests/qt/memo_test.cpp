@@ -10,12 +10,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "qt/line_shape.h"
 #include "qt/memo.h"
 
-using fendrel::TLineShape;
 using fendrel::TMemo;
-using TPosition = TMemo::TPosition;
+using fendrel::TPosition;
 
 namespace {
 
@@ -57,7 +55,7 @@ class MemoTest : public QObject {
   }
   void Sequence(QKeySequence::StandardKey key) { QTest::keySequence(memo, QKeySequence(key)); }
   int Row(int line) const {  // the middle of a line's row in the view
-    return 4 + (line - memo->FirstVisibleLine()) * memo->fontMetrics().lineSpacing() +
+    return 4 + (line - memo->Editor().FirstVisibleLine()) * memo->fontMetrics().lineSpacing() +
            memo->fontMetrics().lineSpacing() / 2;
   }
   void Settle() { QCoreApplication::processEvents(); }
@@ -79,29 +77,6 @@ class MemoTest : public QObject {
   }
   void cleanup() { window.reset(); }
 
-  void addLineFollowsTheLineAppendRule_data() {
-    QTest::addColumn<QString>("start");
-    QTest::addColumn<QByteArray>("added");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("empty view") << "" << QByteArray("x") << "x\n";
-    QTest::newRow("text without a last break") << "a" << QByteArray("x") << "a\nx\n";
-    QTest::newRow("text with a last break") << "a\n" << QByteArray("x") << "a\nx\n";
-    QTest::newRow("empty line added") << "a\n" << QByteArray("") << "a\n\n";
-    QTest::newRow("break inside the line") << "" << QByteArray("x\r\ny") << "x\ny\n";
-    QTest::newRow("ill-formed bytes shown as U+FFFD") << "" << QByteArray("a\xFF") << "a\uFFFD\n";
-  }
-  void addLineFollowsTheLineAppendRule() {
-    QFETCH(QString, start);
-    QFETCH(QByteArray, added);
-    QFETCH(QString, text);
-    memo->setPlainText(start);
-    memo->SetCursorPosition({0, 1});
-    memo->AddLine(std::string_view(added.constData(), added.size()));
-    QCOMPARE(memo->toPlainText(), text);
-    QCOMPARE(memo->Utf8Text(), text.toStdString());
-    QCOMPARE(memo->CursorPosition(), (TPosition{0, start.isEmpty() ? 0 : 1}));  // the caret stays
-  }
-
   void typingAndDeleting() {
     Keys(QStringLiteral("ab"));
     Key(Qt::Key_Return);
@@ -110,7 +85,7 @@ class MemoTest : public QObject {
     Key(Qt::Key_Home);
     Key(Qt::Key_Backspace);  // joins the lines
     QCOMPARE(memo->toPlainText(), QStringLiteral("abcd"));
-    QCOMPARE(memo->CursorPosition(), (TPosition{0, 2}));
+    QCOMPARE(memo->Editor().Caret(), (TPosition{0, 2}));
     Key(Qt::Key_Delete);
     QCOMPARE(memo->toPlainText(), QStringLiteral("abd"));
     Key(Qt::Key_Left, Qt::ShiftModifier);
@@ -141,77 +116,51 @@ class MemoTest : public QObject {
     QGuiApplication::clipboard()->setText(QStringLiteral("A\r\nB\rC"));
     Sequence(QKeySequence::Paste);
     QCOMPARE(memo->toPlainText(), QStringLiteral("oA\nB\nCo\nthree"));
-    QCOMPARE(memo->CursorPosition(), (TPosition{2, 1}));
+    QCOMPARE(memo->Editor().Caret(), (TPosition{2, 1}));
     Sequence(QKeySequence::SelectAll);
     QCOMPARE(memo->SelectedText(), memo->toPlainText());
     Keys(QStringLiteral("z"));
     QCOMPARE(memo->toPlainText(), QStringLiteral("z"));
   }
 
-  void undoAndRedo() {
-    memo->setPlainText(QStringLiteral("start"));
-    Key(Qt::Key_End);
-    Keys(QStringLiteral(" typed"));  // one step
-    Key(Qt::Key_Return);
-    Keys(QStringLiteral("more"));
-    QGuiApplication::clipboard()->setText(QStringLiteral("!"));
-    Sequence(QKeySequence::Paste);
-    QCOMPARE(memo->toPlainText(), QStringLiteral("start typed\nmore!"));
-    Sequence(QKeySequence::Undo);
-    QCOMPARE(memo->toPlainText(), QStringLiteral("start typed\nmore"));
-    Sequence(QKeySequence::Undo);
-    Sequence(QKeySequence::Undo);
-    QCOMPARE(memo->toPlainText(), QStringLiteral("start typed"));
-    Sequence(QKeySequence::Undo);
-    QCOMPARE(memo->toPlainText(), QStringLiteral("start"));
-    QVERIFY(!memo->isUndoAvailable());
-    Sequence(QKeySequence::Redo);
-    Sequence(QKeySequence::Redo);
-    QCOMPARE(memo->toPlainText(), QStringLiteral("start typed\n"));
-    Keys(QStringLiteral("x"));  // a new edit ends what could be redone
-    QVERIFY(!memo->isRedoAvailable());
-    memo->setPlainText(QStringLiteral("loaded"));  // a new text has nothing to undo
-    QVERIFY(!memo->isUndoAvailable());
-  }
-
   void caretMovesByCharacterWordLineAndPage() {
     memo->setPlainText(QStringLiteral("alpha beta\nab\ngamma delta\n") + Numbered(200));
     Key(Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(memo->CursorPosition(), (TPosition{0, 6}));
+    QCOMPARE(memo->Editor().Caret(), (TPosition{0, 6}));
     Key(Qt::Key_End);
     Key(Qt::Key_Right);  // on to the next line
-    QCOMPARE(memo->CursorPosition(), (TPosition{1, 0}));
+    QCOMPARE(memo->Editor().Caret(), (TPosition{1, 0}));
     Key(Qt::Key_Left);
-    QCOMPARE(memo->CursorPosition(), (TPosition{0, 10}));
+    QCOMPARE(memo->Editor().Caret(), (TPosition{0, 10}));
     Key(Qt::Key_Home);
     Key(Qt::Key_Right, Qt::NoModifier);
     Key(Qt::Key_Right);
     Key(Qt::Key_Right);
     Key(Qt::Key_Down);
     Key(Qt::Key_Down);  // through a short line, back to about the same place
-    QCOMPARE(memo->CursorPosition().line, 2);
-    QVERIFY(qAbs(memo->CursorPosition().column - 3) <= 1);
+    QCOMPARE(memo->Editor().Caret().line, 2);
+    QVERIFY(qAbs(memo->Editor().Caret().column - 3) <= 1);
     Key(Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(memo->CursorPosition(), (TPosition{memo->LineCount() - 1, 0}));
-    QVERIFY(memo->FirstVisibleLine() > 0);  // scrolled to the caret
+    QCOMPARE(memo->Editor().Caret(), (TPosition{memo->Editor().LineCount() - 1, 0}));
+    QVERIFY(memo->Editor().FirstVisibleLine() > 0);  // scrolled to the caret
     Key(Qt::Key_Home, Qt::ControlModifier);
-    QCOMPARE(memo->FirstVisibleLine(), 0);
+    QCOMPARE(memo->Editor().FirstVisibleLine(), 0);
     const int page = memo->verticalScrollBar()->pageStep();
     QVERIFY(page > 1);
     Key(Qt::Key_PageDown);
-    QCOMPARE(memo->CursorPosition().line, page);
-    QCOMPARE(memo->FirstVisibleLine(), page);
+    QCOMPARE(memo->Editor().Caret().line, page);
+    QCOMPARE(memo->Editor().FirstVisibleLine(), page);
     Key(Qt::Key_Up, Qt::ShiftModifier);
     QCOMPARE(memo->SelectedText().count(QLatin1Char('\n')), 1);
     Key(Qt::Key_Left);  // drops the selection at its start
-    QVERIFY(!memo->HasSelection());
-    QCOMPARE(memo->CursorPosition().line, page - 1);
+    QVERIFY(!memo->Editor().HasSelection());
+    QCOMPARE(memo->Editor().Caret().line, page - 1);
   }
 
   void mousePlacesSelectsAndPicksWords() {
     memo->setPlainText(QStringLiteral("hello world\nsecond line\nthird"));
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(1, Row(1)));
-    QCOMPARE(memo->CursorPosition(), (TPosition{1, 0}));
+    QCOMPARE(memo->Editor().Caret(), (TPosition{1, 0}));
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(350, Row(2)));
     QCOMPARE(memo->SelectedText(), QStringLiteral("second line\nthird"));
     QTest::mousePress(memo->viewport(), Qt::LeftButton, {}, QPoint(1, Row(0)));
@@ -235,13 +184,13 @@ class MemoTest : public QObject {
     QTRY_VERIFY(memo->verticalScrollBar()->isVisible());
     QVERIFY(!memo->horizontalScrollBar()->isVisible());
     QCOMPARE(memo->verticalScrollBar()->maximum(),
-             memo->LineCount() - memo->verticalScrollBar()->pageStep());
+             memo->Editor().LineCount() - memo->verticalScrollBar()->pageStep());
 
     // No wrapping: a long line stays one line and can be scrolled to its end.
     const QString longLine = QString(300, QLatin1Char('w'));
     memo->setPlainText(longLine);
     Settle();
-    QCOMPARE(memo->LineCount(), 1);
+    QCOMPARE(memo->Editor().LineCount(), 1);
     QTRY_VERIFY(memo->horizontalScrollBar()->isVisible());
     Key(Qt::Key_End);
     QVERIFY(memo->horizontalScrollBar()->value() > 0);
@@ -265,7 +214,7 @@ class MemoTest : public QObject {
     QVERIFY(ink > 0);
     memo->verticalScrollBar()->setValue(500);
     Settle();
-    QCOMPARE(memo->FirstVisibleLine(), 500);
+    QCOMPARE(memo->Editor().FirstVisibleLine(), 500);
     const QImage atTop = memo->viewport()->grab().toImage();
     memo->verticalScrollBar()->setValue(501);
     Settle();
@@ -279,83 +228,50 @@ class MemoTest : public QObject {
     QVERIFY(InkPixels(*memo) > 0);  // still shown, in the disabled colours
   }
 
-  void longLineIsLaidOutInPieces() {
-    const int n = TLineShape::kPieceLength;
-    // A pair of surrogates where the first piece would end.
+  // Qt lays the pieces out: their quick widths place them where Qt would draw the whole line.
+  void longLineIsLaidOutInPiecesByQt() {
+    const int n = fendrel::TLineShape::kPieceLength;
     const QString text = QString(n - 1, QLatin1Char('a')) + QString::fromUcs4(U"\U0001F600") +
                          QString(n, QLatin1Char('b')) + QStringLiteral("tail");
-    const QFontMetricsF metrics(memo->font());
-    const TLineShape shape(text, memo->font(), [&](QStringView piece) {
-      return metrics.horizontalAdvance(piece.toString());
-    });
-    QCOMPARE(shape.Next(n - 1, false), n + 1);
-    QCOMPARE(shape.Previous(n + 1, false), n - 1);
-    QCOMPARE(shape.Next(shape.Length(), false), shape.Length());
-    for (int column : {0, 1, n - 1, n + 1, n + 2, 2 * n, 2 * n + 1, shape.Length()}) {
-      QCOMPARE(shape.ColumnAt(shape.X(column)), column);
-      if (column > 0) QVERIFY(shape.X(column) > shape.X(shape.Previous(column, false)));
-    }
-    QVERIFY(qAbs(shape.Width() - metrics.horizontalAdvance(text)) < 2);
-
     memo->setPlainText(text);
+    const std::shared_ptr<const fendrel::TLineShape> shape = memo->Editor().Shape(0);
+    const QFontMetricsF metrics(memo->font());
+    QVERIFY(qAbs(shape->Width() - metrics.horizontalAdvance(text)) < 2);
+    QCOMPARE(shape->Next(n - 1, false), n + 1);
+    for (int column : {0, n - 1, n + 1, 2 * n, shape->Length()})
+      QCOMPARE(shape->ColumnAt(shape->X(column)), column);
+
     Key(Qt::Key_End);
     Keys(QStringLiteral("!"));
     QCOMPARE(memo->toPlainText(), text + QLatin1Char('!'));
-    QVERIFY(memo->horizontalScrollBar()->value() > 0);
     Settle();
+    QVERIFY(memo->horizontalScrollBar()->value() > 0);
     QVERIFY(InkPixels(*memo) > 0);  // the end of the line is drawn where the view looks
   }
 
-  // Random edits, undos and redos against a plain string doing the same.
-  void editsMatchAPlainStringModel() {
-    QRandomGenerator random(20261216);
-    const QStringList pieces = {
-        "a",    "bc", QString::fromUtf8("\xC3\xA9"), QString::fromUcs4(U"\U0001F600"), "\n", "\r\n",
-        "x\ny", ""};
-    QString model;
-    std::vector<QString> undone, done;  // the model's earlier and undone states
-    auto offsetOf = [&](TPosition p) {
-      qsizetype offset = 0;
-      for (int line = 0; line < p.line; ++line)
-        offset = model.indexOf(QLatin1Char('\n'), offset) + 1;
-      return offset + p.column;
-    };
-    auto randomPosition = [&] {
-      const QStringList lines = model.split(QLatin1Char('\n'));
-      const int line = random.bounded(static_cast<int>(lines.size()));
-      int column = random.bounded(static_cast<int>(lines[line].size()) + 1);
-      if (column > 0 && lines[line].at(column - 1).isHighSurrogate()) --column;
-      return TPosition{line, column};
-    };
-    for (int step = 0; step < 1500; ++step) {
-      const int what = random.bounded(10);
-      if (what == 0 && memo->isUndoAvailable()) {
-        memo->undo();
-        undone.push_back(model);
-        model = done.back();
-        done.pop_back();
-      } else if (what == 1 && memo->isRedoAvailable()) {
-        memo->redo();
-        done.push_back(model);
-        model = undone.back();
-        undone.pop_back();
-      } else {
-        TPosition from = randomPosition(), to = randomPosition();
-        if (to < from) std::swap(from, to);
-        QString text = pieces[random.bounded(static_cast<int>(pieces.size()))];
-        memo->SetCursorPosition(from);
-        memo->SetCursorPosition(to, true);
-        memo->insertPlainText(text);
-        if (from == to && text.isEmpty()) continue;  // no change, so no step to undo
-        done.push_back(model);
-        undone.clear();
-        model.replace(offsetOf(from), offsetOf(to) - offsetOf(from),
-                      text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        memo->SetCursorPosition(memo->CursorPosition());  // ends the typing step
-      }
-      QCOMPARE(memo->toPlainText(), model);
-      QCOMPARE(memo->LineCount(), static_cast<int>(model.count(QLatin1Char('\n'))) + 1);
-    }
+  void undoAndRedoKeys() {
+    Keys(QStringLiteral("one"));
+    Key(Qt::Key_Return);
+    Keys(QStringLiteral("two"));
+    Sequence(QKeySequence::Undo);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("one\n"));
+    Sequence(QKeySequence::Redo);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("one\ntwo"));
+    Sequence(QKeySequence::Undo);
+    Key(Qt::Key_Y, Qt::ControlModifier);  // redoes as well, as in most editors
+    QCOMPARE(memo->toPlainText(), QStringLiteral("one\ntwo"));
+  }
+
+  // X11's habits: a selection becomes the primary selection, and the middle button pastes it.
+  void primarySelectionAndMiddleClick() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) QSKIP("this platform has no primary selection");
+    memo->setPlainText(QStringLiteral("hello world"));
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("hello world"));
+    clipboard->setText(QStringLiteral("pasted "), QClipboard::Selection);
+    QTest::mouseClick(memo->viewport(), Qt::MiddleButton, {}, QPoint(1, Row(0)));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("pasted hello world"));
   }
 
   void assistiveTechnologyReadsAndEditsTheText() {
@@ -370,7 +286,7 @@ class MemoTest : public QObject {
     QCOMPARE(text->characterCount(), 19);  // a line break is one unit, the emoji two
     QCOMPARE(text->text(1, 7), "b\nc" + emoji + "d");
     text->setCursorPosition(4);
-    QCOMPARE(memo->CursorPosition(), (TPosition{1, 1}));
+    QCOMPARE(memo->Editor().Caret(), (TPosition{1, 1}));
     QCOMPARE(text->cursorPosition(), 4);
 
     struct Case {

@@ -423,18 +423,6 @@ class WindowTest : public QObject {
     QVERIFY(!fs::exists(target));
   }
 
-  void errorDialogText() {
-    QCOMPARE(ErrorDialogText("Access denied"),
-             QStringLiteral("Access denied.\r\n\r\nPress OK to ignore and risk data corruption."
-                            "\r\nPress Abort to kill the program."));
-    QCOMPARE(ErrorDialogText("Ends."), QStringLiteral("Ends.\r\n\r\nPress OK to ignore and risk "
-                                                      "data corruption.\r\nPress Abort to kill "
-                                                      "the program."));
-    QCOMPARE(ErrorDialogText(""),
-             QStringLiteral("\r\n\r\nPress OK to ignore and risk data "
-                            "corruption.\r\nPress Abort to kill the program."));
-  }
-
   void abortEndsTheProgramWithCodeZero() {
     QProcess child;
     QStringList env = QProcess::systemEnvironment();

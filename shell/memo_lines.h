@@ -1,8 +1,7 @@
-// The text view's lines: counting, adding, loading from and saving to text files, and the
-// encoding and byte-order mark the view is saved with.
+// The text view's lines as the commands use them: counting, adding, loading from and saving to
+// text files, and the encoding and byte-order mark the view is saved with.
 #pragma once
 
-#include <QString>
 #include <string>
 #include <string_view>
 
@@ -10,19 +9,20 @@
 
 namespace fendrel {
 
-class TMemo;
+class TEditor;
 
 class TMemoLines {
  public:
-  explicit TMemoLines(TMemo& memo) : memo_(memo) {}
+  explicit TMemoLines(TEditor& view) : view_(view) {}
 
   // The number of lines, not counting a last line that is empty.
   int Count() const;
   // Adds a line after the last one; when the text does not end with a line break, one is put
   // first.
   void Add(std::string_view utf8Line);
+  void Clear();
   // The view's text, "\n" between lines.
-  QString Text() const;
+  std::string Text() const;
 
   // Replaces the text by the file's and takes its encoding and mark for later saves.
   void LoadFromFile(const std::string& utf8Name);
@@ -31,7 +31,7 @@ class TMemoLines {
   const TTextSaveSettings& SaveSettings() const { return settings_; }
 
  private:
-  TMemo& memo_;
+  TEditor& view_;
   TTextSaveSettings settings_;
 };
 

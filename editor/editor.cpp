@@ -1,0 +1,122 @@
+// The text and its edits, with the undo history and the clipboard.
+#include "editor/editor.h"
+
+#include "platform/line_breaks.h"
+#include "platform/utf.h"
+
+namespace fendrel {
+namespace {
+
+std::string_view WellFormed(std::string_view utf8, std::string& repaired) {
+  if (IsWellFormedUtf8(utf8)) return utf8;
+  repaired = RepairedUtf8(utf8);
+  return repaired;
+}
+
+}  // namespace
+
+TEditor::TEditor(TEditorHost& host)
+    : host_(host),
+      advances_(host),
+      document_([this](std::string_view utf8) { return advances_.MeasureUtf8(utf8); }) {}
+
+TEditor::~TEditor() = default;
+
+std::u16string TEditor::LineText(int line) const { return Shape(line)->Text(); }
+
+std::u16string TEditor::TextBetween(TPosition from, TPosition to) const {
+  return document_.TextBetween(from, to);
+}
+
+void TEditor::SetText(std::string_view utf8) {
+  std::string repaired;
+  document_.SetText(WellFormed(utf8, repaired));
+  caret_ = anchor_ = TPosition{};
+  preferredX_ = -1;
+  history_.Clear();
+  firstLine_ = xOffset_ = 0;
+  wholeTextChanged_ = host_.WantsChangeNotices();
+  Changed();
+}
+
+void TEditor::AddLine(std::string_view utf8) {
+  std::string repaired;
+  document_.AddLine(WellFormed(utf8, repaired));
+  // Steps recorded before would no longer find their text where they left it.
+  history_.Clear();
+  wholeTextChanged_ = host_.WantsChangeNotices();
+  Changed();
+}
+
+void TEditor::ReplaceRange(TPosition from, TPosition to, std::u16string_view given,
+                           TRecord record) {
+  std::u16string text(given);
+  UseLineFeeds(text);
+  if (from == to && text.empty()) return;  // nothing to change, nothing to undo
+  std::u16string removed = from == to ? std::u16string() : TextBetween(from, to);
+  const bool notices = host_.WantsChangeNotices();
+  const int offset = notices ? OffsetOf(from) : 0;
+  caret_ = anchor_ = document_.Replace(from, to, text);
+  preferredX_ = -1;
+  if (notices) host_.TextChanged(offset, removed, text);
+  if (record != TRecord::kNone)
+    history_.Record(TEdit{from, std::move(removed), std::move(text)}, record == TRecord::kTyping);
+  Changed();
+  RestartBlink();
+}
+
+void TEditor::Type(std::u16string_view text) {
+  ReplaceRange(SelectionStart(), SelectionEnd(), text, TRecord::kTyping);
+  EnsureCaretVisible();
+}
+
+void TEditor::ReplaceSelection(std::u16string_view text) {
+  ReplaceRange(SelectionStart(), SelectionEnd(), text, TRecord::kUndoable);
+  EnsureCaretVisible();
+}
+
+void TEditor::ReplaceText(TPosition from, TPosition to, std::u16string_view text) {
+  from = document_.Clamp(from);
+  to = document_.Clamp(to);
+  ReplaceRange(std::min(from, to), std::max(from, to), text, TRecord::kUndoable);
+  EnsureCaretVisible();
+}
+
+void TEditor::Delete(bool back, bool words) {
+  if (!HasSelection()) anchor_ = Neighbour(caret_, back ? -1 : 1, words);
+  if (HasSelection()) ReplaceSelection({});
+  RestartBlink();
+}
+
+void TEditor::Copy() const {
+  if (HasSelection()) host_.SetClipboardText(SelectedText());
+}
+
+void TEditor::Cut() {
+  if (!HasSelection()) return;
+  Copy();
+  ReplaceSelection({});
+}
+
+void TEditor::Paste() {
+  const std::u16string text = host_.ClipboardText();
+  if (!text.empty()) ReplaceSelection(text);
+}
+
+void TEditor::ApplyEdit(const TEdit& edit, bool reverse) {
+  const std::u16string& now = reverse ? edit.inserted : edit.removed;
+  const std::u16string& then = reverse ? edit.removed : edit.inserted;
+  ReplaceRange(edit.start, EndOf(edit.start, now), then, TRecord::kNone);
+  if (reverse) anchor_ = edit.start;  // what came back is selected, as it was before the edit
+  EnsureCaretVisible();
+}
+
+void TEditor::Undo() {
+  if (const TEdit* edit = history_.Undo()) ApplyEdit(*edit, true);
+}
+
+void TEditor::Redo() {
+  if (const TEdit* edit = history_.Redo()) ApplyEdit(*edit, false);
+}
+
+}  // namespace fendrel

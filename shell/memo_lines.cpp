@@ -1,0 +1,28 @@
+#include "shell/memo_lines.h"
+
+#include "editor/editor.h"
+
+namespace fendrel {
+
+int TMemoLines::Count() const {
+  const int stored = view_.LineCount();
+  return view_.Document().Lines().LastIsEmpty() ? stored - 1 : stored;
+}
+
+void TMemoLines::Add(std::string_view utf8Line) { view_.AddLine(utf8Line); }
+
+void TMemoLines::Clear() { view_.SetText({}); }
+
+std::string TMemoLines::Text() const { return view_.Text(); }
+
+void TMemoLines::LoadFromFile(const std::string& utf8Name) {
+  TLoadedText loaded = LoadTextFile(utf8Name);
+  view_.SetText(loaded.text);
+  settings_ = loaded.settings;
+}
+
+void TMemoLines::SaveToFile(const std::string& utf8Name) const {
+  SaveTextFile(utf8Name, view_.Text(), settings_);
+}
+
+}  // namespace fendrel

@@ -1,0 +1,63 @@
+// What the windows are built from: the listing lines, the error dialog's text, the dialogs'
+// filters, and the control table.
+#include <gtest/gtest.h>
+
+#include "shell/control_table.h"
+#include "shell/error_text.h"
+#include "shell/file_dialog.h"
+#include "shell/listing.h"
+
+namespace fendrel {
+namespace {
+
+TEST(ListingTest, PathBackslashNameAndTotal) {
+  EXPECT_EQ(ListingLine("C:\\data\\a.zip", "docs/readme.txt"), "C:\\data\\a.zip\\docs/readme.txt");
+  EXPECT_EQ(TotalLine(0), "Total: 0");
+  EXPECT_EQ(TotalLine(1234567), "Total: 1234567");
+}
+
+TEST(ErrorTextTest, FullStopThenTheTwoChoices) {
+  const std::string tail =
+      "\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Abort to kill the program.";
+  EXPECT_EQ(ErrorDialogText("Access denied"), "Access denied." + tail);
+  EXPECT_EQ(ErrorDialogText("Ends."), "Ends." + tail);
+  EXPECT_EQ(ErrorDialogText(""), tail);
+  EXPECT_EQ(ErrorDialogText("100%s"), "100%s." + tail);  // a message is never a format
+}
+
+TEST(FileDialogTest, FiltersTitlesAndTheFolderToOpenIn) {
+  const TFileDialog open = TFileDialog::OpenDialog1();
+  EXPECT_EQ(open.Title(), "Open existing file");
+  EXPECT_EQ(open.Filters(), (std::vector<TFilterPair>{{"Arquivo .ZIP", "*.zip"},
+                                                      {"Todos os arquivos", "*.*"}}));
+  TFileDialog save = TFileDialog::SaveDialog1();
+  EXPECT_EQ(save.Title(), "Save file as");
+  EXPECT_EQ(save.StoredFilter(), "Arquivo Texto|*.txt|Todos os arquivos|*.*");
+  EXPECT_EQ(save.FileName(), "*.txt");
+  EXPECT_EQ(save.InitialFolder(), "");
+  save.Returned("/home/u/out/list.txt");
+  EXPECT_EQ(save.FileName(), "/home/u/out/list.txt");
+  EXPECT_EQ(save.InitialFolder(), "/home/u/out");
+  EXPECT_EQ(save.InitialName(), "list.txt");
+  save.Returned("/top.txt");
+  EXPECT_EQ(save.InitialFolder(), "/");
+  EXPECT_EQ(FilterPairs("A|*.a|lonely"), (std::vector<TFilterPair>{{"A", "*.a"}}));
+}
+
+TEST(ControlTableTest, TabOrderAndScaling) {
+  std::vector<std::string> order;
+  for (const TControlSpec* c : TabOrder()) order.emplace_back(c->name);
+  EXPECT_EQ(order, (std::vector<std::string>{"Edit1", "btnList", "btnSave", "Memo1"}));
+  EXPECT_EQ(Control("fmWinFendrel").width, 640);
+  EXPECT_FALSE(Control("btnList").enabledAtStart);
+  EXPECT_FALSE(Control("Notebook1").enabledAtStart);
+  EXPECT_EQ(std::string(Control("btnSave").caption), "Save TXT");
+  // At 96 pixels per inch the window is 512 by 384 with a 50-pixel panel.
+  EXPECT_EQ(Scaled(640, 96), 512);
+  EXPECT_EQ(Scaled(480, 96), 384);
+  EXPECT_EQ(Scaled(Control("Panel1").height, 96), 50);
+  EXPECT_EQ(Scaled(63, 120), 63);
+}
+
+}  // namespace
+}  // namespace fendrel
