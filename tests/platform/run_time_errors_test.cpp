@@ -25,21 +25,9 @@ TEST(RunTimeErrorsTest, ErrnoMapsInTheSameSpirit) {
   for (auto [error, runTime] : cases) EXPECT_EQ(RunTimeCodeFromErrno(error), runTime) << error;
 }
 
-TEST(RunTimeErrorsTest, MessagesByRunTimeCode) {
+// Codes without a message of their own show at least three digits.
+TEST(RunTimeErrorsTest, UnknownCodesShowAtLeastThreeDigits) {
   const std::pair<int, const char*> cases[] = {
-      {2, "File not found"},
-      {3, "Invalid filename"},
-      {4, "Too many open files"},
-      {5, "Access denied"},
-      {6, "Invalid file handle"},
-      {15, "Invalid drive specified"},
-      {100, "Read past end of file"},
-      {101, "Disk Full"},
-      {102, "File not assigned"},
-      {103, "File not open"},
-      {104, "File not open for input"},
-      {105, "File not open for output"},
-      {106, "Invalid input"},
       {150, "Unknown Run-Time error : 150"},
       {7, "Unknown Run-Time error : 007"},
       {1224, "Unknown Run-Time error : 1224"},

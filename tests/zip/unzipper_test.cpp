@@ -124,6 +124,15 @@ std::vector<Case> Cases() {
   Zip64ArchiveSpec shortRecord = zip64;
   shortRecord.locatorOffset = lateLocator.size() - 40;  // 40 of its 56 bytes remain
 
+  // A directory larger than the reader's 256 KiB read-ahead: each header takes 65535 bytes, so
+  // the fifth one starts 4 bytes before the buffer's edge and is cut by it.
+  std::vector<CentralHeaderSpec> wide;
+  std::vector<std::string> wideNames;
+  for (int i = 0; i < 5; ++i) {
+    wideNames.push_back(std::to_string(i) + std::string(65535 - 46 - 1, 'n'));
+    wide.push_back(Named(wideNames.back()));
+  }
+
   return {
       // Where the end record is.
       {"one_entry_fast_path", SimpleArchive({Named("only.txt")}), Raises::Nothing, "",
@@ -196,6 +205,8 @@ std::vector<Case> Cases() {
        readError, {"a.txt"}, ""},
       {"name_runs_past_end", SimpleArchive({nameRunsPastEnd}), Raises::ReadError, readError,
        {""}, ""},
+      {"directory_larger_than_the_read_ahead", SimpleArchive(wide), Raises::Nothing, "",
+       wideNames, ""},
       {"entry_comments_skipped", SimpleArchive({withComment, Named("next.txt")}),
        Raises::Nothing, "", {"commented.txt", "next.txt"}, ""},
       {"zip64_block_of_8_then_unicode_path",
