@@ -1,14 +1,14 @@
 // Times List from the click to a window that answers again, for archives of many entries.
 // Usage: fendrel_view_bench ARCHIVE...  (run with QT_QPA_PLATFORM=offscreen where no display)
 #include <QElapsedTimer>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <cstdio>
 
 #include "qt/application.h"
-#include "shell/memo_lines.h"
 #include "qt/win_fendrel.h"
+#include "shell/memo_lines.h"
 
 int main(int argc, char** argv) {
   using namespace fendrel;

@@ -14,7 +14,9 @@ TPosition EndOf(TPosition start, std::u16string_view inserted) {
           static_cast<int>(inserted.size() - lastBreak - 1)};
 }
 
-std::u16string TDocument::Line(int line) const { return Utf8ToUtf16(lines_.Line(line)); }
+std::u16string TDocument::Line(int line) const {
+  return Utf8ToUtf16(lines_.Line(line));
+}
 
 int TDocument::LineLength(int line) const {
   return static_cast<int>(Utf16Length(lines_.Line(line)));
@@ -51,7 +53,9 @@ TPosition TDocument::Replace(TPosition from, TPosition to, std::u16string_view t
   return EndOf(from, text);
 }
 
-void TDocument::SetText(std::string_view utf8) { lines_.Replace(0, lines_.Count(), utf8); }
+void TDocument::SetText(std::string_view utf8) {
+  lines_.Replace(0, lines_.Count(), utf8);
+}
 
 void TDocument::AddLine(std::string_view utf8) {
   if (!lines_.LastIsEmpty()) lines_.Replace(lines_.Count(), 0, {});

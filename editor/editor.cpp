@@ -22,7 +22,9 @@ TEditor::TEditor(TEditorHost& host)
 
 TEditor::~TEditor() = default;
 
-std::u16string TEditor::LineText(int line) const { return Shape(line)->Text(); }
+std::u16string TEditor::LineText(int line) const {
+  return Shape(line)->Text();
+}
 
 std::u16string TEditor::TextBetween(TPosition from, TPosition to) const {
   return document_.TextBetween(from, to);

@@ -8,7 +8,9 @@
 namespace fendrel {
 namespace {
 
-int Round(double value) { return static_cast<int>(std::lround(value)); }
+int Round(double value) {
+  return static_cast<int>(std::lround(value));
+}
 
 }  // namespace
 
@@ -28,11 +30,14 @@ std::shared_ptr<const TLineShape> TEditor::Shape(int line) const {
   return shape;
 }
 
-int TEditor::LineHeight() const { return std::max(1, host_.LineHeight()); }
+int TEditor::LineHeight() const {
+  return std::max(1, host_.LineHeight());
+}
 
 void TEditor::FontChanged() {
   advances_.Clear();
-  document_.Lines().Remeasure([this](std::string_view utf8) { return advances_.MeasureUtf8(utf8); });
+  document_.Lines().Remeasure(
+      [this](std::string_view utf8) { return advances_.MeasureUtf8(utf8); });
   Changed();
 }
 
@@ -56,8 +61,8 @@ TEditor::TLineSelection TEditor::SelectionOn(int line) const {
   const TPosition from = SelectionStart();
   const TPosition to = SelectionEnd();
   if (!HasSelection() || line < from.line || line > to.line) return {};
-  return {line == from.line ? from.column : 0,
-          line == to.line ? to.column : Shape(line)->Length(), line < to.line};
+  return {line == from.line ? from.column : 0, line == to.line ? to.column : Shape(line)->Length(),
+          line < to.line};
 }
 
 // ---- Geometry ----------------------------------------------------------------------------
@@ -66,7 +71,9 @@ int TEditor::LastVisibleLine() const {
   return std::min(LineCount() - 1, firstLine_ + viewportHeight_ / LineHeight() + 1);
 }
 
-int TEditor::VisibleLines() const { return std::max(1, (viewportHeight_ - kMargin) / LineHeight()); }
+int TEditor::VisibleLines() const {
+  return std::max(1, (viewportHeight_ - kMargin) / LineHeight());
+}
 
 TPosition TEditor::PositionAt(int x, int y) const {
   const int height = LineHeight();
@@ -99,7 +106,9 @@ void TEditor::SetViewportSize(int width, int height) {
 
 // ---- Scrolling ---------------------------------------------------------------------------
 
-int TEditor::VerticalMaximum() const { return std::max(0, LineCount() - VisibleLines()); }
+int TEditor::VerticalMaximum() const {
+  return std::max(0, LineCount() - VisibleLines());
+}
 
 int TEditor::HorizontalMaximum() const {
   const int content = kMargin + document_.Lines().MaxExtent() + kCaretWidth + kMargin;

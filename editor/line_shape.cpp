@@ -10,12 +10,13 @@ namespace {
 // Pieces laid out at one time at most; scrolling along a long line drops the others.
 constexpr int kLaidOutPieces = 64;
 
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsLowSurrogate(char16_t u) {
+  return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 }  // namespace
 
-TLineShape::TLineShape(std::u16string text, const TEditorHost& host,
-                       const TQuickWidth& quickWidth)
+TLineShape::TLineShape(std::u16string text, const TEditorHost& host, const TQuickWidth& quickWidth)
     : text_(std::move(text)), host_(host) {
   const int length = Length();
   double x = 0;

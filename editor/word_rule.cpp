@@ -5,7 +5,9 @@
 namespace fendrel {
 namespace {
 
-bool Within(char32_t c, char32_t from, char32_t to) { return c >= from && c <= to; }
+bool Within(char32_t c, char32_t from, char32_t to) {
+  return c >= from && c <= to;
+}
 
 TCharClass ClassAt(std::u16string_view line, int column, int* next) {
   std::size_t i = static_cast<std::size_t>(column);

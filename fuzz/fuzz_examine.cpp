@@ -14,9 +14,9 @@
 namespace {
 
 const std::string& ArchivePath() {
-  static const std::string path =
-      (std::filesystem::temp_directory_path() / ("fendrel-fuzz-" + std::to_string(getpid()) + ".zip"))
-          .string();
+  static const std::string path = (std::filesystem::temp_directory_path() /
+                                   ("fendrel-fuzz-" + std::to_string(getpid()) + ".zip"))
+                                      .string();
   return path;
 }
 

@@ -13,10 +13,10 @@ void* TBlockArena::Allocate(std::size_t size, std::size_t alignment) {
   };
   char* at = next_ ? aligned(next_) : nullptr;
   if (!at || static_cast<std::size_t>(end_ - at) < size) {
-    const std::size_t blockSize =
-        size + alignment > os::kLargeBlockSize
-            ? (size + alignment + os::kLargeBlockSize - 1) / os::kLargeBlockSize * os::kLargeBlockSize
-            : os::kLargeBlockSize;
+    const std::size_t blockSize = size + alignment > os::kLargeBlockSize
+                                      ? (size + alignment + os::kLargeBlockSize - 1) /
+                                            os::kLargeBlockSize * os::kLargeBlockSize
+                                      : os::kLargeBlockSize;
     char* memory = static_cast<char*>(os::AllocateLargeBlock(blockSize));
     try {
       blocks_.push_back({memory, blockSize});

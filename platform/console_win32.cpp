@@ -1,6 +1,8 @@
+// windows.h first: the other Windows headers rely on its definitions.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #include <shellapi.h>
 
 #include <cstdio>

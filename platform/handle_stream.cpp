@@ -5,7 +5,9 @@
 
 namespace fendrel {
 
-std::int64_t THandleStream::Size() const { return os::FileSize(handle_); }
+std::int64_t THandleStream::Size() const {
+  return os::FileSize(handle_);
+}
 
 std::int64_t THandleStream::Position() const {
   return os::Seek(handle_, 0, TSeekOrigin::soCurrent);

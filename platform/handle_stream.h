@@ -23,9 +23,7 @@ class THandleStream {
   std::int64_t Position() const;
   // Returns the new position, or -1 when the target is refused (negative): the position stays.
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin);
-  std::int64_t Seek32(std::int32_t distance) {
-    return Seek(distance, TSeekOrigin::soCurrent);
-  }
+  std::int64_t Seek32(std::int32_t distance) { return Seek(distance, TSeekOrigin::soCurrent); }
 
   // Reads until count bytes have arrived or a read delivers nothing; returns the bytes read.
   std::size_t Read(void* buffer, std::size_t count);

@@ -12,6 +12,8 @@ std::string SystemErrorMessage(int error) {
   return text ? text : buffer;
 }
 
-int RunTimeCodeFromSystemError(int error) { return RunTimeCodeFromErrno(error); }
+int RunTimeCodeFromSystemError(int error) {
+  return RunTimeCodeFromErrno(error);
+}
 
 }  // namespace fendrel::os

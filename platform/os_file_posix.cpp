@@ -58,7 +58,9 @@ TFileHandle CreateNewFile(const std::string& utf8Name, int* error) {
   return file;
 }
 
-bool IsAlreadyExistsError(int error) { return error == EEXIST; }
+bool IsAlreadyExistsError(int error) {
+  return error == EEXIST;
+}
 
 bool WriteAll(THandle handle, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const char*>(data);
@@ -78,10 +80,16 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, int* error) {
   return false;
 }
 
-void RemoveFile(const std::string& utf8Name) { ::unlink(utf8Name.c_str()); }
+void RemoveFile(const std::string& utf8Name) {
+  ::unlink(utf8Name.c_str());
+}
 
-const char* PathSeparators() { return "/"; }
+const char* PathSeparators() {
+  return "/";
+}
 
-bool UsesLongPathPrefixes() { return false; }
+bool UsesLongPathPrefixes() {
+  return false;
+}
 
 }  // namespace fendrel::os

@@ -6,8 +6,12 @@
 namespace fendrel::os {
 namespace {
 
-HANDLE H(THandle handle) { return reinterpret_cast<HANDLE>(handle); }
-THandle T(HANDLE handle) { return reinterpret_cast<THandle>(handle); }
+HANDLE H(THandle handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+THandle T(HANDLE handle) {
+  return reinterpret_cast<THandle>(handle);
+}
 
 }  // namespace
 
@@ -82,10 +86,16 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, int* error) {
   return false;
 }
 
-void RemoveFile(const std::string& utf8Name) { DeleteFileW(WideName(utf8Name).c_str()); }
+void RemoveFile(const std::string& utf8Name) {
+  DeleteFileW(WideName(utf8Name).c_str());
+}
 
-const char* PathSeparators() { return "\\/"; }
+const char* PathSeparators() {
+  return "\\/";
+}
 
-bool UsesLongPathPrefixes() { return true; }
+bool UsesLongPathPrefixes() {
+  return true;
+}
 
 }  // namespace fendrel::os

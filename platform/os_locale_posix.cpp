@@ -1,6 +1,6 @@
+#include <langinfo.h>
 #include <clocale>
 #include <cstring>
-#include <langinfo.h>
 
 #include "platform/os_locale.h"
 

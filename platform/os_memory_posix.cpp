@@ -15,6 +15,8 @@ void* AllocateLargeBlock(std::size_t size) {
   return block;
 }
 
-void FreeLargeBlock(void* block, std::size_t size) { ::munmap(block, size); }
+void FreeLargeBlock(void* block, std::size_t size) {
+  ::munmap(block, size);
+}
 
 }  // namespace fendrel::os

@@ -12,6 +12,8 @@ void* AllocateLargeBlock(std::size_t size) {
   return block;
 }
 
-void FreeLargeBlock(void* block, std::size_t /*size*/) { VirtualFree(block, 0, MEM_RELEASE); }
+void FreeLargeBlock(void* block, std::size_t /*size*/) {
+  VirtualFree(block, 0, MEM_RELEASE);
+}
 
 }  // namespace fendrel::os

@@ -51,20 +51,34 @@ int RunTimeCodeFromErrno(int error) {
 
 std::string RunTimeErrorMessage(int runTimeCode) {
   switch (runTimeCode) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "Access denied";
-    case 6: return "Invalid file handle";
-    case 15: return "Invalid drive specified";
-    case 100: return "Read past end of file";
-    case 101: return "Disk Full";
-    case 102: return "File not assigned";
-    case 103: return "File not open";
-    case 104: return "File not open for input";
-    case 105: return "File not open for output";
-    case 106: return "Invalid input";
-    default: return Format("Unknown Run-Time error : %3.3d", {runTimeCode});
+    case 2:
+      return "File not found";
+    case 3:
+      return "Invalid filename";
+    case 4:
+      return "Too many open files";
+    case 5:
+      return "Access denied";
+    case 6:
+      return "Invalid file handle";
+    case 15:
+      return "Invalid drive specified";
+    case 100:
+      return "Read past end of file";
+    case 101:
+      return "Disk Full";
+    case 102:
+      return "File not assigned";
+    case 103:
+      return "File not open";
+    case 104:
+      return "File not open for input";
+    case 105:
+      return "File not open for output";
+    case 106:
+      return "Invalid input";
+    default:
+      return Format("Unknown Run-Time error : %3.3d", {runTimeCode});
   }
 }
 

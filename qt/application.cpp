@@ -16,7 +16,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   TExceptionCarrier::Install(true);
 }
 
-TApplication::~TApplication() { TExceptionCarrier::Install(false); }
+TApplication::~TApplication() {
+  TExceptionCarrier::Install(false);
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {

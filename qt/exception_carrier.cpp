@@ -23,7 +23,9 @@ std::function<void()> TExceptionCarrier::Guarded(std::function<void()> handler) 
   return [handler = std::move(handler)] { Run(handler); };
 }
 
-void TExceptionCarrier::Install(bool installed) { g_installed = installed; }
+void TExceptionCarrier::Install(bool installed) {
+  g_installed = installed;
+}
 
 void TExceptionCarrier::Raise() {
   if (!g_carried) return;

@@ -1,7 +1,7 @@
 // Fendrel: lists what a ZIP archive holds.
+#include "platform/os_locale.h"
 #include "qt/application.h"
 #include "qt/win_fendrel.h"
-#include "platform/os_locale.h"
 
 int main(int /*argc*/, char** argv) {
   using namespace fendrel;

@@ -35,20 +35,30 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), metrics_(font()), e
 
 TMemo::~TMemo() = default;
 
-QString TMemo::toPlainText() const { return QString::fromStdString(editor_.Text()); }
+QString TMemo::toPlainText() const {
+  return QString::fromStdString(editor_.Text());
+}
 
-void TMemo::setPlainText(const QString& text) { editor_.SetText(text.toStdString()); }
+void TMemo::setPlainText(const QString& text) {
+  editor_.SetText(text.toStdString());
+}
 
-QString TMemo::LineText(int line) const { return ToQString(editor_.LineText(line)); }
+QString TMemo::LineText(int line) const {
+  return ToQString(editor_.LineText(line));
+}
 
-QString TMemo::SelectedText() const { return ToQString(editor_.SelectedText()); }
+QString TMemo::SelectedText() const {
+  return ToQString(editor_.SelectedText());
+}
 
 QRect TMemo::CharacterRect(TPosition position) const {
   const TRect r = editor_.CharacterRect(position);
   return QRect(r.x, r.y, r.width, r.height);
 }
 
-TPosition TMemo::PositionAt(QPoint point) const { return editor_.PositionAt(point.x(), point.y()); }
+TPosition TMemo::PositionAt(QPoint point) const {
+  return editor_.PositionAt(point.x(), point.y());
+}
 
 void TMemo::FontChanged() {
   metrics_ = QFontMetricsF(font());
@@ -67,9 +77,13 @@ double TMemo::Advance(char32_t c) const {
   return metrics_.horizontalAdvance(QChar(static_cast<char16_t>(c)));
 }
 
-int TMemo::LineHeight() const { return QFontMetrics(font()).lineSpacing(); }
+int TMemo::LineHeight() const {
+  return QFontMetrics(font()).lineSpacing();
+}
 
-void TMemo::Repaint() { viewport()->update(); }
+void TMemo::Repaint() {
+  viewport()->update();
+}
 
 void TMemo::SetScrollBars(const TScrollBar& vertical, const TScrollBar& horizontal) {
   settingScrollBars_ = true;
@@ -85,7 +99,8 @@ void TMemo::SetScrollBars(const TScrollBar& vertical, const TScrollBar& horizont
 }
 
 void TMemo::PostDeferred() {
-  QMetaObject::invokeMethod(this, [this] { editor_.RunDeferred(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { editor_.RunDeferred(); }, Qt::QueuedConnection);
 }
 
 std::u16string TMemo::ClipboardText() const {
@@ -109,9 +124,13 @@ void TMemo::StopTimer(TEditorTimer timer) {
   (timer == TEditorTimer::kCaretBlink ? blink_ : autoScroll_).stop();
 }
 
-int TMemo::CaretBlinkTime() const { return std::max(0, QApplication::cursorFlashTime() / 2); }
+int TMemo::CaretBlinkTime() const {
+  return std::max(0, QApplication::cursorFlashTime() / 2);
+}
 
-bool TMemo::WantsChangeNotices() const { return QAccessible::isActive(); }
+bool TMemo::WantsChangeNotices() const {
+  return QAccessible::isActive();
+}
 
 void TMemo::TextChanged(int offset, std::u16string_view removed, std::u16string_view inserted) {
   QAccessibleTextUpdateEvent event(this, offset, ToQString(removed), ToQString(inserted));

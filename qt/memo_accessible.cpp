@@ -89,8 +89,9 @@ class TMemoAccessible : public QAccessibleWidget,
         // Words as the view moves by them.
         std::tie(from, to) = WordAt(ToUtf16(line), at.column);
       } else {
-        QTextBoundaryFinder finder(type == QAccessible::CharBoundary ? QTextBoundaryFinder::Grapheme
-                                                                     : QTextBoundaryFinder::Sentence,
+        QTextBoundaryFinder finder(type == QAccessible::CharBoundary
+                                       ? QTextBoundaryFinder::Grapheme
+                                       : QTextBoundaryFinder::Sentence,
                                    line);
         finder.setPosition(at.column);
         from = finder.isAtBoundary() ? at.column : static_cast<int>(finder.toPreviousBoundary());

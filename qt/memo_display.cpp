@@ -40,9 +40,9 @@ void TMemo::paintEvent(QPaintEvent* /*event*/) {
     const QPointF origin(editor_.LineLeft(), editor_.LineTop(line));
     const TEditor::TLineSelection selection = editor_.SelectionOn(line);
     if (selection.lineBreak)
-      painter.fillRect(QRectF(origin.x() + shape->X(shape->Length()), origin.y(),
-                              editor_.SpaceWidth(), height),
-                       selected.background());
+      painter.fillRect(
+          QRectF(origin.x() + shape->X(shape->Length()), origin.y(), editor_.SpaceWidth(), height),
+          selected.background());
     const int caretColumn =
         caretShown && line == editor_.Caret().line ? editor_.Caret().column : -1;
     shape->ForEachPieceBetween(left, right, [&](const TLineShape::TPieceView& piece) {

@@ -35,8 +35,8 @@ bool TMemo::Move(QKeyEvent* event) {
       {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, TMove::kLine, true},
       {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, TMove::kPage, false},
       {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, TMove::kPage, true},
-      {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
-       TMove::kTextStart, true},
+      {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, TMove::kTextStart,
+       true},
       {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, TMove::kTextEnd,
        false},
   };
@@ -64,12 +64,14 @@ bool TMemo::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     static const QKeySequence::StandardKey kOwn[] = {
-        QKeySequence::Copy,   QKeySequence::Cut,       QKeySequence::Paste,
-        QKeySequence::Undo,   QKeySequence::Redo,      QKeySequence::SelectAll,
-        QKeySequence::Delete, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord};
-    bool own = IsRedo(key) ||
-               std::any_of(std::begin(kOwn), std::end(kOwn),
-                           [key](QKeySequence::StandardKey k) { return key->matches(k); });
+        QKeySequence::Copy,           QKeySequence::Cut,
+        QKeySequence::Paste,          QKeySequence::Undo,
+        QKeySequence::Redo,           QKeySequence::SelectAll,
+        QKeySequence::Delete,         QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfWord};
+    bool own =
+        IsRedo(key) || std::any_of(std::begin(kOwn), std::end(kOwn),
+                                   [key](QKeySequence::StandardKey k) { return key->matches(k); });
     const QString text = key->text();
     own = own || (!text.isEmpty() && text.at(0).isPrint() &&
                   !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)));
@@ -110,8 +112,7 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
   } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
              event->matches(QKeySequence::InsertLineSeparator)) {
     editor_.ReplaceSelection(u"\n");
-  } else if (event->key() == Qt::Key_Backspace || event->matches(QKeySequence::Delete) ||
-             wordKey) {
+  } else if (event->key() == Qt::Key_Backspace || event->matches(QKeySequence::Delete) || wordKey) {
     const bool back =
         event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord);
     editor_.Delete(back, wordKey);

@@ -6,9 +6,9 @@
 namespace fendrel {
 
 TQtTextLayout::TQtTextLayout(std::u16string_view text, const QFont& font)
-    : layout_(QString(reinterpret_cast<const QChar*>(text.data()),
-                      static_cast<qsizetype>(text.size())),
-              font) {
+    : layout_(
+          QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())),
+          font) {
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   layout_.setTextOption(option);
@@ -20,11 +20,17 @@ TQtTextLayout::TQtTextLayout(std::u16string_view text, const QFont& font)
   layout_.endLayout();
 }
 
-double TQtTextLayout::Width() const { return layout_.lineAt(0).naturalTextWidth(); }
+double TQtTextLayout::Width() const {
+  return layout_.lineAt(0).naturalTextWidth();
+}
 
-double TQtTextLayout::X(int column) const { return layout_.lineAt(0).cursorToX(column); }
+double TQtTextLayout::X(int column) const {
+  return layout_.lineAt(0).cursorToX(column);
+}
 
-int TQtTextLayout::ColumnAt(double x) const { return layout_.lineAt(0).xToCursor(x); }
+int TQtTextLayout::ColumnAt(double x) const {
+  return layout_.lineAt(0).xToCursor(x);
+}
 
 int TQtTextLayout::NextCharacter(int column) const {
   return layout_.nextCursorPosition(column, QTextLayout::SkipCharacters);

@@ -16,7 +16,9 @@
 #include "ui_win_fendrel.h"
 
 // The icon lives in a static library, whose resources must be registered by hand.
-static void RegisterResources() { Q_INIT_RESOURCE(fendrel); }
+static void RegisterResources() {
+  Q_INIT_RESOURCE(fendrel);
+}
 
 namespace fendrel {
 
@@ -24,7 +26,9 @@ TfmWinFendrel* fmWinFendrel = nullptr;
 
 namespace {
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString Q(const std::string& utf8) {
+  return QString::fromStdString(utf8);
+}
 
 // The filter pairs as the dialog's name filters. "*.*" means every file, as on Windows, where
 // Qt's own matching would pass over names without a dot.
@@ -41,7 +45,7 @@ QFileDialog* MakeDialog(QWidget* owner, const char* name, const TFileDialog& spe
   auto* dialog = new QFileDialog(owner, Q(spec.Title()));
   dialog->setObjectName(QString::fromLatin1(name));
   dialog->setAcceptMode(spec.Kind() == TFileDialog::TKind::kOpen ? QFileDialog::AcceptOpen
-                                                                   : QFileDialog::AcceptSave);
+                                                                 : QFileDialog::AcceptSave);
   // Any name is returned as typed, whether the file exists or not.
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -124,9 +128,13 @@ void TfmWinFendrel::BuildFromControlTable() {
   move(kWindowLeft, kWindowTop);
 }
 
-std::string TfmWinFendrel::PathText() const { return Edit1->text().toStdString(); }
+std::string TfmWinFendrel::PathText() const {
+  return Edit1->text().toStdString();
+}
 
-void TfmWinFendrel::SetPathText(const std::string& utf8) { Edit1->setText(Q(utf8)); }
+void TfmWinFendrel::SetPathText(const std::string& utf8) {
+  Edit1->setText(Q(utf8));
+}
 
 void TfmWinFendrel::SwitchView(bool on) {
   Memo1->setEnabled(on);
@@ -160,14 +168,24 @@ std::optional<std::string> TfmWinFendrel::RunFileDialog(const TFileDialog& spec)
   return QDir::toNativeSeparators(accepted).toStdString();
 }
 
-void TfmWinFendrel::btnFileClick(QObject* /*Sender*/) { ChooseFile(*this, openDialog_); }
+void TfmWinFendrel::btnFileClick(QObject* /*Sender*/) {
+  ChooseFile(*this, openDialog_);
+}
 
-void TfmWinFendrel::btnListClick(QObject* /*Sender*/) { ListFile(*this); }
+void TfmWinFendrel::btnListClick(QObject* /*Sender*/) {
+  ListFile(*this);
+}
 
-void TfmWinFendrel::LoadZipFileList() { FillView(*this); }
+void TfmWinFendrel::LoadZipFileList() {
+  FillView(*this);
+}
 
-void TfmWinFendrel::btnSaveClick(QObject* /*Sender*/) { SaveFile(*this, saveDialog_); }
+void TfmWinFendrel::btnSaveClick(QObject* /*Sender*/) {
+  SaveFile(*this, saveDialog_);
+}
 
-void TfmWinFendrel::SaveZipFileList() { WriteView(*this, saveDialog_); }
+void TfmWinFendrel::SaveZipFileList() {
+  WriteView(*this, saveDialog_);
+}
 
 }  // namespace fendrel

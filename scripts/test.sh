@@ -10,6 +10,9 @@ jobs=$(nproc)
 
 step() { printf '\n=== %s\n' "$*"; }
 
+step "source formatting (.clang-format)"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
 step "default build and tests"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"

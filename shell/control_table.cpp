@@ -45,7 +45,9 @@ void Visit(std::string_view parent, std::vector<const TControlSpec*>& order) {
 
 }  // namespace
 
-std::span<const TControlSpec> ControlTable() { return kControls; }
+std::span<const TControlSpec> ControlTable() {
+  return kControls;
+}
 
 const TControlSpec& Control(std::string_view name) {
   for (const TControlSpec& c : kControls)
@@ -60,8 +62,8 @@ std::vector<const TControlSpec*> TabOrder() {
 }
 
 int Scaled(int designPixels, int pixelsPerInch) {
-  return static_cast<int>(std::lround(designPixels * static_cast<double>(pixelsPerInch) /
-                                      kDesignPixelsPerInch));
+  return static_cast<int>(
+      std::lround(designPixels * static_cast<double>(pixelsPerInch) / kDesignPixelsPerInch));
 }
 
 }  // namespace fendrel

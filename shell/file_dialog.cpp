@@ -45,7 +45,9 @@ TFileDialog TFileDialog::SaveDialog1() {
                      "*.txt");
 }
 
-std::string TFileDialog::InitialFolder() const { return returned_ ? FolderOf(fileName_) : ""; }
+std::string TFileDialog::InitialFolder() const {
+  return returned_ ? FolderOf(fileName_) : "";
+}
 
 std::string TFileDialog::InitialName() const {
   if (!returned_) return fileName_;

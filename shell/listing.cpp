@@ -15,6 +15,8 @@ std::string ListingLine(std::string_view archivePath, std::string_view name) {
   return line;
 }
 
-std::string TotalLine(std::int64_t count) { return "Total: " + std::to_string(count); }
+std::string TotalLine(std::int64_t count) {
+  return "Total: " + std::to_string(count);
+}
 
 }  // namespace fendrel

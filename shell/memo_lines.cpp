@@ -9,11 +9,17 @@ int TMemoLines::Count() const {
   return view_.Document().Lines().LastIsEmpty() ? stored - 1 : stored;
 }
 
-void TMemoLines::Add(std::string_view utf8Line) { view_.AddLine(utf8Line); }
+void TMemoLines::Add(std::string_view utf8Line) {
+  view_.AddLine(utf8Line);
+}
 
-void TMemoLines::Clear() { view_.SetText({}); }
+void TMemoLines::Clear() {
+  view_.SetText({});
+}
 
-std::string TMemoLines::Text() const { return view_.Text(); }
+std::string TMemoLines::Text() const {
+  return view_.Text();
+}
 
 void TMemoLines::LoadFromFile(const std::string& utf8Name) {
   TLoadedText loaded = LoadTextFile(utf8Name);

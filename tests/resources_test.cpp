@@ -24,19 +24,23 @@ TEST(ManifestTest, HasEveryElement) {
       R"(<dpiAware [^>]*>True</dpiAware>)",
       R"(<longPathAware [^>]*>false</longPathAware>)",
   };
-  for (const char* pattern : expected) EXPECT_TRUE(std::regex_search(m, std::regex(pattern))) << pattern;
+  for (const char* pattern : expected)
+    EXPECT_TRUE(std::regex_search(m, std::regex(pattern))) << pattern;
 }
 
 TEST(IconTest, ProgramIconIsOne128PixelImageAt24Bits) {
-  std::ifstream in(std::string(FENDREL_SOURCE_DIR) + "/resources/icons/fendrel.ico", std::ios::binary);
+  std::ifstream in(std::string(FENDREL_SOURCE_DIR) + "/resources/icons/fendrel.ico",
+                   std::ios::binary);
   const std::string ico((std::istreambuf_iterator<char>(in)), {});
   ASSERT_GE(ico.size(), 22u);
-  auto u16 = [&](std::size_t at) { return static_cast<unsigned char>(ico[at]) | (static_cast<unsigned char>(ico[at + 1]) << 8); };
-  EXPECT_EQ(u16(2), 1);                       // an icon
-  EXPECT_EQ(u16(4), 1);                       // one image
+  auto u16 = [&](std::size_t at) {
+    return static_cast<unsigned char>(ico[at]) | (static_cast<unsigned char>(ico[at + 1]) << 8);
+  };
+  EXPECT_EQ(u16(2), 1);  // an icon
+  EXPECT_EQ(u16(4), 1);  // one image
   EXPECT_EQ(static_cast<unsigned char>(ico[6]), 128);
   EXPECT_EQ(static_cast<unsigned char>(ico[7]), 128);
-  EXPECT_EQ(u16(12), 24);                     // bits per pixel
+  EXPECT_EQ(u16(12), 24);  // bits per pixel
 }
 
 }  // namespace

@@ -9,8 +9,9 @@ TReadAhead::TReadAhead(THandleStream& stream, std::size_t capacity)
 
 const std::uint8_t* TReadAhead::Take(std::size_t count) {
   if (count == 0) return buffer_.data();
-  const bool inBuffer = position_ >= bufferStart_ &&
-                        static_cast<std::uint64_t>(position_ - bufferStart_) + count <= bufferLength_;
+  const bool inBuffer =
+      position_ >= bufferStart_ &&
+      static_cast<std::uint64_t>(position_ - bufferStart_) + count <= bufferLength_;
   if (!inBuffer) Refill(count);
   const std::uint8_t* bytes = buffer_.data() + (position_ - bufferStart_);
   position_ += static_cast<std::int64_t>(count);
@@ -20,8 +21,7 @@ const std::uint8_t* TReadAhead::Take(std::size_t count) {
 void TReadAhead::Refill(std::size_t atLeast) {
   bufferStart_ = position_;
   bufferLength_ = 0;
-  if (stream_.Seek(position_, TSeekOrigin::soBeginning) != position_)
-    throw EReadError(kSReadError);
+  if (stream_.Seek(position_, TSeekOrigin::soBeginning) != position_) throw EReadError(kSReadError);
   bufferLength_ = stream_.Read(buffer_.data(), buffer_.size());
   if (bufferLength_ < atLeast) throw EReadError(kSReadError);
 }

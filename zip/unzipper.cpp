@@ -32,7 +32,9 @@ constexpr std::size_t kDirectoryReadAhead = 256 * 1024;
 TUnZipper::TUnZipper() = default;
 TUnZipper::~TUnZipper() = default;
 
-void TUnZipper::RaiseCorrupt() const { throw EZipError(Format(kSZipCorrupt, {fileName_})); }
+void TUnZipper::RaiseCorrupt() const {
+  throw EZipError(Format(kSZipCorrupt, {fileName_}));
+}
 
 void TUnZipper::Examine() {
   if (fileName_.empty()) throw EZipError(kSZipNoName);
@@ -50,7 +52,9 @@ void TUnZipper::OpenArchive() {
   stream_ = std::make_unique<TFileStream>(fileName_, TFileOpenMode::fmOpenReadShareDenyWrite);
 }
 
-void TUnZipper::CloseArchive() { stream_.reset(); }
+void TUnZipper::CloseArchive() {
+  stream_.reset();
+}
 
 TUnZipper::EndRecords TUnZipper::LocateEndRecords() {
   EndRecords records;
@@ -73,8 +77,7 @@ TUnZipper::EndRecords TUnZipper::LocateEndRecords() {
   if (!records.found) return EndRecords{};
 
   // A ZIP64 locator can only stand in the 20 bytes right before the end record.
-  if (records.endRecordPosition < static_cast<std::int64_t>(Zip64EndLocator::kSize))
-    return records;
+  if (records.endRecordPosition < static_cast<std::int64_t>(Zip64EndLocator::kSize)) return records;
   Zip64EndLocator::Image locatorImage{};
   stream.Seek(records.endRecordPosition - static_cast<std::int64_t>(Zip64EndLocator::kSize),
               TSeekOrigin::soBeginning);
@@ -147,7 +150,8 @@ void TUnZipper::ReadCentralDirectory() {
   std::int64_t headerStart = directoryStart;
   for (std::uint64_t n = 0; n < count; ++n) {
     directory.SeekTo(headerStart);
-    const CentralFileHeader header = CentralFileHeader::Decode(directory.Take(CentralFileHeader::kSize));
+    const CentralFileHeader header =
+        CentralFileHeader::Decode(directory.Take(CentralFileHeader::kSize));
     if (header.Signature != CentralFileHeader::kSignature) RaiseCorrupt();
     TFullZipFileEntry& entry = entries_.Add();
     // Set before the name is read, so that an entry whose name cannot be read still has them.

@@ -218,11 +218,10 @@ TEST_F(EditorTest, ScrollBarsAreSetOnceAfterARunOfChanges) {
 TEST_F(EditorTest, LongLineIsLaidOutInPiecesOnlyWhereNeeded) {
   const int n = TLineShape::kPieceLength;
   // A pair of surrogates where the first piece would end.
-  const std::u16string text = std::u16string(n - 1, u'a') + u"\U0001F600" +
-                              std::u16string(10 * n, u'b') + u"tail";
-  const TLineShape shape(text, host, [](std::u16string_view piece) {
-    return test::TMonospaceLayout(piece).Width();
-  });
+  const std::u16string text =
+      std::u16string(n - 1, u'a') + u"\U0001F600" + std::u16string(10 * n, u'b') + u"tail";
+  const TLineShape shape(
+      text, host, [](std::u16string_view piece) { return test::TMonospaceLayout(piece).Width(); });
   host.layouts = 0;
   EXPECT_EQ(shape.Next(n - 1, false), n + 1);
   EXPECT_EQ(shape.Previous(n + 1, false), n - 1);
@@ -254,7 +253,9 @@ TEST_F(EditorTest, LongLineIsLaidOutInPiecesOnlyWhereNeeded) {
 }
 
 TEST_F(EditorTest, OffsetsCountUtf16UnitsAndOneUnitPerLineBreak) {
-  editor.SetText("ab\nc\xF0\x9F\x98\x80" "d\nhello world");
+  editor.SetText(
+      "ab\nc\xF0\x9F\x98\x80"
+      "d\nhello world");
   EXPECT_EQ(editor.CharacterCount(), 19);
   EXPECT_EQ(editor.OffsetOf({1, 1}), 4);
   EXPECT_EQ(editor.PositionOf(7), (TPosition{1, 4}));  // the line break
@@ -264,7 +265,9 @@ TEST_F(EditorTest, OffsetsCountUtf16UnitsAndOneUnitPerLineBreak) {
   editor.ReplaceText({1, 0}, {1, 4}, u"C");
   EXPECT_EQ(Text(), "ab\nC\nhello world");
   editor.Undo();
-  EXPECT_EQ(Text(), "ab\nc\xF0\x9F\x98\x80" "d\nhello world");
+  EXPECT_EQ(Text(),
+            "ab\nc\xF0\x9F\x98\x80"
+            "d\nhello world");
 }
 
 TEST_F(EditorTest, CaretBlinksOnlyWhileFocusedAndOn) {
@@ -285,8 +288,8 @@ TEST_F(EditorTest, CaretBlinksOnlyWhileFocusedAndOn) {
 TEST_F(EditorTest, EditsMatchAPlainStringModel) {
   std::mt19937 random(20261216);
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const std::u16string pieces[] = {u"a", u"bc", u"\u00E9", u"\U0001F600", u"\n", u"\r\n",
-                                   u"x\ny", u""};
+  const std::u16string pieces[] = {u"a",  u"bc",   u"\u00E9", u"\U0001F600",
+                                   u"\n", u"\r\n", u"x\ny",   u""};
   std::u16string model;
   std::vector<std::u16string> undone, done;  // the model's earlier and undone states
   auto lines = [&] {

@@ -26,7 +26,7 @@ TEST(FileChecksTest, ExistenceTest) {
       {(dir.Path() / "folderlink").string(), false},
       {(dir.Path() / "broken.zip").string(), false},
       {(dir.Path() / "missing.zip").string(), false},
-      {file + "/below", false},                              // ENOTDIR
+      {file + "/below", false},                                // ENOTDIR
       {(dir.Path() / std::string(300, 'n')).string(), false},  // ENAMETOOLONG
       {"", false},
   };

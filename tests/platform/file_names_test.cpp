@@ -7,10 +7,18 @@ namespace {
 
 TEST(FileNamesTest, ExtractFileExt) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/data/a.zip", ".zip"},  {"C:\\data\\a.ZIP", ".ZIP"}, {"a.zip ", ".zip "},
-      {"a.tar.gz", ".gz"},      {".zip", ""},                {"/data/.zip", ""},
-      {"C:\\data\\.zip", ""},   {"dir.d/file", ""},          {"C:file", ""},
-      {"name.", "."},           {"", ""},                    {"x:.zip", ".zip"},
+      {"/data/a.zip", ".zip"},
+      {"C:\\data\\a.ZIP", ".ZIP"},
+      {"a.zip ", ".zip "},
+      {"a.tar.gz", ".gz"},
+      {".zip", ""},
+      {"/data/.zip", ""},
+      {"C:\\data\\.zip", ""},
+      {"dir.d/file", ""},
+      {"C:file", ""},
+      {"name.", "."},
+      {"", ""},
+      {"x:.zip", ".zip"},
   };
   for (auto [path, ext] : cases) EXPECT_EQ(ExtractFileExt(path), ext) << path;
 }

@@ -11,16 +11,17 @@ namespace {
 
 TEST(RunTimeErrorsTest, WindowsCodesMapToRunTimeCodes) {
   const std::pair<std::uint32_t, int> cases[] = {
-      {19, 150}, {25, 156}, {31, 162}, {32, 5}, {145, 5}, {183, 5}, {112, 101}, {206, 3},
-      {2, 2},    {3, 3},    {5, 5},    {18, 18}, {33, 33}, {1224, 1224},
+      {19, 150}, {25, 156}, {31, 162}, {32, 5}, {145, 5}, {183, 5}, {112, 101},
+      {206, 3},  {2, 2},    {3, 3},    {5, 5},  {18, 18}, {33, 33}, {1224, 1224},
   };
-  for (auto [windows, runTime] : cases) EXPECT_EQ(RunTimeCodeFromWindowsError(windows), runTime) << windows;
+  for (auto [windows, runTime] : cases)
+    EXPECT_EQ(RunTimeCodeFromWindowsError(windows), runTime) << windows;
 }
 
 TEST(RunTimeErrorsTest, ErrnoMapsInTheSameSpirit) {
   const std::pair<int, int> cases[] = {
-      {EACCES, 5}, {EPERM, 5},  {EROFS, 5},    {ETXTBSY, 5}, {ENOENT, 2},
-      {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4}, {ENFILE, 4}, {ENOSPC, 101}, {EIO, EIO},
+      {EACCES, 5},       {EPERM, 5},  {EROFS, 5},  {ETXTBSY, 5},  {ENOENT, 2}, {ENOTDIR, 3},
+      {ENAMETOOLONG, 3}, {EMFILE, 4}, {ENFILE, 4}, {ENOSPC, 101}, {EIO, EIO},
   };
   for (auto [error, runTime] : cases) EXPECT_EQ(RunTimeCodeFromErrno(error), runTime) << error;
 }

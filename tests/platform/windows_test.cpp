@@ -18,9 +18,9 @@ TEST(WindowsTest, ArchiveHeldOpenForWritingFailsTheCheckWithAccessDenied) {
   test::TempDir dir;
   const std::string archive = dir.Write("held.zip", test::SimpleArchive({test::Named("a")}));
   EXPECT_NO_THROW(CheckOpenClose(archive));
-  const HANDLE writer = CreateFileW(os::WideName(archive).c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE writer =
+      CreateFileW(os::WideName(archive).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   try {
     CheckOpenClose(archive);

@@ -28,8 +28,8 @@ TEST(ErrorTextTest, FullStopThenTheTwoChoices) {
 TEST(FileDialogTest, FiltersTitlesAndTheFolderToOpenIn) {
   const TFileDialog open = TFileDialog::OpenDialog1();
   EXPECT_EQ(open.Title(), "Open existing file");
-  EXPECT_EQ(open.Filters(), (std::vector<TFilterPair>{{"Arquivo .ZIP", "*.zip"},
-                                                      {"Todos os arquivos", "*.*"}}));
+  EXPECT_EQ(open.Filters(),
+            (std::vector<TFilterPair>{{"Arquivo .ZIP", "*.zip"}, {"Todos os arquivos", "*.*"}}));
   TFileDialog save = TFileDialog::SaveDialog1();
   EXPECT_EQ(save.Title(), "Save file as");
   EXPECT_EQ(save.StoredFilter(), "Arquivo Texto|*.txt|Todos os arquivos|*.*");

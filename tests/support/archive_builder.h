@@ -199,10 +199,12 @@ inline Bytes Zip64Archive(const Zip64ArchiveSpec& layout) {
   const std::uint64_t zip64Offset = b.size();
   Zip64EndRecordSpec z;
   z.signature = layout.zip64Signature;
-  z.entriesThisDisk = layout.entriesThisDisk != ~0ull ? layout.entriesThisDisk : layout.headers.size();
+  z.entriesThisDisk =
+      layout.entriesThisDisk != ~0ull ? layout.entriesThisDisk : layout.headers.size();
   z.totalEntries = layout.totalEntries != ~0ull ? layout.totalEntries : layout.headers.size();
   z.centralDirSize = zip64Offset - layout.prefix.size();
-  z.centralDirOffset = layout.centralDirOffset != ~0ull ? layout.centralDirOffset : layout.prefix.size();
+  z.centralDirOffset =
+      layout.centralDirOffset != ~0ull ? layout.centralDirOffset : layout.prefix.size();
   b += Zip64EndRecordBytes(z);
   b += Zip64Locator(layout.locatorOffset != ~0ull ? layout.locatorOffset : zip64Offset);
   EndRecordSpec end;

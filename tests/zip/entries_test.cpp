@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/dos_dates.h"
 #include "zip/date_time.h"
 #include "zip/records.h"
-#include "tests/support/dos_dates.h"
 
 namespace fendrel {
 namespace {

@@ -135,29 +135,56 @@ std::vector<Case> Cases() {
 
   return {
       // Where the end record is.
-      {"one_entry_fast_path", SimpleArchive({Named("only.txt")}), Raises::Nothing, "",
-       {"only.txt"}, ""},
+      {"one_entry_fast_path",
+       SimpleArchive({Named("only.txt")}),
+       Raises::Nothing,
+       "",
+       {"only.txt"},
+       ""},
       {"empty_file", "", Raises::ZipError, corrupt, kPrevious, ""},
-      {"shorter_than_end_record", EndRecord({}).substr(0, 21), Raises::ZipError, corrupt,
-       kPrevious, ""},
+      {"shorter_than_end_record", EndRecord({}).substr(0, 21), Raises::ZipError, corrupt, kPrevious,
+       ""},
       {"no_end_record", Bytes(5000, 'j'), Raises::ZipError, corrupt, kPrevious, ""},
       {"end_record_alone", EndRecord({}), Raises::Nothing, "", {}, ""},
-      {"end_record_alone_with_comment", EndRecord(emptyWithComment), Raises::Nothing, "", {},
+      {"end_record_alone_with_comment",
+       EndRecord(emptyWithComment),
+       Raises::Nothing,
+       "",
+       {},
        "nothing here"},
-      {"empty_after_junk_without_locator", Bytes(40, 'j') + EndRecord({}), Raises::Nothing, "",
-       {}, ""},
-      {"empty_after_too_little_room_for_locator", Bytes(7, 'j') + EndRecord({}),
-       Raises::Nothing, "", {}, ""},
-      {"archive_comment", SimpleArchive({Named("a.txt")}, "the comment"), Raises::Nothing, "",
-       {"a.txt"}, "the comment"},
+      {"empty_after_junk_without_locator",
+       Bytes(40, 'j') + EndRecord({}),
+       Raises::Nothing,
+       "",
+       {},
+       ""},
+      {"empty_after_too_little_room_for_locator",
+       Bytes(7, 'j') + EndRecord({}),
+       Raises::Nothing,
+       "",
+       {},
+       ""},
+      {"archive_comment",
+       SimpleArchive({Named("a.txt")}, "the comment"),
+       Raises::Nothing,
+       "",
+       {"a.txt"},
+       "the comment"},
       {"stray_bytes_after_record", two + "stray", Raises::Nothing, "", twoNames, ""},
-      {"false_record_in_comment_fits", SimpleArchive({Named("a.txt")}, "x" + EndRecord(fakeFits)),
-       Raises::Nothing, "", {}, ""},
+      {"false_record_in_comment_fits",
+       SimpleArchive({Named("a.txt")}, "x" + EndRecord(fakeFits)),
+       Raises::Nothing,
+       "",
+       {},
+       ""},
       {"false_record_in_comment_runs_past_end",
-       SimpleArchive({Named("a.txt")}, EndRecord(fakeRunsPast) + "tail"), Raises::Nothing, "",
-       {"a.txt"}, EndRecord(fakeRunsPast) + "tail"},
-      {"record_65686_bytes_from_end", two + Bytes(65686 - 22, 'z'), Raises::Nothing, "",
-       twoNames, ""},
+       SimpleArchive({Named("a.txt")}, EndRecord(fakeRunsPast) + "tail"),
+       Raises::Nothing,
+       "",
+       {"a.txt"},
+       EndRecord(fakeRunsPast) + "tail"},
+      {"record_65686_bytes_from_end", two + Bytes(65686 - 22, 'z'), Raises::Nothing, "", twoNames,
+       ""},
       {"record_65687_bytes_from_end", two + Bytes(65686 - 21, 'z'), Raises::ZipError, corrupt,
        kPrevious, ""},
 
@@ -165,8 +192,8 @@ std::vector<Case> Cases() {
       {"zip64", Zip64Archive(zip64), Raises::Nothing, "", {"big.bin", "small.txt"}, ""},
       {"zip64_record_without_signature", Zip64Archive(zip64Cases[0]), Raises::ZipError, corrupt,
        kPrevious, ""},
-      {"zip64_record_cut_short", Zip64Archive(shortRecord), Raises::ReadError, readError,
-       kPrevious, ""},
+      {"zip64_record_cut_short", Zip64Archive(shortRecord), Raises::ReadError, readError, kPrevious,
+       ""},
       {"zip64_locator_offset_too_large", Zip64Archive(zip64Cases[1]), Raises::ZipError,
        "Position/offset 9223372036854775808 is larger than maximum supported "
        "9223372036854775807.",
@@ -175,40 +202,91 @@ std::vector<Case> Cases() {
        "Position/offset 9223372036854775808 is larger than maximum supported "
        "9223372036854775807.",
        kPrevious, ""},
-      {"zip64_count_zero_uses_end_record", zip64NoCount, Raises::Nothing, "",
-       {"big.bin", "small.txt"}, ""},
-      {"zip64_offset_zero_uses_end_record", zip64NoOffset, Raises::Nothing, "",
-       {"big.bin", "small.txt"}, ""},
-      {"zip64_local_offset_too_large", Zip64Archive(zip64Offset), Raises::ZipError,
+      {"zip64_count_zero_uses_end_record",
+       zip64NoCount,
+       Raises::Nothing,
+       "",
+       {"big.bin", "small.txt"},
+       ""},
+      {"zip64_offset_zero_uses_end_record",
+       zip64NoOffset,
+       Raises::Nothing,
+       "",
+       {"big.bin", "small.txt"},
+       ""},
+      {"zip64_local_offset_too_large",
+       Zip64Archive(zip64Offset),
+       Raises::ZipError,
        "Position/offset 9223372036854775808 is larger than maximum supported "
        "9223372036854775807.",
-       {"big.bin", "small.txt"}, ""},
+       {"big.bin", "small.txt"},
+       ""},
 
       // Counts.
-      {"split_counts", EndRecord(split), Raises::ZipError,
-       "A central directory split over multiple disks is unsupported.", {}, ""},
-      {"zip64_split_counts", Zip64Archive(zip64Cases[3]), Raises::ZipError,
-       "A central directory split over multiple disks is unsupported.", {}, ""},
-      {"too_many_entries", Zip64Archive(zip64Cases[4]), Raises::ZipError,
-       "Encountered 2147483648 file entries; maximum supported is 2147483647.", {}, ""},
-      {"most_entries_claimed_but_absent", Zip64Archive(zip64Cases[5]), Raises::ZipError, corrupt,
-       {"big.bin", "small.txt"}, ""},
+      {"split_counts",
+       EndRecord(split),
+       Raises::ZipError,
+       "A central directory split over multiple disks is unsupported.",
+       {},
+       ""},
+      {"zip64_split_counts",
+       Zip64Archive(zip64Cases[3]),
+       Raises::ZipError,
+       "A central directory split over multiple disks is unsupported.",
+       {},
+       ""},
+      {"too_many_entries",
+       Zip64Archive(zip64Cases[4]),
+       Raises::ZipError,
+       "Encountered 2147483648 file entries; maximum supported is 2147483647.",
+       {},
+       ""},
+      {"most_entries_claimed_but_absent",
+       Zip64Archive(zip64Cases[5]),
+       Raises::ZipError,
+       corrupt,
+       {"big.bin", "small.txt"},
+       ""},
 
       // The walk.
-      {"bad_central_signature", SimpleArchive({Named("a.txt"), Named("b.txt"), badSignature}),
-       Raises::ZipError, corrupt, {"a.txt", "b.txt"}, ""},
-      {"directory_beyond_end", Bytes(30, 'j') + EndRecord(offsetBeyondEnd), Raises::ReadError,
-       readError, {}, ""},
-      {"directory_beyond_end_no_entries", Bytes(30, 'j') + EndRecord(offsetBeyondEndNoEntries),
-       Raises::Nothing, "", {}, ""},
-      {"truncated_directory", two.substr(0, 60) + two.substr(two.size() - 22), Raises::ReadError,
-       readError, {"a.txt"}, ""},
-      {"name_runs_past_end", SimpleArchive({nameRunsPastEnd}), Raises::ReadError, readError,
-       {""}, ""},
-      {"directory_larger_than_the_read_ahead", SimpleArchive(wide), Raises::Nothing, "",
-       wideNames, ""},
-      {"entry_comments_skipped", SimpleArchive({withComment, Named("next.txt")}),
-       Raises::Nothing, "", {"commented.txt", "next.txt"}, ""},
+      {"bad_central_signature",
+       SimpleArchive({Named("a.txt"), Named("b.txt"), badSignature}),
+       Raises::ZipError,
+       corrupt,
+       {"a.txt", "b.txt"},
+       ""},
+      {"directory_beyond_end",
+       Bytes(30, 'j') + EndRecord(offsetBeyondEnd),
+       Raises::ReadError,
+       readError,
+       {},
+       ""},
+      {"directory_beyond_end_no_entries",
+       Bytes(30, 'j') + EndRecord(offsetBeyondEndNoEntries),
+       Raises::Nothing,
+       "",
+       {},
+       ""},
+      {"truncated_directory",
+       two.substr(0, 60) + two.substr(two.size() - 22),
+       Raises::ReadError,
+       readError,
+       {"a.txt"},
+       ""},
+      {"name_runs_past_end",
+       SimpleArchive({nameRunsPastEnd}),
+       Raises::ReadError,
+       readError,
+       {""},
+       ""},
+      {"directory_larger_than_the_read_ahead", SimpleArchive(wide), Raises::Nothing, "", wideNames,
+       ""},
+      {"entry_comments_skipped",
+       SimpleArchive({withComment, Named("next.txt")}),
+       Raises::Nothing,
+       "",
+       {"commented.txt", "next.txt"},
+       ""},
       {"zip64_block_of_8_then_unicode_path",
        SimpleArchive({[&] {
                         CentralHeaderSpec h = Named("");
@@ -217,28 +295,54 @@ std::vector<Case> Cases() {
                         return h;
                       }(),
                       Named("after.txt")}),
-       Raises::Nothing, "", {"named.txt", "after.txt"}, ""},
-      {"zip64_block_of_16_not_last", SimpleArchive({Zip64Sized("a", Zip64Block({1, 2})),
-                                                    Named("b")}),
-       Raises::Nothing, "", {"a", "b"}, ""},
+       Raises::Nothing,
+       "",
+       {"named.txt", "after.txt"},
+       ""},
+      {"zip64_block_of_16_not_last",
+       SimpleArchive({Zip64Sized("a", Zip64Block({1, 2})), Named("b")}),
+       Raises::Nothing,
+       "",
+       {"a", "b"},
+       ""},
       {"extra_block_runs_past_area",
        SimpleArchive({WithExtra("a", ExtraBlock(0x5455, "12345", 100)), Named("b")}),
-       Raises::Nothing, "", {"a", "b"}, ""},
+       Raises::Nothing,
+       "",
+       {"a", "b"},
+       ""},
       {"unicode_path_shorter_than_5",
        SimpleArchive({WithExtra("", ExtraBlock(0x7075, Bytes("\x01\x00\x00", 3))), Named("b")}),
-       Raises::Nothing, "", {"", "b"}, ""},
-      {"extra_area_with_3_trailing_bytes", SimpleArchive({WithExtra("a", "\x01\x00\x00"),
-                                                          Named("b")}),
-       Raises::Nothing, "", {"a", "b"}, ""},
+       Raises::Nothing,
+       "",
+       {"", "b"},
+       ""},
+      {"extra_area_with_3_trailing_bytes",
+       SimpleArchive({WithExtra("a", "\x01\x00\x00"), Named("b")}),
+       Raises::Nothing,
+       "",
+       {"a", "b"},
+       ""},
 
       // Names.
-      {"backslash_names", SimpleArchive({Named("dir\\sub\\f.txt"), Named("plain")}),
-       Raises::Nothing, "", {"dir/sub/f.txt", "plain"}, ""},
-      {"unicode_path_fills_empty_name", SimpleArchive({unnamed}), Raises::Nothing, "",
-       {"new/n\xC3\xA4me.txt"}, ""},
+      {"backslash_names",
+       SimpleArchive({Named("dir\\sub\\f.txt"), Named("plain")}),
+       Raises::Nothing,
+       "",
+       {"dir/sub/f.txt", "plain"},
+       ""},
+      {"unicode_path_fills_empty_name",
+       SimpleArchive({unnamed}),
+       Raises::Nothing,
+       "",
+       {"new/n\xC3\xA4me.txt"},
+       ""},
       {"unicode_path_never_replaces_name",
        SimpleArchive({WithExtra(stored, UnicodePathBlock(1, Crc32OfString(stored), unicode))}),
-       Raises::Nothing, "", {"old/name.txt"}, ""},
+       Raises::Nothing,
+       "",
+       {"old/name.txt"},
+       ""},
   };
 }
 
@@ -264,7 +368,8 @@ TEST_F(ExamineTest, ArchivesFromTheBuilder) {
   const char* seedDir = std::getenv("FENDREL_FUZZ_SEEDS");  // the fuzzer's seed corpus
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
-    if (seedDir) std::ofstream(std::filesystem::path(seedDir) / c.name, std::ios::binary) << c.archive;
+    if (seedDir)
+      std::ofstream(std::filesystem::path(seedDir) / c.name, std::ios::binary) << c.archive;
     TUnZipper reader;
     ExaminePrevious(reader);
     const std::string path = dir_.Write(std::string(c.name) + ".zip", c.archive);
@@ -292,15 +397,16 @@ TEST_F(ExamineTest, ArchivesFromTheBuilder) {
 
 TEST_F(ExamineTest, EntryFieldsFromHeadersAndZip64Blocks) {
   Zip64ArchiveSpec layout;
-  CentralHeaderSpec big = Zip64Sized("big.bin", Zip64Block({0x123456789Aull, 0xFFFFFFFFFull,
-                                                            0x7FFFFFFFFFFFFFFFull}));
+  CentralHeaderSpec big =
+      Zip64Sized("big.bin", Zip64Block({0x123456789Aull, 0xFFFFFFFFFull, 0x7FFFFFFFFFFFFFFFull}));
   big.localHeaderOffset = 0xFFFFFFFF;
   big.flags = 0x0808;
   big.crc32 = 0xAABBCCDD;
   big.versionMadeBy = 0x0A2D;
   big.externalAttributes = 0x20;
   const std::string stored = "caf\x82";
-  CentralHeaderSpec named = WithExtra(stored, UnicodePathBlock(1, Crc32OfString(stored), "caf\xC3\xA9"));
+  CentralHeaderSpec named =
+      WithExtra(stored, UnicodePathBlock(1, Crc32OfString(stored), "caf\xC3\xA9"));
   CentralHeaderSpec wrongCrc = WithExtra("w", UnicodePathBlock(1, 1, "other"));
   CentralHeaderSpec wrongVersion = WithExtra("v", UnicodePathBlock(2, Crc32OfString("v"), "other"));
   layout.headers = {big, named, wrongCrc, wrongVersion};
@@ -352,7 +458,9 @@ TEST_F(ExamineTest, OpeningFailures) {
 namespace fendrel {
 namespace {
 
-std::string DataFile(const std::string& name) { return std::string(FENDREL_TEST_DATA) + "/" + name; }
+std::string DataFile(const std::string& name) {
+  return std::string(FENDREL_TEST_DATA) + "/" + name;
+}
 
 // Archives written by real tools: what their ZIP64 blocks and names give.
 TEST(RealArchivesTest, Zip64BlocksFromRealWriters) {
@@ -366,8 +474,12 @@ TEST(RealArchivesTest, Zip64BlocksFromRealWriters) {
   };
   const Case cases[] = {
       {"python-zip64.zip", {{"part0.txt", 10, 0}, {"part1.txt", 11, 69}, {"part2.txt", 12, 139}}},
-      {"info-zip-zip64.zip", {{"readme.txt", 6, 0}, {"docs/", 0, -1}, {"docs/guide.md", 10, -1},
-                              {"docs/deep/", 0, -1}, {"docs/deep/zeros.bin", 3000, -1}}},
+      {"info-zip-zip64.zip",
+       {{"readme.txt", 6, 0},
+        {"docs/", 0, -1},
+        {"docs/guide.md", 10, -1},
+        {"docs/deep/", 0, -1},
+        {"docs/deep/zeros.bin", 3000, -1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.archive);
