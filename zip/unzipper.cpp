@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "platform/format.h"
@@ -25,6 +26,14 @@ constexpr std::size_t kDirectoryReadAhead = 256 * 1024;
 
 [[noreturn]] void RaisePositionTooLarge(std::uint64_t offset) {
   throw EZipError(Format(kSZipPositionTooLarge, {offset, kMaxPosition}));
+}
+
+// Every place the reader seeks to is at or after the start of the file. A seek there that the
+// system refuses all the same (an offset beyond what the file system allows) leaves the position
+// where it was, and the read that follows would take the wrong bytes; a read at such a place
+// could only come up short, so it fails as one.
+void SeekTo(THandleStream& stream, std::int64_t position) {
+  if (stream.Seek(position, TSeekOrigin::soBeginning) != position) throw EReadError(kSReadError);
 }
 
 }  // namespace
@@ -67,7 +76,7 @@ TUnZipper::EndRecords TUnZipper::LocateEndRecords() {
   // Without a comment the record is the last 22 bytes: one small read.
   EndOfCentralDirRecord::Image image{};
   records.endRecordPosition = size - static_cast<std::int64_t>(EndOfCentralDirRecord::kSize);
-  stream.Seek(records.endRecordPosition, TSeekOrigin::soBeginning);
+  SeekTo(stream, records.endRecordPosition);
   stream.ReadBuffer(image.data(), image.size());
   records.endRecord = EndOfCentralDirRecord::Decode(image.data());
   records.found = true;
@@ -79,8 +88,7 @@ TUnZipper::EndRecords TUnZipper::LocateEndRecords() {
   // A ZIP64 locator can only stand in the 20 bytes right before the end record.
   if (records.endRecordPosition < static_cast<std::int64_t>(Zip64EndLocator::kSize)) return records;
   Zip64EndLocator::Image locatorImage{};
-  stream.Seek(records.endRecordPosition - static_cast<std::int64_t>(Zip64EndLocator::kSize),
-              TSeekOrigin::soBeginning);
+  SeekTo(stream, records.endRecordPosition - static_cast<std::int64_t>(Zip64EndLocator::kSize));
   stream.ReadBuffer(locatorImage.data(), locatorImage.size());
   const Zip64EndLocator locator = Zip64EndLocator::Decode(locatorImage.data());
   if (locator.Signature != Zip64EndLocator::kSignature) return records;
@@ -88,7 +96,7 @@ TUnZipper::EndRecords TUnZipper::LocateEndRecords() {
   if (locator.EndRecordOffset > kMaxPosition) RaisePositionTooLarge(locator.EndRecordOffset);
   Zip64EndRecord::Image zip64Image{};
   records.zip64EndRecordPosition = static_cast<std::int64_t>(locator.EndRecordOffset);
-  stream.Seek(records.zip64EndRecordPosition, TSeekOrigin::soBeginning);
+  SeekTo(stream, records.zip64EndRecordPosition);
   stream.ReadBuffer(zip64Image.data(), zip64Image.size());
   records.zip64EndRecord = Zip64EndRecord::Decode(zip64Image.data());
   if (records.zip64EndRecord.Signature != Zip64EndRecord::kSignature) return EndRecords{};
@@ -100,7 +108,7 @@ void TUnZipper::SearchEndRecord(std::int64_t archiveSize, EndRecords& records) {
   const std::int64_t tailLength = std::min(kSearchTailLength, archiveSize);
   const std::int64_t tailStart = archiveSize - tailLength;
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailLength));
-  stream_->Seek(tailStart, TSeekOrigin::soBeginning);
+  SeekTo(*stream_, tailStart);
   stream_->ReadBuffer(tail.data(), tail.size());
 
   records.found = false;
@@ -179,6 +187,13 @@ void TUnZipper::ReadCentralDirectory() {
 void TUnZipper::ReadExtraFields(TFullZipFileEntry& entry, const CentralFileHeader& header,
                                 std::string_view storedName, const std::uint8_t* area,
                                 std::size_t areaLength) {
+  // One header's extra area can hold thousands of Unicode path blocks beside a name of 64 KiB:
+  // the name's CRC is worked out once, when the first of them is met.
+  std::optional<std::uint32_t> nameCrc;
+  auto storedNameCrc = [&] {
+    if (!nameCrc) nameCrc = Crc32OfString(storedName);
+    return *nameCrc;
+  };
   std::size_t at = 0;
   while (at + ExtraFieldHeader::kSize <= areaLength) {
     const ExtraFieldHeader block = ExtraFieldHeader::Decode(area + at);
@@ -199,7 +214,7 @@ void TUnZipper::ReadExtraFields(TFullZipFileEntry& entry, const CentralFileHeade
     } else if (block.HeaderId == ExtraFieldHeader::kUnicodePathId &&
                dataSize >= UnicodePathExtraField::kFixedSize &&
                data[UnicodePathExtraField::kOffVersion] == UnicodePathExtraField::kVersion &&
-               le::U32(data + UnicodePathExtraField::kOffNameCrc32) == Crc32OfString(storedName)) {
+               le::U32(data + UnicodePathExtraField::kOffNameCrc32) == storedNameCrc()) {
       const auto* name = reinterpret_cast<const char*>(data + UnicodePathExtraField::kOffName);
       entry.SetUTF8ArchiveFileName(
           std::string_view(name, dataSize - UnicodePathExtraField::kFixedSize));

@@ -189,6 +189,7 @@ struct Zip64ArchiveSpec {
   std::uint32_t zip64Signature = Zip64EndRecord::kSignature;
   // Stands in for the local headers and data, so that the directory does not start at 0.
   Bytes prefix = "local headers and data";
+  std::string comment;  // the archive comment
 };
 
 // Central headers, the ZIP64 end record, its locator, and an end record whose own counts and
@@ -211,6 +212,7 @@ inline Bytes Zip64Archive(const Zip64ArchiveSpec& layout) {
   end.entriesThisDisk = end.totalEntries = 0xFFFF;
   end.centralDirSize = 0xFFFFFFFF;
   end.centralDirOffset = 0xFFFFFFFF;
+  end.comment = layout.comment;
   return b + EndRecord(end);
 }
 

@@ -94,7 +94,7 @@ std::vector<Case> Cases() {
   Zip64ArchiveSpec zip64Offset = zip64;
   zip64Offset.headers[1].localHeaderOffset = 0xFFFFFFFF;
   zip64Offset.headers[1].extra = Zip64Block({0x8000000000000000ull});
-  Zip64ArchiveSpec zip64Cases[6] = {zip64, zip64, zip64, zip64, zip64, zip64};
+  Zip64ArchiveSpec zip64Cases[7] = {zip64, zip64, zip64, zip64, zip64, zip64, zip64};
   zip64Cases[0].zip64Signature = 0x06064B51;
   zip64Cases[1].locatorOffset = 0x8000000000000000ull;
   zip64Cases[2].centralDirOffset = 0x8000000000000000ull;
@@ -102,6 +102,10 @@ std::vector<Case> Cases() {
   zip64Cases[3].totalEntries = 5;
   zip64Cases[4].entriesThisDisk = zip64Cases[4].totalEntries = 0x80000000ull;
   zip64Cases[5].entriesThisDisk = zip64Cases[5].totalEntries = 0x7FFFFFFFull;
+  // An offset the file system refuses to seek to; the comment is long enough to be read as a
+  // ZIP64 record when the refused seek leaves the position after the locator.
+  zip64Cases[6].locatorOffset = 1ull << 62;
+  zip64Cases[6].comment = std::string(40, 'c');
 
   // ZIP64 record with 0 entries: counts come from the end record, which has them.
   Bytes zip64NoCount = Zip64Archive([&] {
@@ -198,6 +202,8 @@ std::vector<Case> Cases() {
        "Position/offset 9223372036854775808 is larger than maximum supported "
        "9223372036854775807.",
        kPrevious, ""},
+      {"zip64_locator_offset_refused", Zip64Archive(zip64Cases[6]), Raises::ReadError, readError,
+       kPrevious, std::string(40, 'c')},
       {"zip64_directory_offset_too_large", Zip64Archive(zip64Cases[2]), Raises::ZipError,
        "Position/offset 9223372036854775808 is larger than maximum supported "
        "9223372036854775807.",
@@ -409,11 +415,16 @@ TEST_F(ExamineTest, EntryFieldsFromHeadersAndZip64Blocks) {
       WithExtra(stored, UnicodePathBlock(1, Crc32OfString(stored), "caf\xC3\xA9"));
   CentralHeaderSpec wrongCrc = WithExtra("w", UnicodePathBlock(1, 1, "other"));
   CentralHeaderSpec wrongVersion = WithExtra("v", UnicodePathBlock(2, Crc32OfString("v"), "other"));
-  layout.headers = {big, named, wrongCrc, wrongVersion};
+  // Of several Unicode path blocks, the last one whose CRC matches wins.
+  CentralHeaderSpec several = WithExtra(
+      "m", UnicodePathBlock(1, Crc32OfString("m"), "first") + UnicodePathBlock(1, 7, "wrong") +
+               UnicodePathBlock(1, Crc32OfString("m"), "last") +
+               UnicodePathBlock(2, Crc32OfString("m"), "version 2"));
+  layout.headers = {big, named, wrongCrc, wrongVersion, several};
   TUnZipper reader;
   reader.SetFileName(dir_.Write("fields.zip", Zip64Archive(layout)));
   reader.Examine();
-  ASSERT_EQ(reader.Entries().Count(), 4);
+  ASSERT_EQ(reader.Entries().Count(), 5);
   const TFullZipFileEntry& e = reader.Entries()[0];
   EXPECT_EQ(e.Size(), 0x123456789A);
   EXPECT_EQ(e.CompressedSize(), 0xFFFFFFFFF);
@@ -426,6 +437,7 @@ TEST_F(ExamineTest, EntryFieldsFromHeadersAndZip64Blocks) {
   EXPECT_EQ(reader.Entries()[1].UTF8ArchiveFileName(), "caf\xC3\xA9");
   EXPECT_EQ(reader.Entries()[2].UTF8ArchiveFileName(), "w");
   EXPECT_EQ(reader.Entries()[3].UTF8ArchiveFileName(), "v");
+  EXPECT_EQ(reader.Entries()[4].UTF8ArchiveFileName(), "last");
 }
 
 TEST_F(ExamineTest, OpeningFailures) {
