@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # fendrel-list must list every real archive in tests/data exactly as Info-ZIP's `unzip -Z1`
-# names its entries, each line prefixed by the archive's path and "\", then the total.
+# names its entries, each line prefixed by the archive's path and "\", then the total. It must
+# also keep one entry to a line whatever the names hold, and never lose output silently.
 set -euo pipefail
 list=$1
 data=$2
 failed=0
+fail() { echo "$*"; failed=1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
 for archive in "$data"/*.zip; do
   expected=$( { unzip -Z1 "$archive" | sed "s|^|$archive\\\\|"; echo "Total: $(unzip -Z1 "$archive" | wc -l)"; } )
   actual=$("$list" "$archive")
@@ -14,11 +19,43 @@ for archive in "$data"/*.zip; do
     failed=1
   fi
 done
+
 # Several archives in one run, a failure in the middle reported and passed over.
-if out=$("$list" "$data/python-utf8.zip" /nonexistent.zip "$data/python-zip64.zip" 2>/tmp/fendrel-list-err.$$); then
-  echo "exit status 0 despite a failed archive"; failed=1
+if out=$("$list" "$data/python-utf8.zip" /nonexistent.zip "$data/python-zip64.zip" 2>"$work/err"); then
+  fail "exit status 0 despite a failed archive"
 fi
-grep -qx 'Unable to open file "/nonexistent.zip"' /tmp/fendrel-list-err.$$ || { echo "no open error"; failed=1; }
-[ "$(grep -c '^Total: 3$' <<<"$out")" = 2 ] || { echo "listing after the failure missing"; failed=1; }
-rm -f /tmp/fendrel-list-err.$$
+grep -qx 'Unable to open file "/nonexistent.zip"' "$work/err" || fail "no open error"
+[ "$(grep -c '^Total: 3$' <<<"$out")" = 2 ] || fail "listing after the failure missing"
+
+# Names with line breaks, an escape sequence and DEL: one line each, as control pictures; the
+# same for a path inside an error message. --raw keeps the bytes.
+python3 - "$work/ctl.zip" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    for name in ["a\nTotal: 999", "b\rc", "\x1b]0;title\x07", "d\x7fe"]:
+        z.writestr(zipfile.ZipInfo(name), b"")
+PY
+"$list" "$work/ctl.zip" > "$work/visible"
+[ "$(wc -l < "$work/visible")" = 5 ] || fail "names with control characters took $(wc -l < "$work/visible") lines"
+printf '%s\n' "$work/ctl.zip\\a␊Total: 999" "$work/ctl.zip\\b␍c" "$work/ctl.zip\\␛]0;title␇" \
+  "$work/ctl.zip\\d␡e" "Total: 4" | cmp -s - "$work/visible" || fail "control pictures: $(cat -v "$work/visible")"
+"$list" --raw "$work/ctl.zip" | cmp -s - <(printf '%s\\%s\n' "$work/ctl.zip" "a" && printf 'Total: 999\n' &&
+  printf '%s\\b\rc\n%s\\\033]0;title\007\n%s\\d\177e\nTotal: 4\n' "$work/ctl.zip" "$work/ctl.zip" "$work/ctl.zip") ||
+  fail "--raw changed the names"
+"$list" "$work/bad$(printf '\033')[2J.zip" 2>"$work/err" && fail "a missing archive listed"
+grep -qx "Unable to open file \"$work/bad␛\[2J.zip\"" "$work/err" || fail "escape in an error message: $(cat -v "$work/err")"
+
+# A listing that cannot be written is an error, with the reason, small or large.
+if [ -w /dev/full ]; then
+  for archive in "$data/python-utf8.zip" "$work/big.zip"; do
+    [ -f "$archive" ] || python3 -c "
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    for i in range(20000): z.writestr(zipfile.ZipInfo('entry-%06d' % i), b'')" "$archive"
+    if "$list" "$archive" > /dev/full 2>"$work/err"; then fail "exit status 0 writing to /dev/full"; fi
+    grep -q "No space left on device" "$work/err" || fail "no reason for the failed write: $(cat "$work/err")"
+  done
+else
+  echo "skipped: /dev/full is not writable here"
+fi
 exit $failed

@@ -272,6 +272,20 @@ class WindowTest : public QObject {
              Q(line1 + line2 + "Total: 2\r\n" + line1 + line2 + "Total: 2\r\n"));
   }
 
+  // Names that hold line breaks, an escape sequence or DEL stay one entry to a line.
+  void controlCharactersInNamesKeepOneEntryPerLine() {
+    const std::string archive = WriteFile(
+        "ctl.zip", test::SimpleArchive({test::Named("a\nTotal: 999"), test::Named("b\rc"),
+                                        test::Named("\x1B]0;t\x07"), test::Named("d\x7F")}));
+    Choose(archive);
+    Click(w->btnList);
+    QCOMPARE(w->MemoLines().Count(), 5);
+    QCOMPARE(ViewText(), Q(archive) + QString::fromUtf8("\\a\u240ATotal: 999\n") + Q(archive) +
+                             QString::fromUtf8("\\b\u240Dc\n") + Q(archive) +
+                             QString::fromUtf8("\\\u241B]0;t\u2407\n") + Q(archive) +
+                             QString::fromUtf8("\\d\u2421\nTotal: 4\n"));
+  }
+
   void editsInTheViewAreSaved() {
     const std::string archive = WriteFile("edit.zip", test::SimpleArchive({test::Named("a.txt")}));
     Choose(archive);

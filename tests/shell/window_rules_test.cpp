@@ -13,7 +13,21 @@ namespace {
 TEST(ListingTest, PathBackslashNameAndTotal) {
   EXPECT_EQ(ListingLine("C:\\data\\a.zip", "docs/readme.txt"), "C:\\data\\a.zip\\docs/readme.txt");
   EXPECT_EQ(TotalLine(0), "Total: 0");
+  // One entry, one line: control characters in the path or the name show as their pictures.
+  EXPECT_EQ(ListingLine("a\nb.zip", "x\r\ny"), "a\u240Ab.zip\\x\u240D\u240Ay");
   EXPECT_EQ(TotalLine(1234567), "Total: 1234567");
+}
+
+TEST(ListingTest, ControlCharactersBecomeTheirPictures) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain/name.txt", "plain/name.txt"},
+      {std::string("nul\0", 4), "nul\u2400"},
+      {"\x1B[2J", "\u241B[2J"},
+      {"\x1F\x20", "\u241F "},
+      {"del\x7F", "del\u2421"},
+      {"caf\xC3\xA9 \xFF", "caf\xC3\xA9 \xFF"},  // UTF-8 and ill-formed bytes as they are
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(VisibleText(text), shown) << text;
 }
 
 TEST(ErrorTextTest, FullStopThenTheTwoChoices) {
