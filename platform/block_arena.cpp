@@ -1,10 +1,36 @@
 #include "platform/block_arena.h"
 
 #include <cstdint>
+#include <cstring>
+#include <new>
 
 #include "platform/os_memory.h"
 
 namespace fendrel {
+
+#ifdef FENDREL_HEAP_BLOCKS
+
+// The sanitizer builds give every piece an allocation of its own, zeroed like the system's
+// blocks: AddressSanitizer then sees a write past any piece, and LeakSanitizer an arena that
+// is never released. A block's size field holds the piece's alignment here.
+void* TBlockArena::Allocate(std::size_t size, std::size_t alignment) {
+  void* piece = ::operator new(size > 0 ? size : 1, std::align_val_t(alignment));
+  std::memset(piece, 0, size);
+  try {
+    blocks_.push_back({static_cast<char*>(piece), alignment});
+  } catch (...) {
+    ::operator delete(piece, std::align_val_t(alignment));
+    throw;
+  }
+  return piece;
+}
+
+void TBlockArena::Release() {
+  for (const Block& b : blocks_) ::operator delete(b.memory, std::align_val_t(b.size));
+  blocks_.clear();
+}
+
+#else
 
 void* TBlockArena::Allocate(std::size_t size, std::size_t alignment) {
   auto aligned = [&](char* p) {
@@ -36,5 +62,7 @@ void TBlockArena::Release() {
   blocks_.clear();
   next_ = end_ = nullptr;
 }
+
+#endif
 
 }  // namespace fendrel

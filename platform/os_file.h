@@ -25,15 +25,8 @@ std::int64_t Seek(THandle handle, std::int64_t offset, TSeekOrigin origin);
 // One read of at most count bytes; 0 when nothing arrived, also on failure.
 std::size_t ReadOnce(THandle handle, void* buffer, std::size_t count);
 
-// Creates a file that must not exist yet, for writing; no handle and *error on failure.
-TFileHandle CreateNewFile(const std::string& utf8Name, int* error);
-bool IsAlreadyExistsError(int error);
 // Writes every byte (and flushes them to the medium); false when that fails.
 bool WriteAll(THandle handle, const void* data, std::size_t size);
-// Puts the file from in the place of to, replacing it in one step.
-bool MoveIntoPlace(const std::string& from, const std::string& to, int* error);
-void RemoveFile(const std::string& utf8Name);
-
 // The characters that separate a path's parts: "/" on POSIX, "\" and "/" on Windows.
 const char* PathSeparators();
 

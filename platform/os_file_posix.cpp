@@ -52,16 +52,6 @@ std::size_t ReadOnce(THandle handle, void* buffer, std::size_t count) {
   }
 }
 
-TFileHandle CreateNewFile(const std::string& utf8Name, int* error) {
-  TFileHandle file(::open(utf8Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (!file) *error = errno;
-  return file;
-}
-
-bool IsAlreadyExistsError(int error) {
-  return error == EEXIST;
-}
-
 bool WriteAll(THandle handle, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const char*>(data);
   while (size > 0) {
@@ -72,16 +62,6 @@ bool WriteAll(THandle handle, const void* data, std::size_t size) {
     size -= static_cast<std::size_t>(done);
   }
   return ::fsync(static_cast<int>(handle)) == 0 || errno == EINVAL;
-}
-
-bool MoveIntoPlace(const std::string& from, const std::string& to, int* error) {
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
-  *error = errno;
-  return false;
-}
-
-void RemoveFile(const std::string& utf8Name) {
-  ::unlink(utf8Name.c_str());
 }
 
 const char* PathSeparators() {

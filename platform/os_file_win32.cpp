@@ -52,20 +52,6 @@ std::size_t ReadOnce(THandle handle, void* buffer, std::size_t count) {
   return got;
 }
 
-TFileHandle CreateNewFile(const std::string& utf8Name, int* error) {
-  const HANDLE h = CreateFileW(WideName(utf8Name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    *error = static_cast<int>(GetLastError());
-    return TFileHandle();
-  }
-  return TFileHandle(T(h));
-}
-
-bool IsAlreadyExistsError(int error) {
-  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-}
-
 bool WriteAll(THandle handle, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const char*>(data);
   while (size > 0) {
@@ -76,18 +62,6 @@ bool WriteAll(THandle handle, const void* data, std::size_t size) {
     size -= done;
   }
   return FlushFileBuffers(H(handle)) != 0;
-}
-
-bool MoveIntoPlace(const std::string& from, const std::string& to, int* error) {
-  if (MoveFileExW(WideName(from).c_str(), WideName(to).c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
-  *error = static_cast<int>(GetLastError());
-  return false;
-}
-
-void RemoveFile(const std::string& utf8Name) {
-  DeleteFileW(WideName(utf8Name).c_str());
 }
 
 const char* PathSeparators() {

@@ -1,8 +1,7 @@
 #include "platform/text_file.h"
 
-#include <random>
-
 #include "platform/exceptions.h"
+#include "platform/file_save.h"
 #include "platform/format.h"
 #include "platform/handle_stream.h"
 #include "platform/line_breaks.h"
@@ -14,7 +13,6 @@ namespace fendrel {
 namespace {
 
 constexpr const char* kSFOpenErrorEx = "Unable to open file \"%s\": %s";
-constexpr const char* kSFCreateErrorEx = "Unable to create file \"%s\": %s";
 
 bool StartsWith(const std::string& bytes, std::string_view mark) {
   return bytes.compare(0, mark.size(), mark) == 0;
@@ -108,28 +106,7 @@ TLoadedText LoadTextFile(const std::string& utf8Name) {
 
 void SaveTextFile(const std::string& utf8Name, std::string_view text,
                   const TTextSaveSettings& settings) {
-  const std::string bytes = EncodeText(text, settings);
-  std::random_device random;
-  std::string tempName;
-  TFileHandle file;
-  int error = 0;
-  for (int attempt = 0; attempt < 16 && !file; ++attempt) {
-    tempName = utf8Name + ".fendrel-" + std::to_string(random() % 1000000000u) + ".tmp";
-    file = os::CreateNewFile(tempName, &error);
-    if (!file && !os::IsAlreadyExistsError(error)) break;
-  }
-  if (!file)
-    throw EFCreateError(Format(kSFCreateErrorEx, {utf8Name, os::SystemErrorMessage(error)}));
-  const bool written = os::WriteAll(file.Get(), bytes.data(), bytes.size());
-  file.Reset();
-  if (!written) {
-    os::RemoveFile(tempName);
-    throw EWriteError(kSWriteError);
-  }
-  if (!os::MoveIntoPlace(tempName, utf8Name, &error)) {
-    os::RemoveFile(tempName);
-    throw EFCreateError(Format(kSFCreateErrorEx, {utf8Name, os::SystemErrorMessage(error)}));
-  }
+  SaveFile(utf8Name, EncodeText(text, settings));
 }
 
 }  // namespace fendrel

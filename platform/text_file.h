@@ -29,9 +29,8 @@ std::string EncodeText(std::string_view text, const TTextSaveSettings& settings)
 
 // Raise EFOpenError "Unable to open file "%s": %s" or EReadError.
 TLoadedText LoadTextFile(const std::string& utf8Name);
-// Writes beside the target first and replaces it only once every byte is written, so a failure
-// leaves any existing file as it was. Raises EFCreateError "Unable to create file "%s": %s" or
-// EWriteError "Stream write error".
+// Saves through SaveFile (platform/file_save.h): raises EFCreateError "Unable to create file
+// "%s": %s" or EWriteError "Stream write error", and a failure leaves the old file as it was.
 void SaveTextFile(const std::string& utf8Name, std::string_view text,
                   const TTextSaveSettings& settings);
 

@@ -6,6 +6,8 @@
 
 #include "platform/exceptions.h"
 #include "platform/file_checks.h"
+#include "platform/file_save.h"
+#include "platform/os_error.h"
 #include "platform/win32_names.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/temp_file.h"
@@ -79,6 +81,33 @@ TEST(WindowsTest, ExistenceTestByAttributes) {
   EXPECT_FALSE(FileExists(dir.Path().string() + "\\no\\such\\folder.zip"));
   EXPECT_FALSE(FileExists("bad<>|name.zip"));
   EXPECT_FALSE(FileExists(""));
+}
+
+// The save takes the old file's place with ReplaceFileW, which keeps its attributes; a read-only
+// file is refused as Windows refuses it, and stays as it was.
+TEST(WindowsTest, SaveKeepsAttributesAndRefusesReadOnlyFiles) {
+  test::TempDir dir;
+  const std::string hidden = dir.Write("hidden.txt", "old");
+  const std::wstring wideHidden = os::WideName(hidden);
+  ASSERT_TRUE(SetFileAttributesW(wideHidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  SaveFile(hidden, "new");
+  EXPECT_EQ(test::ReadAll(hidden), "new");
+  EXPECT_TRUE(GetFileAttributesW(wideHidden.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+
+  const std::string locked = dir.Write("readonly.txt", "old");
+  ASSERT_TRUE(SetFileAttributesW(os::WideName(locked).c_str(), FILE_ATTRIBUTE_READONLY));
+  try {
+    SaveFile(locked, "new");
+    ADD_FAILURE() << "saved over a read-only file";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message(),
+              "Unable to create file \"" + locked + "\": " + os::SystemErrorMessage(5));
+  }
+  EXPECT_EQ(test::ReadAll(locked), "old");
+  SetFileAttributesW(os::WideName(locked).c_str(), FILE_ATTRIBUTE_NORMAL);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += !!&entry;
+  EXPECT_EQ(files, 2);  // nothing left beside them
 }
 
 }  // namespace

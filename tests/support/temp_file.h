@@ -23,7 +23,11 @@ class TempDir {
   const std::filesystem::path& Path() const { return path_; }
 
   std::string Write(const std::string& name, const std::string& bytes) const {
-    std::filesystem::path file = path_ / name;
+    return WriteIn(path_, name, bytes);
+  }
+  static std::string WriteIn(const std::filesystem::path& folder, const std::string& name,
+                             const std::string& bytes) {
+    std::filesystem::path file = folder / name;
     std::ofstream(file, std::ios::binary) << bytes;
     return file.string();
   }
