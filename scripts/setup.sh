@@ -7,7 +7,8 @@ purpose=${1:-test}
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
 if [ "$purpose" = test ]; then
   packages+=(googletest libgtest-dev clang clang-format libclang-rt-14-dev xvfb xauth zip unzip 7zip
-             libarchive-tools python3 g++-mingw-w64-x86-64-posix wine wine64)
+             libarchive-tools python3 g++-mingw-w64-x86-64-posix wine wine64 openbox
+             x11-apps x11-utils imagemagick xdotool)
 fi
 
 missing=()

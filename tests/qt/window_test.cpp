@@ -87,6 +87,8 @@ void AnswerErrorDialog(QString* caption, QString* text) {
   WhenModalOpens<QMessageBox>([caption, text](QMessageBox* box) {
     *caption = box->windowTitle();
     *text = box->text();
+    // Over the main window, as its child.
+    QCOMPARE(box->parentWidget(), static_cast<QWidget*>(fmWinFendrel));
     QCOMPARE(box->defaultButton()->text(), QStringLiteral("&OK"));
     QTest::keyClick(box, Qt::Key_Escape);  // Escape acts as OK
   });
@@ -360,6 +362,31 @@ class WindowTest : public QObject {
     SaveAs(saved);
     QCOMPARE(test::ReadAll(saved), archive + "\\f\r\nTotal: 1\r\n");
     QCOMPARE(ViewText(), Q(archive) + "\\f\nTotal: 1\n");
+  }
+
+  // A full path typed into a dialog counts as much as a file found by browsing: the dialog
+  // opens in its folder the next time, where a bare name then goes.
+  void dialogsReopenInTheFolderOfATypedPath() {
+    fs::create_directory(g_dir / "typed");
+    const std::string first = (g_dir / "typed" / "first.zip").string();
+    WriteFile("typed/first.zip", test::SimpleArchive({test::Named("1")}));
+    WriteFile("typed/second.zip", test::SimpleArchive({test::Named("2")}));
+    auto typeBareName = [](const QString& name) {
+      WhenModalOpens<QFileDialog>([name](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+        QTest::qWait(50);
+        static_cast<QDialog*>(dialog)->accept();
+      });
+    };
+    Choose(first);
+    typeBareName(QStringLiteral("second.zip"));
+    Click(w->btnFile);
+    QCOMPARE(w->Edit1->text(), Q((g_dir / "typed" / "second.zip").string()));
+
+    SaveAs((g_dir / "typed" / "out1.txt").string());
+    typeBareName(QStringLiteral("out2.txt"));
+    Click(w->btnSave);
+    QVERIFY(fs::exists(g_dir / "typed" / "out2.txt"));
   }
 
   void saveAsksBeforeReplacingAFile() {
