@@ -24,8 +24,9 @@ class TBlockArena {
     std::size_t size;
   };
   std::vector<Block> blocks_;
-  char* next_ = nullptr;
-  char* end_ = nullptr;
+  // The free part of the last block (unused where every piece is a heap allocation).
+  [[maybe_unused]] char* next_ = nullptr;
+  [[maybe_unused]] char* end_ = nullptr;
 };
 
 }  // namespace fendrel

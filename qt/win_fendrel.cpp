@@ -151,10 +151,9 @@ void TfmWinFendrel::SwitchCommands(bool on) {
 // selection while its folder finishes loading.
 std::optional<std::string> TfmWinFendrel::RunFileDialog(const TFileDialog& spec) {
   QFileDialog* dialog = spec.Kind() == TFileDialog::TKind::kOpen ? OpenDialog1 : SaveDialog1;
-  if (!spec.InitialFolder().empty()) {
-    dialog->setDirectory(Q(spec.InitialFolder()));
-    dialog->selectFile(Q(spec.InitialName()));
-  }
+  // Qt's dialog remembers only the folders it browsed, not those of paths typed into it.
+  const QString folder = Q(spec.InitialFolder());
+  if (!folder.isEmpty() && QDir(folder) != dialog->directory()) dialog->setDirectory(folder);
   QString accepted;
   const auto connection =
       QObject::connect(dialog, &QFileDialog::fileSelected, [&](const QString& f) { accepted = f; });

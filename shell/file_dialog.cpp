@@ -49,12 +49,6 @@ std::string TFileDialog::InitialFolder() const {
   return returned_ ? FolderOf(fileName_) : "";
 }
 
-std::string TFileDialog::InitialName() const {
-  if (!returned_) return fileName_;
-  const std::size_t slash = fileName_.find_last_of(os::PathSeparators());
-  return slash == std::string::npos ? fileName_ : fileName_.substr(slash + 1);
-}
-
 void TFileDialog::Returned(std::string fullPath) {
   fileName_ = std::move(fullPath);
   returned_ = true;

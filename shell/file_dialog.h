@@ -33,8 +33,6 @@ class TFileDialog {
   const std::string& FileName() const { return fileName_; }
   // The folder of the file last returned, where the dialog opens; empty before the first.
   std::string InitialFolder() const;
-  // What the name box shows when the dialog opens: the initial name or the last name returned.
-  std::string InitialName() const;
 
   // The dialog returned this file, as a full path.
   void Returned(std::string fullPath);

@@ -52,7 +52,6 @@ TEST(FileDialogTest, FiltersTitlesAndTheFolderToOpenIn) {
   save.Returned("/home/u/out/list.txt");
   EXPECT_EQ(save.FileName(), "/home/u/out/list.txt");
   EXPECT_EQ(save.InitialFolder(), "/home/u/out");
-  EXPECT_EQ(save.InitialName(), "list.txt");
   save.Returned("/top.txt");
   EXPECT_EQ(save.InitialFolder(), "/");
   EXPECT_EQ(FilterPairs("A|*.a|lonely"), (std::vector<TFilterPair>{{"A", "*.a"}}));
