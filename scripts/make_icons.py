@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws Fendrel's icons: resources/icons/fendrel.png (256x256, for the window) and
+"""Draws Fendrel's icons: resources/icons/fendrel.png (256x256, for the window; also wrapped as
+fendrel-window.ico for the Windows window) and
 resources/icons/fendrel.ico (one 128x128 image at 24 bits per pixel, for the Windows program file).
 
 The picture: a sheet of paper with a zip fastener running down its middle and three listing
@@ -65,8 +66,17 @@ def ico_24bit(px):
     return directory + image
 
 
+def ico_of_png(png_bytes, size):
+    """An icon file holding one PNG-compressed image, as Windows takes one of 256 x 256."""
+    directory = struct.pack("<HHH", 0, 1, 1) + struct.pack(
+        "<BBBBHHII", size % 256, size % 256, 0, 0, 1, 24, len(png_bytes), 6 + 16)
+    return directory + png_bytes
+
+
 if __name__ == "__main__":
     out = Path(__file__).resolve().parent.parent / "resources" / "icons"
     out.mkdir(parents=True, exist_ok=True)
-    (out / "fendrel.png").write_bytes(png(draw(256)))
+    window = png(draw(256))
+    (out / "fendrel.png").write_bytes(window)
+    (out / "fendrel-window.ico").write_bytes(ico_of_png(window, 256))
     (out / "fendrel.ico").write_bytes(ico_24bit(draw(128)))

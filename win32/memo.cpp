@@ -1,0 +1,177 @@
+#include "win32/memo.h"
+
+#include "win32/error_dialog.h"
+#include "win32/gdi_text_layout.h"
+#include "win32/memo_accessible.h"
+#include "win32/memo_messages.h"
+#include "win32/wide_text.h"
+
+namespace fendrel {
+
+void TMemoView::Register(HINSTANCE instance) {
+  WNDCLASSEXW c{};
+  c.cbSize = sizeof c;
+  c.style = CS_DBLCLKS;
+  c.lpfnWndProc = WindowProc;
+  c.hInstance = instance;
+  c.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
+  c.lpszClassName = kClassName;
+  RegisterClassExW(&c);
+}
+
+TMemoView::TMemoView(HWND parent, int id, HFONT font)
+    : font_(font), measuring_(CreateCompatibleDC(nullptr)), editor_(*this) {
+  SelectObject(measuring_, font_);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(measuring_, &metrics);
+  lineHeight_ = std::max<int>(1, metrics.tmHeight + metrics.tmExternalLeading);
+  averageCharWidth_ = std::max<int>(1, metrics.tmAveCharWidth);
+  hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"",
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0,
+                          parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                          GetModuleHandleW(nullptr), this);
+  // Until the window is sized the bars stay hidden; the first size sets them.
+  ShowScrollBar(hwnd_, SB_BOTH, FALSE);
+  EnabledChanged();
+}
+
+TMemoView::~TMemoView() {
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+  DeleteDC(measuring_);
+}
+
+bool TMemoView::Enabled() const {
+  for (HWND w = hwnd_; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
+    if (!IsWindowEnabled(w)) return false;
+  return true;
+}
+
+void TMemoView::EnabledChanged() {
+  editor_.SetEnabled(Enabled());
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+LRESULT CALLBACK TMemoView::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* view = static_cast<TMemoView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    view->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
+  }
+  auto* view = reinterpret_cast<TMemoView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!view) return DefWindowProcW(hwnd, message, wParam, lParam);
+  LRESULT result = 0;
+  Guarded(GetAncestor(hwnd, GA_ROOT), [&] { result = view->Handle(message, wParam, lParam); });
+  return result;
+}
+
+// ---- What the model asks of Windows -----------------------------------------------------
+
+std::unique_ptr<TTextLayout> TMemoView::Layout(std::u16string_view text) const {
+  return std::make_unique<TGdiTextLayout>(text, measuring_);
+}
+
+double TMemoView::Advance(char32_t c) const {
+  wchar_t units[2];
+  int count = 1;
+  if (c >= 0x10000) {
+    units[0] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+    units[1] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    count = 2;
+  } else {
+    units[0] = static_cast<wchar_t>(c);
+  }
+  SIZE size{};
+  GetTextExtentPoint32W(measuring_, units, count, &size);
+  return size.cx;
+}
+
+void TMemoView::Repaint() {
+  InvalidateRect(hwnd_, nullptr, FALSE);
+  UpdateCaret();
+}
+
+// Setting a scroll bar redraws it, which is slow under Wine's theme: the model asks once after
+// a run of changes, and a bar that would not change is left alone. Showing or hiding a bar
+// resizes the view, which sets the bars again from within; that is done once the outer setting
+// is over.
+void TMemoView::SetScrollBars(const TScrollBar& vertical, const TScrollBar& horizontal) {
+  wantedVertical_ = vertical;
+  wantedHorizontal_ = horizontal;
+  if (applyingScrollBars_) {
+    scrollBarsAgain_ = true;
+    return;
+  }
+  applyingScrollBars_ = true;
+  for (int round = 0; round < 4; ++round) {
+    scrollBarsAgain_ = false;
+    ApplyScrollBar(SB_VERT, wantedVertical_, appliedVertical_);
+    ApplyScrollBar(SB_HORZ, wantedHorizontal_, appliedHorizontal_);
+    if (!scrollBarsAgain_) break;
+  }
+  applyingScrollBars_ = false;
+}
+
+void TMemoView::ApplyScrollBar(int bar, const TScrollBar& wanted, TScrollBar& applied) {
+  if (wanted == applied) return;
+  applied = wanted;
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  // Windows counts the page into the range: a bar is shown only while there is more than a page.
+  info.nMax = wanted.maximum + wanted.page - 1;
+  info.nPage = static_cast<UINT>(wanted.page);
+  info.nPos = wanted.value;
+  SetScrollInfo(hwnd_, bar, &info, TRUE);
+}
+
+void TMemoView::PostDeferred() {
+  if (deferredPosted_) return;
+  deferredPosted_ = PostMessageW(hwnd_, kMemoRunDeferred, 0, 0) != 0;
+}
+
+std::u16string TMemoView::ClipboardText() const {
+  std::u16string text;
+  if (!OpenClipboard(hwnd_)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* units = static_cast<const char16_t*>(GlobalLock(data))) {
+      text = units;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+void TMemoView::SetClipboardText(std::u16string_view text) {
+  // The clipboard's text has CR LF line ends.
+  std::u16string crlf;
+  crlf.reserve(text.size() + text.size() / 16);
+  for (char16_t c : text) {
+    if (c == u'\n') crlf += u'\r';
+    crlf += c;
+  }
+  if (!OpenClipboard(hwnd_)) return;
+  EmptyClipboard();
+  if (HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (crlf.size() + 1) * sizeof(char16_t))) {
+    auto* units = static_cast<char16_t*>(GlobalLock(data));
+    std::copy(crlf.begin(), crlf.end(), units);
+    units[crlf.size()] = 0;
+    GlobalUnlock(data);
+    if (!SetClipboardData(CF_UNICODETEXT, data)) GlobalFree(data);
+  }
+  CloseClipboard();
+}
+
+void TMemoView::StartTimer(TEditorTimer timer, int milliseconds) {
+  SetTimer(hwnd_, static_cast<UINT_PTR>(timer) + 1, static_cast<UINT>(milliseconds), nullptr);
+}
+
+void TMemoView::StopTimer(TEditorTimer timer) {
+  KillTimer(hwnd_, static_cast<UINT_PTR>(timer) + 1);
+}
+
+}  // namespace fendrel

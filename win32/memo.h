@@ -1,0 +1,87 @@
+// The text view on Win32, Memo1: a window class of our own over the text view's model, which
+// holds the text and does everything to it. This class measures and draws with GDI, uses the
+// system caret (magnifiers and screen readers follow it), and maps Windows' messages onto the
+// model's commands. The stock EDIT and RICHEDIT controls take a listing one line at a time far
+// too slowly, under Wine most of all.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "editor/editor.h"
+
+namespace fendrel {
+
+class TMemoAccessible;
+
+class TMemoView : private TEditorHost {
+ public:
+  static constexpr const wchar_t* kClassName = L"FendrelMemo";
+  static void Register(HINSTANCE instance);
+
+  TMemoView(HWND parent, int id, HFONT font);
+  ~TMemoView() override;
+  TMemoView(const TMemoView&) = delete;
+  TMemoView& operator=(const TMemoView&) = delete;
+
+  HWND Handle() const { return hwnd_; }
+  TEditor& Editor() { return editor_; }
+  const TEditor& Editor() const { return editor_; }
+  // The view or one of its containers was switched on or off.
+  void EnabledChanged();
+  // On only when it and every container around it are on.
+  bool Enabled() const;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  // memo_paint.cpp
+  void Paint();
+  void UpdateCaret();
+  // memo_input.cpp
+  bool KeyDown(WPARAM key);
+  void Char(wchar_t c);
+  void ImeResult();
+  void Scroll(int bar, int code);
+  void Wheel(int delta);
+  void ContextMenu(LPARAM at);
+
+  // TEditorHost (memo.cpp)
+  std::unique_ptr<TTextLayout> Layout(std::u16string_view text) const override;
+  double Advance(char32_t c) const override;
+  int LineHeight() const override { return lineHeight_; }
+  void Repaint() override;
+  void SetScrollBars(const TScrollBar& vertical, const TScrollBar& horizontal) override;
+  void PostDeferred() override;
+  std::u16string ClipboardText() const override;
+  void SetClipboardText(std::u16string_view text) override;
+  void StartTimer(TEditorTimer timer, int milliseconds) override;
+  void StopTimer(TEditorTimer timer) override;
+  int CaretBlinkTime() const override { return 0; }  // the system caret blinks by itself
+
+  void ApplyScrollBar(int bar, const TScrollBar& wanted, TScrollBar& applied);
+
+  HWND hwnd_ = nullptr;
+  HFONT font_;
+  HDC measuring_;  // a memory DC with the font selected, for measuring without a window DC
+  int lineHeight_ = 1;
+  int averageCharWidth_ = 1;
+  TEditor editor_;
+  TScrollBar wantedVertical_, wantedHorizontal_;
+  TScrollBar appliedVertical_{-1, 0, 0}, appliedHorizontal_{-1, 0, 0};
+  bool applyingScrollBars_ = false;
+  bool scrollBarsAgain_ = false;
+  bool deferredPosted_ = false;
+  bool hasCaret_ = false;
+  wchar_t highSurrogate_ = 0;  // the first half of a character typed as two WM_CHARs
+  int wheelDelta_ = 0;
+  int toldLine_ = -1;  // what assistive technology was last told of
+  std::uint64_t toldGeneration_ = 0;
+  std::unique_ptr<TMemoAccessible> accessible_;
+};
+
+}  // namespace fendrel

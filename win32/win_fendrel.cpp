@@ -1,0 +1,316 @@
+#include "win32/win_fendrel.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "shell/commands.h"
+#include "shell/control_table.h"
+#include "win32/containers.h"
+#include "win32/error_dialog.h"
+#include "win32/memo.h"
+#include "win32/resource_ids.h"
+#include "win32/wide_text.h"
+
+namespace fendrel {
+
+TfmWinFendrel* fmWinFendrel = nullptr;
+
+namespace {
+
+constexpr int kFirstControlId = 100;  // a control's id: this plus its row in the table
+
+int IdOf(const TControlSpec& spec) {
+  return kFirstControlId + static_cast<int>(&spec - ControlTable().data());
+}
+
+// The system's message font, in which Windows' own dialogs are written, at the system's DPI.
+HFONT MessageFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+int ScreenPixelsPerInch() {
+  HDC screen = GetDC(nullptr);
+  const int ppi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return ppi > 0 ? ppi : 96;
+}
+
+// "Description|pattern|..." as the dialog takes its filter: each string ended by a NUL, and one
+// more NUL at the end.
+std::wstring FilterOf(const TFileDialog& dialog) {
+  std::wstring filter;
+  for (const TFilterPair& pair : dialog.Filters()) {
+    filter += Wide(pair.description) + L'\0';
+    filter += Wide(pair.pattern) + L'\0';
+  }
+  return filter + L'\0';
+}
+
+}  // namespace
+
+void TfmWinFendrel::Register(HINSTANCE instance) {
+  WNDCLASSEXW c{};
+  c.cbSize = sizeof c;
+  c.lpfnWndProc = WindowProc;
+  c.hInstance = instance;
+  c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  c.lpszClassName = kClassName;
+  c.hIcon = static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(IDI_WINDOW), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+  RegisterClassExW(&c);
+  RegisterContainers(instance);
+  TMemoView::Register(instance);
+}
+
+TfmWinFendrel::TfmWinFendrel(HINSTANCE instance)
+    : ppi_(ScreenPixelsPerInch()), font_(MessageFont()) {
+  const TControlSpec& form = Control("fmWinFendrel");
+  // The client area is the design's, scaled; the outer size follows from the frame.
+  RECT outer{0, 0, Scaled(form.width, ppi_), Scaled(form.height, ppi_)};
+  const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  AdjustWindowRectEx(&outer, style, FALSE, WS_EX_CONTROLPARENT);
+  hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, Wide(form.caption).c_str(), style,
+                          kWindowLeft, kWindowTop, outer.right - outer.left,
+                          outer.bottom - outer.top, nullptr, nullptr, instance, this);
+  // The window's own icon: the 256 x 256 image, and the same shrunk for the caption.
+  bigIcon_ = static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(IDI_WINDOW), IMAGE_ICON, 256, 256, 0));
+  smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_WINDOW), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), 0));
+  SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+  SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+  BuildFromControlTable(instance);
+  memoLines_ = std::make_unique<TMemoLines>(memo_->Editor());
+  Arrange();
+}
+
+TfmWinFendrel::~TfmWinFendrel() {
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    memo_.reset();
+    DestroyWindow(hwnd_);
+  }
+  DeleteObject(font_);
+  if (bigIcon_) DestroyIcon(bigIcon_);
+  if (smallIcon_) DestroyIcon(smallIcon_);
+}
+
+// Each control as the table has it, created in the table's order, which is the tab order.
+void TfmWinFendrel::BuildFromControlTable(HINSTANCE instance) {
+  std::map<std::string, HWND> made{{"fmWinFendrel", hwnd_}};
+  for (const TControlSpec& spec : ControlTable()) {
+    if (spec.kind == TControlKind::kWindow) continue;
+    HWND parent = made.at(spec.parent);
+    const std::wstring caption = Wide(spec.caption);
+    const int x = Scaled(spec.left, ppi_), y = Scaled(spec.top, ppi_);
+    const int width = Scaled(spec.width, ppi_), height = Scaled(spec.height, ppi_);
+    const DWORD tabStop = spec.tabOrder >= 0 ? WS_TABSTOP : 0;
+    const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(spec)));
+    auto create = [&](DWORD extended, const wchar_t* windowClass, DWORD style) {
+      return CreateWindowExW(extended, windowClass, caption.c_str(), WS_CHILD | WS_VISIBLE | style,
+                             x, y, width, height, parent, id, instance, nullptr);
+    };
+    HWND control = nullptr;
+    switch (spec.kind) {
+      case TControlKind::kPanel:
+        control = create(WS_EX_CONTROLPARENT, kPanelClass, WS_CLIPCHILDREN);
+        SetWindowLongPtrW(control, GWLP_USERDATA, 1);  // drawn with a raised edge
+        break;
+      case TControlKind::kNotebook:
+      case TControlKind::kPage:
+        control = create(WS_EX_CONTROLPARENT, kNotebookClass, WS_CLIPCHILDREN);
+        break;
+      case TControlKind::kLabel:
+        control = create(0, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX);
+        break;
+      case TControlKind::kEdit:
+        control = create(WS_EX_CLIENTEDGE, L"EDIT", ES_AUTOHSCROLL | tabStop);
+        break;
+      case TControlKind::kSpeedButton:
+        control = create(0, L"BUTTON", BS_PUSHBUTTON);
+        KeepFocusAway(control);
+        break;
+      case TControlKind::kButton:
+        control = create(0, L"BUTTON", BS_PUSHBUTTON | tabStop);
+        break;
+      case TControlKind::kMemo:
+        memo_ = std::make_unique<TMemoView>(parent, IdOf(spec), font_);
+        control = memo_->Handle();
+        break;
+      case TControlKind::kWindow:
+        break;
+    }
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    if (!spec.enabledAtStart) EnableWindow(control, FALSE);
+    made[spec.name] = control;
+  }
+  Panel1 = made.at("Panel1");
+  Label1 = made.at("Label1");
+  Edit1 = made.at("Edit1");
+  btnFile = made.at("btnFile");
+  btnList = made.at("btnList");
+  btnSave = made.at("btnSave");
+  Notebook1 = made.at("Notebook1");
+  Page2 = made.at("Page2");
+  Memo1 = made.at("Memo1");
+  memo_->EnabledChanged();
+
+  // The label sizes itself to its caption, whatever the font: at the table's width it would
+  // wrap in some.
+  HDC dc = GetDC(Label1);
+  HGDIOBJ old = SelectObject(dc, font_);
+  SIZE size{};
+  const std::wstring caption = Wide(Control("Label1").caption);
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(Label1, dc);
+  SetWindowPos(Label1, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+// The panel keeps its height and spans the width; the page container and the view in it take
+// the rest; the controls on the panel keep their places.
+void TfmWinFendrel::Arrange() {
+  if (!Panel1) return;
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int panelHeight = Scaled(Control("Panel1").height, ppi_);
+  const int rest = std::max<int>(0, client.bottom - panelHeight);
+  MoveWindow(Panel1, 0, 0, client.right, panelHeight, TRUE);
+  MoveWindow(Notebook1, 0, panelHeight, client.right, rest, TRUE);
+  MoveWindow(Page2, 0, 0, client.right, rest, TRUE);
+  MoveWindow(Memo1, 0, 0, client.right, rest, TRUE);
+}
+
+LRESULT CALLBACK TfmWinFendrel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* form =
+        static_cast<TfmWinFendrel*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    form->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<TfmWinFendrel*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!form) return DefWindowProcW(hwnd, message, wParam, lParam);
+  LRESULT result = 0;
+  Guarded(hwnd, [&] { result = form->Handle(message, wParam, lParam); });
+  return result;
+}
+
+LRESULT TfmWinFendrel::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE:
+      Arrange();
+      return 0;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) {
+        const auto sender = reinterpret_cast<HWND>(lParam);
+        if (sender == btnFile) btnFileClick(sender);
+        if (sender == btnList) btnListClick(sender);
+        if (sender == btnSave) btnSaveClick(sender);
+        return 0;
+      }
+      break;
+    case WM_CTLCOLORSTATIC:  // the label on the panel's face
+      SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_ACTIVATE:
+      // Back in the window, the focus returns to the control that had it, as in a dialog.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        focusBeforeDeactivation_ = GetFocus();
+      } else {
+        HWND focus = focusBeforeDeactivation_ && IsWindowEnabled(focusBeforeDeactivation_)
+                         ? focusBeforeDeactivation_
+                         : Edit1;
+        SetFocus(focus);
+        return 0;
+      }
+      break;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+// ---- The commands, the shell's steps ----------------------------------------------------
+
+void TfmWinFendrel::btnFileClick(HWND /*Sender*/) {
+  ChooseFile(*this, OpenDialog1);
+}
+
+void TfmWinFendrel::btnListClick(HWND /*Sender*/) {
+  ListFile(*this);
+}
+
+void TfmWinFendrel::LoadZipFileList() {
+  FillView(*this);
+}
+
+void TfmWinFendrel::btnSaveClick(HWND /*Sender*/) {
+  SaveFile(*this, SaveDialog1);
+}
+
+void TfmWinFendrel::SaveZipFileList() {
+  WriteView(*this, SaveDialog1);
+}
+
+// ---- What the commands need of the window -----------------------------------------------
+
+std::string TfmWinFendrel::PathText() const {
+  const int length = GetWindowTextLengthW(Edit1);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  GetWindowTextW(Edit1, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return Narrow(text);
+}
+
+void TfmWinFendrel::SetPathText(const std::string& utf8) {
+  SetWindowTextW(Edit1, Wide(utf8).c_str());
+}
+
+void TfmWinFendrel::SwitchView(bool on) {
+  EnableWindow(Memo1, on);
+  EnableWindow(Notebook1, on);
+  memo_->EnabledChanged();
+}
+
+void TfmWinFendrel::SwitchCommands(bool on) {
+  EnableWindow(btnList, on);
+  EnableWindow(btnSave, on);
+}
+
+// The system's common dialogs, explorer style, with the options a stock dialog has: resizable,
+// no check that the file or its folder exists, no default extension. Only the save dialog asks
+// before replacing a file.
+std::optional<std::string> TfmWinFendrel::RunFileDialog(const TFileDialog& dialog) {
+  const std::wstring title = Wide(dialog.Title());
+  const std::wstring filter = FilterOf(dialog);
+  const std::wstring folder = Wide(dialog.InitialFolder());
+  std::vector<wchar_t> name(32768, L'\0');
+  const std::wstring initial = Wide(dialog.FileName());
+  std::copy_n(initial.begin(), std::min(initial.size(), name.size() - 1), name.begin());
+
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = hwnd_;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = name.data();
+  ofn.nMaxFile = static_cast<DWORD>(name.size());
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  ofn.lpstrTitle = title.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  const bool open = dialog.Kind() == TFileDialog::TKind::kOpen;
+  if (!open) ofn.Flags |= OFN_OVERWRITEPROMPT;
+  const BOOL chosen = open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
+  if (!chosen) return std::nullopt;
+  return Narrow(name.data());
+}
+
+}  // namespace fendrel
