@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the 64-bit Windows executables and runs their tests under Wine in a fresh,
-# temporary Wine prefix: the unit tests (Windows-only cases included) and fendrel-list.exe,
+# temporary Wine prefix, on a virtual display with a window manager: the unit tests (the
+# Windows-only cases included), the window tests at 96 and at 120 dpi, and fendrel-list.exe,
 # whose output must match the Linux build's byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,16 +9,30 @@ cd "$(dirname "$0")/.."
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 
+linux_list=build/default/cli/fendrel-list
+[ -x "$linux_list" ] || { cmake --preset default >/dev/null; cmake --build --preset default --target fendrel-list; }
+
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/fendrel-wine.XXXXXX)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
-wineboot -i >/dev/null 2>&1 || true
 
-wine build/windows/tests/fendrel_unit_tests.exe --gtest_brief=1
+# Everything that shows a window runs on the display; Wine's own noise about the Z: drive,
+# printed when a file dialog looks at the drives, is left out.
+scripts/with_display.sh bash -c '
+  set -euo pipefail
+  quiet() { "$@" 2> >(grep -v "Read access denied for device" >&2); }
+  wineboot -i >/dev/null 2>&1 || true
+  quiet timeout 300 wine build/windows/tests/fendrel_unit_tests.exe --gtest_brief=1
+  echo "window tests at 96 dpi"
+  quiet timeout 300 wine build/windows/tests/fendrel_win32_tests.exe --gtest_brief=1
+  # The next process follows the prefix'"'"'s screen resolution.
+  wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 120 /f >/dev/null 2>&1
+  wineserver -w
+  echo "window tests at 120 dpi"
+  FENDREL_EXPECT_PPI=120 quiet timeout 300 wine build/windows/tests/fendrel_win32_tests.exe --gtest_brief=1
+'
 
-linux_list=build/default/cli/fendrel-list
-[ -x "$linux_list" ] || { cmake --preset default >/dev/null; cmake --build --preset default --target fendrel-list; }
 cd tests/data
 expected=$("../../$linux_list" *.zip)
 actual=$(wine ../../build/windows/cli/fendrel-list.exe *.zip)

@@ -1,0 +1,334 @@
+// The Windows window driven as a user drives it: real clicks (that respect the enabled chain),
+// keys and characters, the system's common dialogs and our error dialog, under Wine.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "editor/editor.h"
+#include "shell/control_table.h"
+#include "shell/listing.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/temp_file.h"
+#include "tests/win32/window_driver.h"
+#include "win32/memo.h"
+#include "win32/resource_ids.h"
+#include "win32/wide_text.h"
+#include "win32/win_fendrel.h"
+
+namespace fendrel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+const std::wstring kOpenTitle = L"Open existing file";
+const std::wstring kSaveTitle = L"Save file as";
+
+// The program file's name without its extension: the error dialog's caption.
+std::wstring ProgramName() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const std::wstring name = fs::path(path).stem().wstring();
+  return name;
+}
+
+class Win32WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = std::make_unique<TfmWinFendrel>(GetModuleHandleW(nullptr));
+    fmWinFendrel = window_.get();
+    ShowWindow(W().Handle(), SW_SHOWNORMAL);
+    UpdateWindow(W().Handle());
+    SetForegroundWindow(W().Handle());
+    Settle();
+  }
+  void TearDown() override {
+    EXPECT_EQ(AnswersWaiting(), 0u) << "a dialog that was answered for never came";
+    window_.reset();
+    fmWinFendrel = nullptr;
+    Pump(nullptr);
+  }
+
+  TfmWinFendrel& W() { return *window_; }
+  void Settle() { Pump(W().Handle()); }
+  std::string ViewText() { return W().MemoView().Editor().Text(); }
+  bool ViewOn() { return IsWindowEnabled(W().Memo1) && IsWindowEnabled(W().Notebook1); }
+  bool Clicked(HWND button) {
+    const bool clicked = Click(button);
+    Settle();
+    return clicked;
+  }
+  void Choose(const std::string& path) {
+    AnswerFileDialog(kOpenTitle, Wide(path));
+    ASSERT_TRUE(Clicked(W().btnFile));
+  }
+  void SaveAs(const std::string& path) {
+    AnswerFileDialog(kSaveTitle, Wide(path));
+    ASSERT_TRUE(Clicked(W().btnSave));
+  }
+  // Reads the error dialog's caption and text, checks its buttons, and closes it with Escape.
+  void AnswerErrorDialog(std::wstring* text) {
+    WhenDialogOpens(ProgramName(), [text](HWND dialog) {
+      *text = TextOf(GetDlgItem(dialog, IDC_ERROR_TEXT));
+      EXPECT_EQ(TextOf(GetDlgItem(dialog, IDOK)), L"&OK");
+      EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_ERROR_ABORT)), L"Abort");
+      EXPECT_EQ(LOWORD(SendMessageW(dialog, DM_GETDEFID, 0, 0)), IDOK);
+      EXPECT_EQ(GetWindow(dialog, GW_OWNER), fmWinFendrel->Handle());  // over the main window
+      PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);              // Escape acts as OK
+    });
+  }
+
+  TempDir dir_;
+  std::unique_ptr<TfmWinFendrel> window_;
+};
+
+RECT ClientOf(HWND w) {
+  RECT r{};
+  GetClientRect(w, &r);
+  return r;
+}
+
+RECT PlaceIn(HWND w, HWND parent) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// 512 by 384 with a 50-pixel panel at 96 dpi, 640 by 480 with 63 at 120. The run at 120 dpi
+// sets FENDREL_EXPECT_PPI, so that the prefix's setting is shown to reach the program.
+TEST_F(Win32WindowTest, SizesFollowTheScreenAndTheResizeRule) {
+  const int ppi = W().PixelsPerInch();
+  if (const char* expected = std::getenv("FENDREL_EXPECT_PPI")) {
+    EXPECT_EQ(ppi, std::atoi(expected));
+  }
+  const RECT client = ClientOf(W().Handle());
+  EXPECT_EQ(client.right, Scaled(640, ppi));
+  EXPECT_EQ(client.bottom, Scaled(480, ppi));
+  EXPECT_EQ(ClientOf(W().Panel1).bottom, Scaled(63, ppi));
+  if (ppi == 96) EXPECT_EQ(std::make_pair(client.right, client.bottom), std::make_pair(512L, 384L));
+  if (ppi == 120)
+    EXPECT_EQ(std::make_pair(client.right, client.bottom), std::make_pair(640L, 480L));
+  const RECT list = PlaceIn(W().btnList, W().Panel1);
+  EXPECT_EQ(list.left, Scaled(472, ppi));
+  EXPECT_EQ(list.top, Scaled(8, ppi));
+
+  // Resizing: the panel keeps its height and spans the width, the view takes the rest, the
+  // row keeps its place.
+  RECT outer{0, 0, 900, 700};
+  AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(W().Handle(), GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(W().Handle(), GWL_EXSTYLE)));
+  SetWindowPos(W().Handle(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  Settle();
+  const RECT after = ClientOf(W().Handle());
+  const int panel = Scaled(63, ppi);
+  EXPECT_EQ(ClientOf(W().Panel1).right, after.right);
+  EXPECT_EQ(ClientOf(W().Panel1).bottom, panel);
+  const RECT notebook = PlaceIn(W().Notebook1, W().Handle());
+  EXPECT_EQ(notebook.top, panel);
+  EXPECT_EQ(notebook.bottom, after.bottom);
+  EXPECT_EQ(PlaceIn(W().Memo1, W().Notebook1).right, after.right);
+  EXPECT_EQ(PlaceIn(W().btnList, W().Panel1).left, list.left);
+}
+
+TEST_F(Win32WindowTest, CaptionsStatesAndTabOrder) {
+  EXPECT_EQ(TextOf(W().Handle()), L"Fendrel - List files in a .zip Package");
+  EXPECT_EQ(TextOf(W().Label1), L"Zip file:");
+  EXPECT_EQ(TextOf(W().btnFile), L"...");
+  EXPECT_EQ(TextOf(W().btnList), L"List");
+  EXPECT_EQ(TextOf(W().btnSave), L"Save TXT");
+  EXPECT_FALSE(IsWindowEnabled(W().btnList) || IsWindowEnabled(W().btnSave) || ViewOn());
+  // The view's own flag is on; it is off through its container.
+  EXPECT_TRUE(IsWindowEnabled(W().Memo1));
+  EXPECT_FALSE(W().MemoView().Enabled());
+  // The label is one line, as wide as its caption.
+  const RECT label = ClientOf(W().Label1);
+  EXPECT_LT(label.bottom, 2 * Scaled(14, W().PixelsPerInch()));
+  EXPECT_GT(label.right, 0);
+
+  // With the buttons and the view off, Tab stays in the path box.
+  SetFocus(W().Edit1);
+  EXPECT_EQ(GetNextDlgTabItem(W().Handle(), W().Edit1, FALSE), W().Edit1);
+  AnswerFileDialog(kOpenTitle, Wide((dir_.Path() / "tab.zip").string()));
+  ASSERT_TRUE(Clicked(W().btnFile));
+  std::vector<HWND> order;
+  HWND at = W().Edit1;
+  for (int i = 0; i < 4; ++i) order.push_back(at = GetNextDlgTabItem(W().Handle(), at, FALSE));
+  EXPECT_EQ(order, (std::vector<HWND>{W().btnList, W().btnSave, W().Memo1, W().Edit1}));
+  EXPECT_EQ(GetWindowLongW(W().btnFile, GWL_STYLE) & WS_TABSTOP, 0);
+  // The speed button never takes the focus, even when clicked.
+  SetFocus(W().Edit1);
+  AnswerFileDialog(kOpenTitle, L"", false);
+  SendMessageW(W().btnFile, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  SendMessageW(W().btnFile, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  Settle();
+  EXPECT_NE(GetFocus(), W().btnFile);
+}
+
+TEST_F(Win32WindowTest, ChoosingAndCancellingSetTheStates) {
+  const std::string archive = dir_.Write("states.zip", SimpleArchive({Named("a")}));
+  SetWindowTextW(W().Edit1, L"typed by hand");
+  AnswerFileDialog(kOpenTitle, L"", false);
+  ASSERT_TRUE(Clicked(W().btnFile));
+  EXPECT_FALSE(IsWindowEnabled(W().btnList) || ViewOn());
+  EXPECT_EQ(TextOf(W().Edit1), L"typed by hand");
+  EXPECT_FALSE(Clicked(W().btnList));  // off: the click does nothing
+
+  Choose(archive);
+  EXPECT_EQ(TextOf(W().Edit1), Wide(archive));
+  EXPECT_TRUE(IsWindowEnabled(W().btnList) && IsWindowEnabled(W().btnSave) && ViewOn());
+  ASSERT_TRUE(Clicked(W().btnList));
+  EXPECT_FALSE(ViewText().empty());
+
+  AnswerFileDialog(kOpenTitle, L"", false);  // off again; the path and the view stay
+  ASSERT_TRUE(Clicked(W().btnFile));
+  EXPECT_FALSE(IsWindowEnabled(W().btnList) || IsWindowEnabled(W().btnSave) || ViewOn());
+  EXPECT_EQ(TextOf(W().Edit1), Wide(archive));
+  EXPECT_FALSE(ViewText().empty());
+  Choose(archive);  // the same file again clears the view
+  EXPECT_TRUE(ViewText().empty() && ViewOn());
+}
+
+TEST_F(Win32WindowTest, ListTwiceAndSaveTheSameBytesAsTheLinuxWindow) {
+  const std::string archive =
+      dir_.Write("two.zip", SimpleArchive({Named("docs/"), Named("docs\\readme.txt")}));
+  Choose(archive);
+  ASSERT_TRUE(Clicked(W().btnList));
+  ASSERT_TRUE(Clicked(W().btnList));
+  const std::string run = archive + "\\docs/\n" + archive + "\\docs/readme.txt\nTotal: 2\n";
+  EXPECT_EQ(ViewText(), run + run);
+  EXPECT_EQ(W().MemoLines().Count(), 6);
+
+  const std::string saved = (dir_.Path() / "two.txt").string();
+  SaveAs(saved);
+  const std::string line1 = archive + "\\docs/\r\n", line2 = archive + "\\docs/readme.txt\r\n";
+  EXPECT_EQ(ReadAll(saved), line1 + line2 + "Total: 2\r\n" + line1 + line2 + "Total: 2\r\n");
+}
+
+TEST_F(Win32WindowTest, Utf16TextLoadedAndSaved) {
+  const std::string utf16("\xFE\xFF\0h\0\xE9\0\n\0x", 10);  // big-endian "hé", LF, "x"
+  Choose(dir_.Write("utf16.txt", utf16));
+  ASSERT_TRUE(Clicked(W().btnList));
+  EXPECT_EQ(ViewText(), "h\xC3\xA9\nx");
+  const std::string saved = (dir_.Path() / "utf16-out.txt").string();
+  SaveAs(saved);
+  EXPECT_EQ(ReadAll(saved), std::string("\xFE\xFF\0h\0\xE9\0\r\0\n\0x\0\r\0\n", 16));
+}
+
+TEST_F(Win32WindowTest, TypingInTheViewIsSaved) {
+  const std::string archive = dir_.Write("edit.zip", SimpleArchive({Named("a.txt")}));
+  Choose(archive);
+  ASSERT_TRUE(Clicked(W().btnList));
+  SendMessageW(W().Memo1, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  SendMessageW(W().Memo1, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  EXPECT_EQ(GetFocus(), W().Memo1);
+  Key(W().Memo1, VK_END);
+  Key(W().Memo1, VK_BACK);
+  Key(W().Memo1, VK_END, true);
+  Type(W().Memo1, L"typed\r!");
+  Key(W().Memo1, 'Z', true);  // undo takes the last step: the "!" typed after Return
+  Settle();
+  const std::string saved = (dir_.Path() / "edited.txt").string();
+  SaveAs(saved);
+  EXPECT_EQ(ReadAll(saved), archive + "\\a.tx\r\nTotal: 1\r\ntyped\r\n");
+}
+
+TEST_F(Win32WindowTest, SaveAsksBeforeReplacingAFile) {
+  const std::string archive = dir_.Write("keep.zip", SimpleArchive({Named("k")}));
+  const std::string before = ReadAll(archive);
+  Choose(archive);
+  ASSERT_TRUE(Clicked(W().btnList));
+  bool asked = false;
+  AnswerFileDialog(kSaveTitle, Wide(archive));
+  WhenDialogOpens(kSaveTitle, [&](HWND question) {  // "replace it?", with the dialog's title
+    asked = true;
+    PostMessageW(question, WM_COMMAND, IDNO, 0);
+    WhenDialogOpens(kSaveTitle, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+  });
+  ASSERT_TRUE(Clicked(W().btnSave));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(ReadAll(archive), before);
+}
+
+TEST_F(Win32WindowTest, ErrorDialogShowsTheFailureAndTheWindowGoesOn) {
+  const std::string good = dir_.Write("good.zip", SimpleArchive({Named("g")}));
+  Choose(good);
+  ASSERT_TRUE(Clicked(W().btnList));
+  const std::string before = ViewText();
+  const std::string corrupt = dir_.Write("corrupt.zip", std::string(100, 'x'));
+  SetWindowTextW(W().Edit1, Wide(corrupt).c_str());
+  std::wstring text;
+  AnswerErrorDialog(&text);
+  ASSERT_TRUE(Clicked(W().btnList));
+  EXPECT_EQ(text, Wide("Corrupt ZIP file " + corrupt +
+                       ".\r\n\r\nPress OK to ignore and risk data corruption.\r\n"
+                       "Press Abort to kill the program."));
+  EXPECT_EQ(ViewText(), before);
+
+  // Save TXT whose listing fails writes no file.
+  Choose(corrupt);
+  const std::string never = (dir_.Path() / "never.txt").string();
+  AnswerFileDialog(kSaveTitle, Wide(never));
+  AnswerErrorDialog(&text);
+  ASSERT_TRUE(Clicked(W().btnSave));
+  EXPECT_EQ(text.rfind(L"Corrupt ZIP file ", 0), 0u);
+  EXPECT_FALSE(fs::exists(never));
+}
+
+TEST_F(Win32WindowTest, AbortEndsTheProgramWithCodeZero) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  SetEnvironmentVariableW(L"FENDREL_WIN32_CHILD", Wide(dir_.Path().string()).c_str());
+  std::wstring command = L"\"" + std::wstring(self) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &child));
+  SetEnvironmentVariableW(L"FENDREL_WIN32_CHILD", nullptr);
+  ASSERT_EQ(WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
+  DWORD code = 99;
+  GetExitCodeProcess(child.hProcess, &code);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(ReadAll((dir_.Path() / "child.log").string()), "dialog shown\n");
+}
+
+// In a child process: List on a corrupt archive, then Abort in the error dialog.
+int AbortChild(const std::string& folder) {
+  TfmWinFendrel window(GetModuleHandleW(nullptr));
+  fmWinFendrel = &window;
+  ShowWindow(window.Handle(), SW_SHOWNORMAL);
+  const std::string corrupt = TempDir::WriteIn(folder, "abort.zip", "not an archive at all");
+  SetWindowTextW(window.Edit1, Wide(corrupt).c_str());
+  EnableWindow(window.btnList, TRUE);
+  const std::string log = (fs::path(folder) / "child.log").string();
+  WhenDialogOpens(ProgramName(), [log](HWND dialog) {
+    TempDir::WriteIn(fs::path(log).parent_path(), "child.log", "dialog shown\n");
+    PostMessageW(dialog, WM_COMMAND, IDC_ERROR_ABORT, 0);
+  });
+  Click(window.btnList);
+  TempDir::WriteIn(fs::path(log).parent_path(), "child.log", "dialog shown\nafter the dialog\n");
+  return 4;
+}
+
+}  // namespace
+}  // namespace fendrel
+
+int main(int argc, char** argv) {
+  using namespace fendrel;
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  TfmWinFendrel::Register(GetModuleHandleW(nullptr));
+  if (const char* folder = std::getenv("FENDREL_WIN32_CHILD")) return AbortChild(folder);
+  test::StartWatchdog(240);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
