@@ -1,22 +1,34 @@
 #!/usr/bin/env bash
-# Starts the program under a virtual display and saves a screenshot of the screen.
-# Usage: scripts/screenshot.sh OUT.png [seconds-to-wait] [command-to-run-while-shown]
+# Starts the program on a virtual display with a window manager and saves a screenshot.
+# Usage: scripts/screenshot.sh [--windows] OUT.png [seconds-to-wait] [command-to-run-while-shown]
+#   --windows: fendrel.exe under Wine (in a prefix of its own) instead of the Qt window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+windows=false
+if [ "${1:-}" = --windows ]; then
+  windows=true
+  shift
+fi
 out=${1:-build/screenshot.png}
 wait=${2:-3}
-for p in xvfb xauth x11-apps imagemagick xdotool; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
-    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$p" >/dev/null; }
-done
-program=${FENDREL_PROGRAM:-build/default/qt/fendrel}
-xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash -c "
-  '$program' &
+scripts/setup.sh test
+if $windows; then
+  program="wine build/windows/win32/fendrel.exe"
+  export WINEPREFIX
+  WINEPREFIX=$(mktemp -d /tmp/fendrel-shot.XXXXXX)
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+  wait=$((wait + 6))  # a new prefix takes a few seconds to start
+else
+  program=${FENDREL_PROGRAM:-build/default/qt/fendrel}
+fi
+scripts/with_display.sh bash -c "
+  $program &
   pid=\$!
   sleep $wait
   ${3:-true}
   sleep 1
   import -window root '$out'
-  kill \$pid
+  kill \$pid 2>/dev/null || true
 "
 echo "saved $out"
