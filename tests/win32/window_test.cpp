@@ -239,6 +239,45 @@ TEST_F(Win32WindowTest, TypingInTheViewIsSaved) {
   EXPECT_EQ(ReadAll(saved), archive + "\\a.tx\r\nTotal: 1\r\ntyped\r\n");
 }
 
+// Scroll bars with ranges beyond 16 bits, the wheel, and the clipboard as Windows has it.
+TEST_F(Win32WindowTest, ViewScrollsAndCopiesAsWindowsDoes) {
+  std::string text;
+  for (int i = 0; i < 70000; ++i) text += "line " + std::to_string(i) + "\n";
+  Choose(dir_.Write("many.txt", text));
+  ASSERT_TRUE(Clicked(W().btnList));
+  TEditor& editor = W().MemoView().Editor();
+  SCROLLINFO bar{};
+  bar.cbSize = sizeof bar;
+  bar.fMask = SIF_RANGE | SIF_PAGE;
+  ASSERT_TRUE(GetScrollInfo(W().Memo1, SB_VERT, &bar));
+  EXPECT_EQ(bar.nMax - static_cast<int>(bar.nPage) + 1, editor.LineCount() - editor.VisibleLines());
+  EXPECT_GT(bar.nMax, 65535);
+  EXPECT_FALSE(GetScrollInfo(W().Memo1, SB_HORZ, &bar) && bar.nMax >= static_cast<int>(bar.nPage))
+      << "no horizontal bar for lines that fit";
+  SendMessageW(W().Memo1, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(editor.FirstVisibleLine(), editor.LineCount() - editor.VisibleLines());
+  const int bottom = editor.FirstVisibleLine();
+  SendMessageW(W().Memo1, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  UINT lines = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  EXPECT_EQ(editor.FirstVisibleLine(), bottom - static_cast<int>(lines));
+
+  SetFocus(W().Memo1);
+  Key(W().Memo1, VK_HOME, true);
+  Key(W().Memo1, VK_DOWN, false, true);
+  Key(W().Memo1, VK_DOWN, false, true);
+  Key(W().Memo1, 'C', true);
+  ASSERT_TRUE(OpenClipboard(W().Handle()));
+  const auto* copied = static_cast<const wchar_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
+  EXPECT_EQ(std::wstring(copied ? copied : L""), L"line 0\r\nline 1\r\n");
+  GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
+  CloseClipboard();
+  Key(W().Memo1, VK_END, true);
+  Key(W().Memo1, 'V', true);
+  EXPECT_EQ(ViewText().substr(ViewText().size() - 25), "line 69999\nline 0\nline 1\n");
+  EXPECT_EQ(editor.FirstVisibleLine(), editor.LineCount() - editor.VisibleLines());
+}
+
 TEST_F(Win32WindowTest, SaveAsksBeforeReplacingAFile) {
   const std::string archive = dir_.Write("keep.zip", SimpleArchive({Named("k")}));
   const std::string before = ReadAll(archive);
