@@ -1,9 +1,9 @@
 #include "win32/memo.h"
 
-#include "win32/error_dialog.h"
 #include "win32/gdi_text_layout.h"
 #include "win32/memo_accessible.h"
 #include "win32/memo_messages.h"
+#include "win32/object_window_proc.h"
 #include "win32/wide_text.h"
 
 namespace fendrel {
@@ -12,7 +12,7 @@ void TMemoView::Register(HINSTANCE instance) {
   WNDCLASSEXW c{};
   c.cbSize = sizeof c;
   c.style = CS_DBLCLKS;
-  c.lpfnWndProc = WindowProc;
+  c.lpfnWndProc = ObjectWindowProc<TMemoView>;
   c.hInstance = instance;
   c.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
   c.lpszClassName = kClassName;
@@ -52,19 +52,6 @@ bool TMemoView::Enabled() const {
 void TMemoView::EnabledChanged() {
   editor_.SetEnabled(Enabled());
   InvalidateRect(hwnd_, nullptr, FALSE);
-}
-
-LRESULT CALLBACK TMemoView::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* view = static_cast<TMemoView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    view->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
-  }
-  auto* view = reinterpret_cast<TMemoView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!view) return DefWindowProcW(hwnd, message, wParam, lParam);
-  LRESULT result = 0;
-  Guarded(GetAncestor(hwnd, GA_ROOT), [&] { result = view->Handle(message, wParam, lParam); });
-  return result;
 }
 
 // ---- What the model asks of Windows -----------------------------------------------------

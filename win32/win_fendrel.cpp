@@ -8,8 +8,8 @@
 #include "shell/commands.h"
 #include "shell/control_table.h"
 #include "win32/containers.h"
-#include "win32/error_dialog.h"
 #include "win32/memo.h"
+#include "win32/object_window_proc.h"
 #include "win32/resource_ids.h"
 #include "win32/wide_text.h"
 
@@ -56,7 +56,7 @@ std::wstring FilterOf(const TFileDialog& dialog) {
 void TfmWinFendrel::Register(HINSTANCE instance) {
   WNDCLASSEXW c{};
   c.cbSize = sizeof c;
-  c.lpfnWndProc = WindowProc;
+  c.lpfnWndProc = ObjectWindowProc<TfmWinFendrel>;
   c.hInstance = instance;
   c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -186,20 +186,6 @@ void TfmWinFendrel::Arrange() {
   MoveWindow(Notebook1, 0, panelHeight, client.right, rest, TRUE);
   MoveWindow(Page2, 0, 0, client.right, rest, TRUE);
   MoveWindow(Memo1, 0, 0, client.right, rest, TRUE);
-}
-
-LRESULT CALLBACK TfmWinFendrel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* form =
-        static_cast<TfmWinFendrel*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    form->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* form = reinterpret_cast<TfmWinFendrel*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!form) return DefWindowProcW(hwnd, message, wParam, lParam);
-  LRESULT result = 0;
-  Guarded(hwnd, [&] { result = form->Handle(message, wParam, lParam); });
-  return result;
 }
 
 LRESULT TfmWinFendrel::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -53,7 +53,8 @@ class TfmWinFendrel : public TWindowPort {
   TMemoLines& MemoLines() { return *memoLines_; }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class Owner>
+  friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void BuildFromControlTable(HINSTANCE instance);
   void Arrange();

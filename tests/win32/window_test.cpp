@@ -219,6 +219,11 @@ TEST_F(Win32WindowTest, Utf16TextLoadedAndSaved) {
   const std::string saved = (dir_.Path() / "utf16-out.txt").string();
   SaveAs(saved);
   EXPECT_EQ(ReadAll(saved), std::string("\xFE\xFF\0h\0\xE9\0\r\0\n\0x\0\r\0\n", 16));
+  // A name typed without an extension is taken as typed.
+  const fs::path bare = dir_.Path() / "no-extension";
+  SaveAs(bare.string());
+  EXPECT_TRUE(fs::exists(bare));
+  EXPECT_FALSE(fs::exists(bare.string() + ".txt"));
 }
 
 TEST_F(Win32WindowTest, TypingInTheViewIsSaved) {
