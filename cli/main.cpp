@@ -37,7 +37,8 @@ class TListingOutput {
   std::string& Buffer() { return buffer_; }
   // False once a write has failed; the reason is then on standard error.
   bool Flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size())
+    if (!buffer_.empty() &&
+        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size())
       return Failed();
     buffer_.clear();
     return true;

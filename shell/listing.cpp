@@ -5,7 +5,9 @@
 namespace fendrel {
 namespace {
 
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+bool IsControl(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
 
 }  // namespace
 
@@ -53,6 +55,8 @@ std::string ListingLine(std::string_view archivePath, std::string_view name) {
   return line;
 }
 
-std::string TotalLine(std::int64_t count) { return "Total: " + std::to_string(count); }
+std::string TotalLine(std::int64_t count) {
+  return "Total: " + std::to_string(count);
+}
 
 }  // namespace fendrel
