@@ -114,6 +114,9 @@ TEST_F(Win32WindowTest, SizesFollowTheScreenAndTheResizeRule) {
   if (ppi == 96) EXPECT_EQ(std::make_pair(client.right, client.bottom), std::make_pair(512L, 384L));
   if (ppi == 120)
     EXPECT_EQ(std::make_pair(client.right, client.bottom), std::make_pair(640L, 480L));
+  RECT outerPlace{};
+  GetWindowRect(W().Handle(), &outerPlace);
+  EXPECT_EQ(std::make_pair(outerPlace.left, outerPlace.top), std::make_pair(548L, 32L));
   const RECT list = PlaceIn(W().btnList, W().Panel1);
   EXPECT_EQ(list.left, Scaled(472, ppi));
   EXPECT_EQ(list.top, Scaled(8, ppi));
