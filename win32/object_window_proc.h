@@ -10,8 +10,8 @@
 
 namespace fendrel {
 
-// Owner has a member hwnd_ and a member Handle(message, wParam, lParam), and makes this its
-// friend.
+// Owner has a member hwnd_ (cleared when the window is destroyed) and a member
+// Handle(message, wParam, lParam), and makes this its friend.
 template <class Owner>
 LRESULT CALLBACK ObjectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
@@ -23,6 +23,10 @@ LRESULT CALLBACK ObjectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
   if (!owner) return DefWindowProcW(hwnd, message, wParam, lParam);
   LRESULT result = 0;
   Guarded(GetAncestor(hwnd, GA_ROOT), [&] { result = owner->Handle(message, wParam, lParam); });
+  if (message == WM_NCDESTROY) {  // the window is gone; the object may live on without it
+    owner->hwnd_ = nullptr;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  }
   return result;
 }
 
