@@ -231,7 +231,9 @@ TEST_F(EditorTest, LongLineIsLaidOutInPiecesOnlyWhereNeeded) {
   for (int column : {0, 1, n - 1, n + 1, n + 2, 2 * n, 2 * n + 1, shape.Length()}) {
     SCOPED_TRACE(column);
     EXPECT_EQ(shape.ColumnAt(shape.X(column)), column);
-    if (column > 0) EXPECT_GT(shape.X(column), shape.X(shape.Previous(column, false)));
+    if (column > 0) {
+      EXPECT_GT(shape.X(column), shape.X(shape.Previous(column, false)));
+    }
   }
   EXPECT_DOUBLE_EQ(shape.Width(), 10.0 * (shape.Length() - 1));
   EXPECT_LE(host.layouts, 6);  // only the pieces asked about, of twelve

@@ -155,8 +155,10 @@ TEST(SaveTest, TheFileANameLeadsToKeepsWhatItWas) {
       std::sort(after.begin(), after.end());
       EXPECT_EQ(FilesIn(folder), after);  // nothing left beside it
     } else {
-      if (fs::is_regular_file(name)) EXPECT_EQ(test::ReadAll(name), oldContent);
-      if (fs::exists(folder)) EXPECT_EQ(FilesIn(folder), before);
+      if (fs::is_regular_file(name)) {
+        EXPECT_EQ(test::ReadAll(name), oldContent);
+      }
+      EXPECT_EQ(FilesIn(folder), before);
     }
     if (c.check) c.check(folder);
   }

@@ -105,8 +105,8 @@ TEST(WindowsTest, SaveKeepsAttributesAndRefusesReadOnlyFiles) {
   }
   EXPECT_EQ(test::ReadAll(locked), "old");
   SetFileAttributesW(os::WideName(locked).c_str(), FILE_ATTRIBUTE_NORMAL);
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += !!&entry;
+  const auto files = std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                   std::filesystem::directory_iterator());
   EXPECT_EQ(files, 2);  // nothing left beside them
 }
 

@@ -111,9 +111,11 @@ TEST_F(Win32WindowTest, SizesFollowTheScreenAndTheResizeRule) {
   EXPECT_EQ(client.right, Scaled(640, ppi));
   EXPECT_EQ(client.bottom, Scaled(480, ppi));
   EXPECT_EQ(ClientOf(W().Panel1).bottom, Scaled(63, ppi));
-  if (ppi == 96) EXPECT_EQ(std::make_pair(client.right, client.bottom), std::make_pair(512L, 384L));
-  if (ppi == 120)
+  if (ppi == 96) {
+    EXPECT_EQ(std::make_pair(client.right, client.bottom), std::make_pair(512L, 384L));
+  } else if (ppi == 120) {
     EXPECT_EQ(std::make_pair(client.right, client.bottom), std::make_pair(640L, 480L));
+  }
   RECT outerPlace{};
   GetWindowRect(W().Handle(), &outerPlace);
   EXPECT_EQ(std::make_pair(outerPlace.left, outerPlace.top), std::make_pair(548L, 32L));
