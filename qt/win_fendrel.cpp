@@ -32,26 +32,26 @@ QString Q(const std::string& utf8) {
 
 // The filter pairs as the dialog's name filters. "*.*" means every file, as on Windows, where
 // Qt's own matching would pass over names without a dot.
-QStringList NameFilters(const TFileDialog& spec) {
+QStringList NameFilters(const TFileDialog& settings) {
   QStringList filters;
-  for (const TFilterPair& pair : spec.Filters()) {
+  for (const TFilterPair& pair : settings.Filters()) {
     const QString pattern = pair.pattern == "*.*" ? QStringLiteral("*") : Q(pair.pattern);
     filters << Q(pair.description) + QStringLiteral(" (") + pattern + QLatin1Char(')');
   }
   return filters;
 }
 
-QFileDialog* MakeDialog(QWidget* owner, const char* name, const TFileDialog& spec) {
-  auto* dialog = new QFileDialog(owner, Q(spec.Title()));
+QFileDialog* MakeDialog(QWidget* owner, const char* name, const TFileDialog& settings) {
+  auto* dialog = new QFileDialog(owner, Q(settings.Title()));
   dialog->setObjectName(QString::fromLatin1(name));
-  dialog->setAcceptMode(spec.Kind() == TFileDialog::TKind::kOpen ? QFileDialog::AcceptOpen
-                                                                 : QFileDialog::AcceptSave);
+  dialog->setAcceptMode(settings.Kind() == TFileDialog::TKind::kOpen ? QFileDialog::AcceptOpen
+                                                                     : QFileDialog::AcceptSave);
   // Any name is returned as typed, whether the file exists or not.
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setViewMode(QFileDialog::Detail);
-  dialog->setNameFilters(NameFilters(spec));
-  if (!spec.FileName().empty()) dialog->selectFile(Q(spec.FileName()));
+  dialog->setNameFilters(NameFilters(settings));
+  if (!settings.FileName().empty()) dialog->selectFile(Q(settings.FileName()));
   return dialog;
 }
 
@@ -92,26 +92,26 @@ TfmWinFendrel::~TfmWinFendrel() = default;
 void TfmWinFendrel::BuildFromControlTable() {
   const QScreen* screen = this->screen();
   const int ppi = qRound(screen ? screen->logicalDotsPerInch() : 96.0);
-  for (const TControlSpec& spec : ControlTable()) {
-    QWidget* control = spec.kind == TControlKind::kWindow
+  for (const TControlRow& row : ControlTable()) {
+    QWidget* control = row.kind == TControlKind::kWindow
                            ? this
-                           : findChild<QWidget*>(QString::fromLatin1(spec.name));
+                           : findChild<QWidget*>(QString::fromLatin1(row.name));
     if (!control) continue;
-    control->setEnabled(spec.enabledAtStart);
-    const QString caption = QString::fromUtf8(spec.caption);
-    if (spec.kind == TControlKind::kWindow) setWindowTitle(caption);
+    control->setEnabled(row.enabledAtStart);
+    const QString caption = QString::fromUtf8(row.caption);
+    if (row.kind == TControlKind::kWindow) setWindowTitle(caption);
     if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(caption);
     if (auto* label = qobject_cast<QLabel*>(control)) label->setText(caption);
-    switch (spec.align) {
+    switch (row.align) {
       case TAlign::kNone:
-        if (spec.kind == TControlKind::kWindow)
-          resize(Scaled(spec.width, ppi), Scaled(spec.height, ppi));
+        if (row.kind == TControlKind::kWindow)
+          resize(Scaled(row.width, ppi), Scaled(row.height, ppi));
         else
-          control->setGeometry(Scaled(spec.left, ppi), Scaled(spec.top, ppi),
-                               Scaled(spec.width, ppi), Scaled(spec.height, ppi));
+          control->setGeometry(Scaled(row.left, ppi), Scaled(row.top, ppi), Scaled(row.width, ppi),
+                               Scaled(row.height, ppi));
         break;
       case TAlign::kTop:  // the layout spans the width and keeps the height
-        control->setFixedHeight(Scaled(spec.height, ppi));
+        control->setFixedHeight(Scaled(row.height, ppi));
         break;
       case TAlign::kClient:  // the layout gives it the rest
         break;
@@ -120,8 +120,8 @@ void TfmWinFendrel::BuildFromControlTable() {
   // A label sizes itself to its caption, whatever the font.
   Label1->adjustSize();
   QWidget* previous = nullptr;
-  for (const TControlSpec* spec : TabOrder()) {
-    QWidget* control = findChild<QWidget*>(QString::fromLatin1(spec->name));
+  for (const TControlRow* row : TabOrder()) {
+    QWidget* control = findChild<QWidget*>(QString::fromLatin1(row->name));
     if (previous && control) setTabOrder(previous, control);
     previous = control;
   }
@@ -149,10 +149,10 @@ void TfmWinFendrel::SwitchCommands(bool on) {
 // Runs the dialog modally, opening in the folder of the file it last returned. The confirmed
 // name is the one the dialog accepted, taken when it accepts: the dialog may still change its
 // selection while its folder finishes loading.
-std::optional<std::string> TfmWinFendrel::RunFileDialog(const TFileDialog& spec) {
-  QFileDialog* dialog = spec.Kind() == TFileDialog::TKind::kOpen ? OpenDialog1 : SaveDialog1;
+std::optional<std::string> TfmWinFendrel::RunFileDialog(const TFileDialog& settings) {
+  QFileDialog* dialog = settings.Kind() == TFileDialog::TKind::kOpen ? OpenDialog1 : SaveDialog1;
   // Qt's dialog remembers only the folders it browsed, not those of paths typed into it.
-  const QString folder = Q(spec.InitialFolder());
+  const QString folder = Q(settings.InitialFolder());
   if (!folder.isEmpty() && QDir(folder) != dialog->directory()) dialog->setDirectory(folder);
   QString accepted;
   const auto connection =

@@ -11,7 +11,7 @@ namespace {
 using K = TControlKind;
 using A = TAlign;
 
-constexpr TControlSpec kControls[] = {
+constexpr TControlRow kControls[] = {
     {"fmWinFendrel", K::kWindow, "", 0, 0, 640, 480, A::kNone,
      "Fendrel - List files in a .zip Package", true, -1},
     {"Panel1", K::kPanel, "fmWinFendrel", 0, 0, 640, 63, A::kTop, "", true, 0},
@@ -25,19 +25,19 @@ constexpr TControlSpec kControls[] = {
     {"Memo1", K::kMemo, "Page2", 0, 0, 640, 417, A::kClient, "", true, 0},
 };
 
-bool TakesFocus(const TControlSpec& c) {
+bool TakesFocus(const TControlRow& c) {
   return c.tabOrder >= 0 && c.kind != K::kPanel && c.kind != K::kNotebook;
 }
 
 // The tab stops inside parent, depth first, each container's children by their tab order.
-void Visit(std::string_view parent, std::vector<const TControlSpec*>& order) {
-  std::vector<const TControlSpec*> children;
-  for (const TControlSpec& c : kControls)
+void Visit(std::string_view parent, std::vector<const TControlRow*>& order) {
+  std::vector<const TControlRow*> children;
+  for (const TControlRow& c : kControls)
     if (parent == c.parent) children.push_back(&c);
   std::stable_sort(children.begin(), children.end(), [](auto* a, auto* b) {
     return (a->tabOrder < 0 ? 1000 : a->tabOrder) < (b->tabOrder < 0 ? 1000 : b->tabOrder);
   });
-  for (const TControlSpec* c : children) {
+  for (const TControlRow* c : children) {
     if (TakesFocus(*c)) order.push_back(c);
     Visit(c->name, order);
   }
@@ -45,18 +45,18 @@ void Visit(std::string_view parent, std::vector<const TControlSpec*>& order) {
 
 }  // namespace
 
-std::span<const TControlSpec> ControlTable() {
+std::span<const TControlRow> ControlTable() {
   return kControls;
 }
 
-const TControlSpec& Control(std::string_view name) {
-  for (const TControlSpec& c : kControls)
+const TControlRow& Control(std::string_view name) {
+  for (const TControlRow& c : kControls)
     if (name == c.name) return c;
   throw std::out_of_range("no control named " + std::string(name));
 }
 
-std::vector<const TControlSpec*> TabOrder() {
-  std::vector<const TControlSpec*> order;
+std::vector<const TControlRow*> TabOrder() {
+  std::vector<const TControlRow*> order;
   Visit("", order);
   return order;
 }

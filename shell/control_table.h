@@ -28,7 +28,7 @@ enum class TControlKind {
 
 enum class TAlign { kNone, kTop, kClient };
 
-struct TControlSpec {
+struct TControlRow {
   const char* name;
   TControlKind kind;
   const char* parent;  // empty for the window
@@ -42,10 +42,10 @@ struct TControlSpec {
   int tabOrder;  // among the controls of its parent; -1 for none
 };
 
-std::span<const TControlSpec> ControlTable();
-const TControlSpec& Control(std::string_view name);
+std::span<const TControlRow> ControlTable();
+const TControlRow& Control(std::string_view name);
 // The controls that take focus by Tab, in the order Tab visits them.
-std::vector<const TControlSpec*> TabOrder();
+std::vector<const TControlRow*> TabOrder();
 // A length of the design at the screen's pixels per inch.
 int Scaled(int designPixels, int pixelsPerInch);
 

@@ -21,8 +21,8 @@ namespace {
 
 constexpr int kFirstControlId = 100;  // a control's id: this plus its row in the table
 
-int IdOf(const TControlSpec& spec) {
-  return kFirstControlId + static_cast<int>(&spec - ControlTable().data());
+int IdOf(const TControlRow& row) {
+  return kFirstControlId + static_cast<int>(&row - ControlTable().data());
 }
 
 // The system's message font, in which Windows' own dialogs are written, at the system's DPI.
@@ -70,7 +70,7 @@ void TfmWinFendrel::Register(HINSTANCE instance) {
 
 TfmWinFendrel::TfmWinFendrel(HINSTANCE instance)
     : ppi_(ScreenPixelsPerInch()), font_(MessageFont()) {
-  const TControlSpec& form = Control("fmWinFendrel");
+  const TControlRow& form = Control("fmWinFendrel");
   // The client area is the design's, scaled; the outer size follows from the frame.
   RECT outer{0, 0, Scaled(form.width, ppi_), Scaled(form.height, ppi_)};
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -105,20 +105,20 @@ TfmWinFendrel::~TfmWinFendrel() {
 // Each control as the table has it, created in the table's order, which is the tab order.
 void TfmWinFendrel::BuildFromControlTable(HINSTANCE instance) {
   std::map<std::string, HWND> made{{"fmWinFendrel", hwnd_}};
-  for (const TControlSpec& spec : ControlTable()) {
-    if (spec.kind == TControlKind::kWindow) continue;
-    HWND parent = made.at(spec.parent);
-    const std::wstring caption = Wide(spec.caption);
-    const int x = Scaled(spec.left, ppi_), y = Scaled(spec.top, ppi_);
-    const int width = Scaled(spec.width, ppi_), height = Scaled(spec.height, ppi_);
-    const DWORD tabStop = spec.tabOrder >= 0 ? WS_TABSTOP : 0;
-    const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(spec)));
+  for (const TControlRow& row : ControlTable()) {
+    if (row.kind == TControlKind::kWindow) continue;
+    HWND parent = made.at(row.parent);
+    const std::wstring caption = Wide(row.caption);
+    const int x = Scaled(row.left, ppi_), y = Scaled(row.top, ppi_);
+    const int width = Scaled(row.width, ppi_), height = Scaled(row.height, ppi_);
+    const DWORD tabStop = row.tabOrder >= 0 ? WS_TABSTOP : 0;
+    const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(row)));
     auto create = [&](DWORD extended, const wchar_t* windowClass, DWORD style) {
       return CreateWindowExW(extended, windowClass, caption.c_str(), WS_CHILD | WS_VISIBLE | style,
                              x, y, width, height, parent, id, instance, nullptr);
     };
     HWND control = nullptr;
-    switch (spec.kind) {
+    switch (row.kind) {
       case TControlKind::kPanel:
         control = create(WS_EX_CONTROLPARENT, kPanelClass, WS_CLIPCHILDREN);
         SetWindowLongPtrW(control, GWLP_USERDATA, 1);  // drawn with a raised edge
@@ -141,15 +141,15 @@ void TfmWinFendrel::BuildFromControlTable(HINSTANCE instance) {
         control = create(0, L"BUTTON", BS_PUSHBUTTON | tabStop);
         break;
       case TControlKind::kMemo:
-        memo_ = std::make_unique<TMemoView>(parent, IdOf(spec), font_);
+        memo_ = std::make_unique<TMemoView>(parent, IdOf(row), font_);
         control = memo_->Handle();
         break;
       case TControlKind::kWindow:
         break;
     }
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (!spec.enabledAtStart) EnableWindow(control, FALSE);
-    made[spec.name] = control;
+    if (!row.enabledAtStart) EnableWindow(control, FALSE);
+    made[row.name] = control;
   }
   Panel1 = made.at("Panel1");
   Label1 = made.at("Label1");

@@ -59,7 +59,7 @@ TEST(FileDialogTest, FiltersTitlesAndTheFolderToOpenIn) {
 
 TEST(ControlTableTest, TabOrderAndScaling) {
   std::vector<std::string> order;
-  for (const TControlSpec* c : TabOrder()) order.emplace_back(c->name);
+  for (const TControlRow* c : TabOrder()) order.emplace_back(c->name);
   EXPECT_EQ(order, (std::vector<std::string>{"Edit1", "btnList", "btnSave", "Memo1"}));
   EXPECT_EQ(Control("fmWinFendrel").width, 640);
   EXPECT_FALSE(Control("btnList").enabledAtStart);
