@@ -10,4 +10,12 @@ namespace fendrel {
 // "/" or "\" (".zip" alone names a file without extension). Empty when there is none.
 std::string ExtractFileExt(std::string_view path);
 
+// The folder part of a path, up to its last separator ("/", and on Windows "\" too); the
+// separator is kept only for a root ("/", "C:\"). Empty when the path names no folder.
+std::string ExtractFileDir(std::string_view path);
+
+// A new name for a temporary file in folder (the current one when empty): short, so that it
+// fits beside a file whose name is as long as the system allows.
+std::string TemporaryNameIn(std::string_view folder);
+
 }  // namespace fendrel

@@ -4,10 +4,10 @@
 
 #include <cerrno>
 #include <climits>
-#include <random>
 
 #include "platform/exceptions.h"
 #include "platform/file_handle.h"
+#include "platform/file_names.h"
 #include "platform/file_save.h"
 #include "platform/format.h"
 #include "platform/os_error.h"
@@ -23,10 +23,10 @@ constexpr int kMostLinksFollowed = 40;  // as the kernel's own limit for a path
   throw EFCreateError(Format(kSFCreateErrorEx, {name, os::SystemErrorMessage(error)}));
 }
 
+// Where a new file beside path goes.
 std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = ExtractFileDir(path);
+  return folder.empty() ? "." : folder;
 }
 
 // The name the symbolic links in the last part of name lead to, whether that file exists yet
@@ -80,10 +80,8 @@ TFileHandle CreateBeside(const std::string& folder, std::string* tempName) {
   TFileHandle unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   if (unnamed) return unnamed;
 #endif
-  // A short name, so that a target whose name is as long as the system allows still gets one.
-  std::random_device random;
   for (int attempt = 0; attempt < 16; ++attempt) {
-    *tempName = folder + "/.fendrel-" + std::to_string(random() % 100000000u) + ".tmp";
+    *tempName = TemporaryNameIn(folder);
     TFileHandle named(::open(tempName->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (named || errno != EEXIST) {
       if (!named) tempName->clear();
@@ -96,10 +94,9 @@ TFileHandle CreateBeside(const std::string& folder, std::string* tempName) {
 
 // Gives the unnamed file a name beside the target, for the rename.
 bool NameIt(int fd, const std::string& folder, std::string* tempName) {
-  std::random_device random;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 16; ++attempt) {
-    *tempName = folder + "/.fendrel-" + std::to_string(random() % 100000000u) + ".tmp";
+    *tempName = TemporaryNameIn(folder);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempName->c_str(), AT_SYMLINK_FOLLOW) == 0)
       return true;
     if (errno != EEXIST) break;

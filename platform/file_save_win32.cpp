@@ -1,9 +1,8 @@
 #include <windows.h>
 
-#include <random>
-
 #include "platform/exceptions.h"
 #include "platform/file_handle.h"
+#include "platform/file_names.h"
 #include "platform/file_save.h"
 #include "platform/format.h"
 #include "platform/os_error.h"
@@ -52,12 +51,6 @@ bool KeepsItsPlace(const std::wstring& wide, DWORD attributes) {
   return severalNames || !disk;
 }
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  if (slash == std::string::npos) return ".";
-  return path.substr(0, slash);
-}
-
 }  // namespace
 
 void SaveFile(const std::string& utf8Name, std::string_view bytes) {
@@ -71,12 +64,10 @@ void SaveFile(const std::string& utf8Name, std::string_view bytes) {
     if (KeepsItsPlace(wide, attributes)) return WriteInPlace(utf8Name, wide, bytes);
   }
 
-  std::random_device random;
   std::wstring tempName;
   TFileHandle temp;
   for (int attempt = 0; attempt < 16 && !temp; ++attempt) {
-    tempName = os::WideName(FolderOf(utf8Name) + "\\.fendrel-" +
-                            std::to_string(random() % 100000000u) + ".tmp");
+    tempName = os::WideName(TemporaryNameIn(ExtractFileDir(utf8Name)));
     temp = Open(tempName, GENERIC_WRITE, CREATE_NEW);
     if (!temp && GetLastError() != ERROR_FILE_EXISTS) break;
   }

@@ -1,20 +1,8 @@
 #include "shell/file_dialog.h"
 
-#include "platform/os_file.h"
+#include "platform/file_names.h"
 
 namespace fendrel {
-namespace {
-
-// The folder part of a full path, up to its last separator. A root keeps its separator.
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of(os::PathSeparators());
-  if (slash == std::string::npos) return {};
-  if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
-  return path.substr(0, slash);
-}
-
-}  // namespace
-
 std::vector<TFilterPair> FilterPairs(std::string_view stored) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -46,7 +34,7 @@ TFileDialog TFileDialog::SaveDialog1() {
 }
 
 std::string TFileDialog::InitialFolder() const {
-  return returned_ ? FolderOf(fileName_) : "";
+  return returned_ ? ExtractFileDir(fileName_) : "";
 }
 
 void TFileDialog::Returned(std::string fullPath) {

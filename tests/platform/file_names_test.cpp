@@ -23,5 +23,16 @@ TEST(FileNamesTest, ExtractFileExt) {
   for (auto [path, ext] : cases) EXPECT_EQ(ExtractFileExt(path), ext) << path;
 }
 
+TEST(FileNamesTest, ExtractFileDirAndTemporaryNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/data/a.zip", "/data"}, {"/a.zip", "/"}, {"a.zip", ""}, {"d/e/f", "d/e"}, {"", ""},
+  };
+  for (auto [path, dir] : cases) EXPECT_EQ(ExtractFileDir(path), dir) << path;
+  EXPECT_EQ(ExtractFileDir(TemporaryNameIn("/data")), "/data");
+  EXPECT_EQ(ExtractFileDir(TemporaryNameIn("/")), "/");
+  EXPECT_EQ(ExtractFileDir(TemporaryNameIn("")), ".");
+  EXPECT_LT(TemporaryNameIn("").size(), 32u);
+}
+
 }  // namespace
 }  // namespace fendrel
