@@ -87,7 +87,6 @@ void TEditor::ReplaceText(TPosition from, TPosition to, std::u16string_view text
 void TEditor::Delete(bool back, bool words) {
   if (!HasSelection()) anchor_ = Neighbour(caret_, back ? -1 : 1, words);
   if (HasSelection()) ReplaceSelection({});
-  RestartBlink();
 }
 
 void TEditor::Copy() const {

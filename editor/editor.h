@@ -92,11 +92,8 @@ class TEditor {
   // ---- The view (editor_view.cpp); pixels from the view's top left corner
   void SetViewportSize(int width, int height);
   int ViewportWidth() const { return viewportWidth_; }
-  int ViewportHeight() const { return viewportHeight_; }
   void SetFocused(bool focused);
   void SetEnabled(bool enabled);
-  bool Focused() const { return focused_; }
-  bool Enabled() const { return enabled_; }
   // The font changed: every width is measured again.
   void FontChanged();
 
@@ -151,6 +148,8 @@ class TEditor {
   bool TakeDrawnWidth(int line, const TLineShape& shape);
   void UpdateScrollBars();
   void SetBars();
+  // One scroll position moved to target, kept within 0 to maximum.
+  void MoveScrollPosition(int& position, int target, int maximum);
   int VerticalMaximum() const;
   int HorizontalMaximum() const;
 

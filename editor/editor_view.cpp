@@ -116,18 +116,17 @@ int TEditor::HorizontalMaximum() const {
 }
 
 void TEditor::ScrollTo(int firstLine) {
-  const int line = std::clamp(firstLine, 0, VerticalMaximum());
-  if (line == firstLine_) return;
-  firstLine_ = line;
-  // While the ranges are due, the bars are set with them, soon.
-  if (!scrollBarsDue_) SetBars();
-  host_.Repaint();
+  MoveScrollPosition(firstLine_, firstLine, VerticalMaximum());
 }
 
 void TEditor::ScrollHorizontallyTo(int x) {
-  const int offset = std::clamp(x, 0, HorizontalMaximum());
-  if (offset == xOffset_) return;
-  xOffset_ = offset;
+  MoveScrollPosition(xOffset_, x, HorizontalMaximum());
+}
+
+void TEditor::MoveScrollPosition(int& position, int target, int maximum) {
+  const int clamped = std::clamp(target, 0, maximum);
+  if (clamped == position) return;
+  position = clamped;
   // While the ranges are due, the bars are set with them, soon.
   if (!scrollBarsDue_) SetBars();
   host_.Repaint();

@@ -34,7 +34,7 @@ void TMemo::paintEvent(QPaintEvent* /*event*/) {
   const int height = editor_.LineHeight();
   const double left = editor_.HorizontalOffset() - TEditor::kMargin;
   const double right = left + viewport()->width();
-  const bool caretShown = editor_.CaretShown() && hasFocus();
+  const bool caretShown = editor_.CaretShown();
   for (int line = editor_.FirstVisibleLine(); line <= editor_.LastVisibleLine(); ++line) {
     const std::shared_ptr<const TLineShape> shape = editor_.Shape(line);
     const QPointF origin(editor_.LineLeft(), editor_.LineTop(line));
