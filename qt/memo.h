@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "editor/editor.h"
+#include "qt/qt_text.h"
 
 namespace fendrel {
 
@@ -93,9 +94,5 @@ class TMemo : public QAbstractScrollArea, private TEditorHost {
   QBasicTimer blink_;
   QBasicTimer autoScroll_;
 };
-
-// The model's UTF-16 text as Qt's, and back.
-QString ToQString(std::u16string_view text);
-std::u16string ToUtf16(const QString& text);
 
 }  // namespace fendrel

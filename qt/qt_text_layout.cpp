@@ -3,12 +3,12 @@
 #include <QTextOption>
 #include <climits>
 
+#include "qt/qt_text.h"
+
 namespace fendrel {
 
 TQtTextLayout::TQtTextLayout(std::u16string_view text, const QFont& font)
-    : layout_(
-          QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())),
-          font) {
+    : layout_(ToQString(text), font) {
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   layout_.setTextOption(option);
