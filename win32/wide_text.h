@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "platform/utf.h"
+#include "platform/win32_names.h"
 
 namespace fendrel {
 
 inline std::wstring Wide(std::string_view utf8) {
-  const std::u16string units = Utf8ToUtf16(utf8);
-  return std::wstring(units.begin(), units.end());
+  return os::WideName(utf8);
 }
 
 inline std::wstring Wide(std::u16string_view units) {
