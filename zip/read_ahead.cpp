@@ -4,6 +4,10 @@
 
 namespace fendrel {
 
+void SeekOrFailRead(THandleStream& stream, std::int64_t position) {
+  if (stream.Seek(position, TSeekOrigin::soBeginning) != position) throw EReadError(kSReadError);
+}
+
 TReadAhead::TReadAhead(THandleStream& stream, std::size_t capacity)
     : stream_(stream), buffer_(capacity) {}
 
@@ -21,7 +25,7 @@ const std::uint8_t* TReadAhead::Take(std::size_t count) {
 void TReadAhead::Refill(std::size_t atLeast) {
   bufferStart_ = position_;
   bufferLength_ = 0;
-  if (stream_.Seek(position_, TSeekOrigin::soBeginning) != position_) throw EReadError(kSReadError);
+  SeekOrFailRead(stream_, position_);
   bufferLength_ = stream_.Read(buffer_.data(), buffer_.size());
   if (bufferLength_ < atLeast) throw EReadError(kSReadError);
 }

@@ -12,6 +12,12 @@
 
 namespace fendrel {
 
+// Every place the reader seeks to is at or after the start of the file. A seek there that the
+// system refuses all the same (an offset beyond what the file system allows) leaves the position
+// where it was, and the read that follows would take the wrong bytes; a read at such a place
+// could only come up short, so it fails as one: EReadError "Stream read error".
+void SeekOrFailRead(THandleStream& stream, std::int64_t position);
+
 class TReadAhead {
  public:
   // capacity must hold the largest single read asked for (a header plus a 65535-byte name).

@@ -28,14 +28,6 @@ constexpr std::size_t kDirectoryReadAhead = 256 * 1024;
   throw EZipError(Format(kSZipPositionTooLarge, {offset, kMaxPosition}));
 }
 
-// Every place the reader seeks to is at or after the start of the file. A seek there that the
-// system refuses all the same (an offset beyond what the file system allows) leaves the position
-// where it was, and the read that follows would take the wrong bytes; a read at such a place
-// could only come up short, so it fails as one.
-void SeekTo(THandleStream& stream, std::int64_t position) {
-  if (stream.Seek(position, TSeekOrigin::soBeginning) != position) throw EReadError(kSReadError);
-}
-
 }  // namespace
 
 TUnZipper::TUnZipper() = default;
@@ -76,7 +68,7 @@ TUnZipper::EndRecords TUnZipper::LocateEndRecords() {
   // Without a comment the record is the last 22 bytes: one small read.
   EndOfCentralDirRecord::Image image{};
   records.endRecordPosition = size - static_cast<std::int64_t>(EndOfCentralDirRecord::kSize);
-  SeekTo(stream, records.endRecordPosition);
+  SeekOrFailRead(stream, records.endRecordPosition);
   stream.ReadBuffer(image.data(), image.size());
   records.endRecord = EndOfCentralDirRecord::Decode(image.data());
   records.found = true;
@@ -88,7 +80,8 @@ TUnZipper::EndRecords TUnZipper::LocateEndRecords() {
   // A ZIP64 locator can only stand in the 20 bytes right before the end record.
   if (records.endRecordPosition < static_cast<std::int64_t>(Zip64EndLocator::kSize)) return records;
   Zip64EndLocator::Image locatorImage{};
-  SeekTo(stream, records.endRecordPosition - static_cast<std::int64_t>(Zip64EndLocator::kSize));
+  SeekOrFailRead(stream,
+                 records.endRecordPosition - static_cast<std::int64_t>(Zip64EndLocator::kSize));
   stream.ReadBuffer(locatorImage.data(), locatorImage.size());
   const Zip64EndLocator locator = Zip64EndLocator::Decode(locatorImage.data());
   if (locator.Signature != Zip64EndLocator::kSignature) return records;
@@ -96,7 +89,7 @@ TUnZipper::EndRecords TUnZipper::LocateEndRecords() {
   if (locator.EndRecordOffset > kMaxPosition) RaisePositionTooLarge(locator.EndRecordOffset);
   Zip64EndRecord::Image zip64Image{};
   records.zip64EndRecordPosition = static_cast<std::int64_t>(locator.EndRecordOffset);
-  SeekTo(stream, records.zip64EndRecordPosition);
+  SeekOrFailRead(stream, records.zip64EndRecordPosition);
   stream.ReadBuffer(zip64Image.data(), zip64Image.size());
   records.zip64EndRecord = Zip64EndRecord::Decode(zip64Image.data());
   if (records.zip64EndRecord.Signature != Zip64EndRecord::kSignature) return EndRecords{};
@@ -108,7 +101,7 @@ void TUnZipper::SearchEndRecord(std::int64_t archiveSize, EndRecords& records) {
   const std::int64_t tailLength = std::min(kSearchTailLength, archiveSize);
   const std::int64_t tailStart = archiveSize - tailLength;
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailLength));
-  SeekTo(*stream_, tailStart);
+  SeekOrFailRead(*stream_, tailStart);
   stream_->ReadBuffer(tail.data(), tail.size());
 
   records.found = false;
