@@ -10,6 +10,8 @@
 
 namespace fendrel {
 
+inline constexpr const char* kSFCreateErrorEx = "Unable to create file \"%s\": %s";
+
 // Raises EFCreateError "Unable to create file "%s": %s" with the system's text when the file
 // cannot be made or may not be written, and EWriteError "Stream write error" when the bytes
 // cannot all be written. Nothing is left behind by a failure.

@@ -16,7 +16,6 @@
 namespace fendrel {
 namespace {
 
-constexpr const char* kSFCreateErrorEx = "Unable to create file \"%s\": %s";
 constexpr int kMostLinksFollowed = 40;  // as the kernel's own limit for a path
 
 [[noreturn]] void RaiseCreateError(const std::string& name, int error) {

@@ -12,8 +12,6 @@
 namespace fendrel {
 namespace {
 
-constexpr const char* kSFCreateErrorEx = "Unable to create file \"%s\": %s";
-
 [[noreturn]] void RaiseCreateError(const std::string& name, DWORD error) {
   throw EFCreateError(
       Format(kSFCreateErrorEx, {name, os::SystemErrorMessage(static_cast<int>(error))}));
