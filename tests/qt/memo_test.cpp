@@ -5,10 +5,14 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <cstdio>
 
 #include "qt/memo.h"
 
@@ -37,6 +41,21 @@ int PixelsOf(TMemo& memo, QPalette::ColorRole role) {
 int InkPixels(TMemo& memo) {
   const QSize size = memo.viewport()->grab().toImage().size();
   return size.width() * size.height() - PixelsOf(memo, QPalette::Base);
+}
+
+// Why a window was not activated, on X11: the manager's and the root's view of the focus.
+void PrintDisplayState(WId window) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  std::fprintf(stderr, "our window: 0x%llx\n", static_cast<unsigned long long>(window));
+  QProcess xprop;
+  xprop.setProcessChannelMode(QProcess::MergedChannels);
+  xprop.start(QStringLiteral("xprop"),
+              {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"),
+               QStringLiteral("_NET_ACTIVE_WINDOW")});
+  if (xprop.waitForFinished(5000)) std::fprintf(stderr, "%s", xprop.readAll().constData());
+  const QWindow* active = QGuiApplication::focusWindow();
+  std::fprintf(stderr, "Qt's active window: %s\n",
+               active ? qPrintable(QStringLiteral("0x%1").arg(active->winId(), 0, 16)) : "none");
 }
 
 }  // namespace
@@ -71,9 +90,19 @@ class MemoTest : public QObject {
     layout->addWidget(memo);
     window->resize(400, 300);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    if (!QTest::qWaitForWindowExposed(window.get())) {
+      PrintDisplayState(window->winId());
+      QFAIL("the window was never shown (see the window manager's state)");
+    }
+    // A widget has the keyboard only in the active window, and on X11 the window manager
+    // decides which window that is.
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) {
+      PrintDisplayState(window->winId());
+      QFAIL("the window was shown but never became active (see the window manager's state)");
+    }
     memo->setFocus();
-    QTRY_VERIFY(memo->hasFocus());
+    QTRY_VERIFY2(memo->hasFocus(), "the window is active, but the view did not take the focus");
   }
   void cleanup() { window.reset(); }
 
