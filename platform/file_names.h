@@ -17,5 +17,14 @@ std::string ExtractFileDir(std::string_view path);
 // A new name for a temporary file in folder (the current one when empty): short, so that it
 // fits beside a file whose name is as long as the system allows.
 std::string TemporaryNameIn(std::string_view folder);
+// The name, without a folder, of a new backup of the file named fileName: the file's own name
+// and ".fendrel-N.bak" where that fits in a name the system allows, so the user can tell what it
+// holds if it is ever left behind; ".fendrel-N.bak" alone otherwise.
+std::string BackupNameFor(std::string_view fileName);
+
+// Whether the last part of path is one of the names Windows gives its devices in every folder
+// (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$), in any case and with any
+// extension: a file of that name cannot be made there. The reserved name when it is one.
+std::string ReservedDeviceName(std::string_view path);
 
 }  // namespace fendrel

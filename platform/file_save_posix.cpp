@@ -9,18 +9,39 @@
 #include "platform/file_handle.h"
 #include "platform/file_names.h"
 #include "platform/file_save.h"
+#include "platform/file_save_posix.h"
 #include "platform/format.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
 
 namespace fendrel {
-namespace {
+namespace save {
 
-constexpr int kMostLinksFollowed = 40;  // as the kernel's own limit for a path
-
-[[noreturn]] void RaiseCreateError(const std::string& name, int error) {
+void RaiseCreateError(const std::string& name, int error) {
   throw EFCreateError(Format(kSFCreateErrorEx, {name, os::SystemErrorMessage(error)}));
 }
+
+std::string TSavePlace::PathOfFile() const {
+  const std::string viaFolder = "/proc/self/fd/" + std::to_string(Folder());
+  if (::access(viaFolder.c_str(), F_OK) == 0) return viaFolder + "/" + leaf;
+  return (folderPath == "/" ? "" : folderPath) + "/" + leaf;
+}
+
+void TSavePlace::SyncFolder() const {
+  // The held handle may be a path-only one, which cannot be flushed.
+  const TFileHandle readable(::openat(Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (readable) ::fsync(static_cast<int>(readable.Get()));
+}
+
+}  // namespace save
+
+namespace {
+
+using save::RaiseCreateError;
+using save::TSavePlace;
+
+constexpr int kMostLinksFollowed = 40;  // as the kernel's own limit for a path
+constexpr int kNameAttempts = 16;
 
 // Where a new file beside path goes.
 std::string FolderOf(const std::string& path) {
@@ -44,113 +65,164 @@ std::string FollowLinks(const std::string& name) {
   return path;  // a loop of links: opening it reports the loop
 }
 
-bool WriteEvery(int fd, std::string_view bytes) {
-  return os::WriteAll(fd, bytes.data(), bytes.size());
+TSavePlace OpenPlace(const std::string& shownName, const std::string& target) {
+  TSavePlace place;
+  place.shownName = shownName;
+  if (!target.empty() && target.back() == '/') RaiseCreateError(shownName, EISDIR);
+  place.folderPath = FolderOf(target);
+  const std::size_t slash = target.rfind('/');
+  place.leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+#ifdef O_PATH
+  // A path-only handle: a folder the process may search but not read is still a place to save.
+  constexpr int kFolderAccess = O_PATH;
+#else
+  constexpr int kFolderAccess = O_RDONLY;
+#endif
+  place.folder.Reset(::open(place.folderPath.c_str(), kFolderAccess | O_DIRECTORY | O_CLOEXEC));
+  if (!place.folder) RaiseCreateError(shownName, errno);
+  return place;
 }
 
-// The file's content replaced where it stands: for what must not be replaced by another file.
-// The room is taken before anything is overwritten where the file system can, so a full disk
-// fails with the old content still there.
-void WriteInPlace(const std::string& name, std::string_view bytes) {
+// A device or a FIFO: written to, never replaced by a plain file.
+void WriteToDevice(const TSavePlace& place, std::string_view bytes) {
   // O_NONBLOCK: a FIFO that nobody reads fails at once instead of hanging the window.
-  TFileHandle file(::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
-  if (!file) RaiseCreateError(name, errno);
+  TFileHandle file(
+      ::openat(place.Folder(), place.leaf.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file) RaiseCreateError(place.shownName, errno);
   const int fd = static_cast<int>(file.Get());
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  struct stat st {};
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (regular && !bytes.empty()) {
-#ifdef __linux__
-    if (::fallocate(fd, 0, 0, static_cast<off_t>(bytes.size())) != 0 &&
-        (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
-      throw EWriteError(kSWriteError);
-#endif
-  }
-  if (!WriteEvery(fd, bytes)) throw EWriteError(kSWriteError);
-  if (regular && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
-    throw EWriteError(kSWriteError);
+  if (!os::WriteAll(file.Get(), bytes.data(), bytes.size())) throw EWriteError(kSWriteError);
 }
 
-// A new file in folder for the content, and its name once it has one. Where the system can, the
-// file has no name until it takes the old one's place, so a save that is killed leaves nothing.
-TFileHandle CreateBeside(const std::string& folder, std::string* tempName) {
-  tempName->clear();
+// The new content's file while it is written. Where the system can, it has no name until it is
+// complete, so a save that is killed leaves nothing behind.
+class TNewFile {
+ public:
+  explicit TNewFile(const TSavePlace& place) : place_(place) {}
+  TNewFile(const TNewFile&) = delete;
+  TNewFile& operator=(const TNewFile&) = delete;
+  ~TNewFile() { Discard(); }
+
+  // False with errno set when no file can be made in the folder.
+  bool Create(bool unnamed, mode_t mode) {
+    Discard();
 #ifdef O_TMPFILE
-  TFileHandle unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-  if (unnamed) return unnamed;
-#endif
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    *tempName = TemporaryNameIn(folder);
-    TFileHandle named(::open(tempName->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (named || errno != EEXIST) {
-      if (!named) tempName->clear();
-      return named;
+    if (unnamed) {
+      file_.Reset(::openat(place_.Folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+      if (file_) return true;
     }
+#else
+    (void)unnamed;
+#endif
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+      name_ = TemporaryNameIn("");
+      name_.erase(0, 2);  // "./"
+      file_.Reset(::openat(place_.Folder(), name_.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+      if (file_) return true;
+      if (errno != EEXIST) break;
+    }
+    name_.clear();
+    return false;
   }
-  tempName->clear();
-  return TFileHandle();
+  int Fd() const { return static_cast<int>(file_.Get()); }
+  THandle Handle() const { return file_.Get(); }
+
+  // Gives an unnamed file its name in the folder, for the rename.
+  bool Name() {
+    if (!name_.empty()) return true;
+    const std::string self = "/proc/self/fd/" + std::to_string(Fd());
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+      std::string name = TemporaryNameIn("");
+      name.erase(0, 2);
+      // The handle itself where the process may link one, else through /proc.
+      if (::linkat(Fd(), "", place_.Folder(), name.c_str(), AT_EMPTY_PATH) == 0 ||
+          ::linkat(AT_FDCWD, self.c_str(), place_.Folder(), name.c_str(), AT_SYMLINK_FOLLOW) ==
+              0) {
+        name_ = name;
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+  // The file takes the target's name; false with errno set when it cannot.
+  bool TakePlace() {
+    if (::renameat(place_.Folder(), name_.c_str(), place_.Folder(), place_.leaf.c_str()) != 0)
+      return false;
+    name_.clear();
+    file_.Reset();
+    place_.SyncFolder();
+    return true;
+  }
+  void Discard() {
+    file_.Reset();
+    if (!name_.empty()) ::unlinkat(place_.Folder(), name_.c_str(), 0);
+    name_.clear();
+  }
+
+ private:
+  const TSavePlace& place_;
+  TFileHandle file_;
+  std::string name_;  // empty while the file has none
+};
+
+enum class TWritten { kReady, kKeepsItsPlace };
+
+// Fills a new file with the content and what it must keep of the old one.
+TWritten FillNewFile(TNewFile& file, const TSavePlace& place, const struct stat* old,
+                     std::string_view bytes) {
+  if (old && (!save::KeepOwner(file.Fd(), *old) || !save::KeepAccessList(file.Fd(), place)))
+    return TWritten::kKeepsItsPlace;
+  if (!os::WriteAt(file.Handle(), 0, bytes.data(), bytes.size())) throw EWriteError(kSWriteError);
+  if (old) save::KeepModeAndAttributes(file.Fd(), *old, place);
+  if (!os::SyncFile(file.Handle())) throw EWriteError(kSWriteError);
+  return TWritten::kReady;
 }
 
-// Gives the unnamed file a name beside the target, for the rename.
-bool NameIt(int fd, const std::string& folder, std::string* tempName) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    *tempName = TemporaryNameIn(folder);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempName->c_str(), AT_SYMLINK_FOLLOW) == 0)
-      return true;
-    if (errno != EEXIST) break;
+// A new file takes the old one's place once it is complete.
+void ReplaceWithNewFile(const TSavePlace& place, const struct stat* old, std::string_view bytes) {
+  // Private until it is complete; it takes the old file's mode at the end. A new file gets
+  // the usual mode, less the umask.
+  const mode_t mode = old ? 0600 : 0666;
+  TNewFile file(place);
+  for (const bool unnamed : {true, false}) {
+    if (!file.Create(unnamed, mode)) {
+      const int error = errno;
+      // A folder the process may not write into: only the file itself can take the content.
+      if (old && (error == EACCES || error == EPERM || error == EROFS))
+        return save::WriteInPlace(place, bytes);
+      // No room for a new file (no inodes, a full disk, a quota): nothing is written.
+      RaiseCreateError(place.shownName, error);
+    }
+    if (FillNewFile(file, place, old, bytes) == TWritten::kKeepsItsPlace) {
+      file.Discard();
+      return save::WriteInPlace(place, bytes);
+    }
+    // No /proc and no right to link a handle: the unnamed file cannot be given a name, so the
+    // content goes to a named one instead.
+    if (file.Name()) break;
+    if (!unnamed) throw EWriteError(kSWriteError);
   }
-  tempName->clear();
-  return false;
+  if (!file.TakePlace()) RaiseCreateError(place.shownName, errno);
 }
 
 }  // namespace
 
 void SaveFile(const std::string& utf8Name, std::string_view bytes) {
-  const std::string target = FollowLinks(utf8Name);
+  const TSavePlace place = OpenPlace(utf8Name, FollowLinks(utf8Name));
   struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
+  const bool exists = ::fstatat(place.Folder(), place.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) RaiseCreateError(utf8Name, errno);
-  if (exists) {
-    if (S_ISDIR(st.st_mode)) RaiseCreateError(utf8Name, EISDIR);
-    // A device or a FIFO is written to, never replaced by a plain file.
-    if (!S_ISREG(st.st_mode)) return WriteInPlace(target, bytes);
-    // A file the process may not write is not replaced either.
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-      RaiseCreateError(utf8Name, errno);
-    // Replacing one name of a file with hard links would part it from the others.
-    if (st.st_nlink > 1) return WriteInPlace(target, bytes);
-  }
-
-  const std::string folder = FolderOf(target);
-  std::string tempName;
-  TFileHandle temp = CreateBeside(folder, &tempName);
-  // No new file can be made beside it (a folder the process may not write): in place.
-  if (!temp) return WriteInPlace(target, bytes);
-  const int fd = static_cast<int>(temp.Get());
-  auto discard = [&] {
-    temp.Reset();
-    if (!tempName.empty()) ::unlink(tempName.c_str());
-  };
-  if (exists) {
-    ::fchmod(fd, st.st_mode & 07777);
-    // Only a privileged process may give a file away; the group alone may still be kept.
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0)
-      (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
-  }
-  if (!WriteEvery(fd, bytes)) {
-    discard();
-    throw EWriteError(kSWriteError);
-  }
-  if (tempName.empty() && !NameIt(fd, folder, &tempName)) {
-    discard();
-    return WriteInPlace(target, bytes);
-  }
-  if (::rename(tempName.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    discard();
-    RaiseCreateError(utf8Name, error);
-  }
+  if (!exists) return ReplaceWithNewFile(place, nullptr, bytes);
+  if (S_ISDIR(st.st_mode)) RaiseCreateError(utf8Name, EISDIR);
+  if (!S_ISREG(st.st_mode)) return WriteToDevice(place, bytes);
+  // A file the process may not write is not replaced either.
+  if (::faccessat(place.Folder(), place.leaf.c_str(), W_OK, AT_EACCESS) != 0)
+    RaiseCreateError(utf8Name, errno);
+  // Replacing one name of a file with hard links would part it from the others.
+  if (st.st_nlink > 1) return save::WriteInPlace(place, bytes);
+  ReplaceWithNewFile(place, &st, bytes);
 }
 
 }  // namespace fendrel

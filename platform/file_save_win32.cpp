@@ -4,35 +4,27 @@
 #include "platform/file_handle.h"
 #include "platform/file_names.h"
 #include "platform/file_save.h"
+#include "platform/file_save_win32.h"
 #include "platform/format.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
 #include "platform/win32_names.h"
 
 namespace fendrel {
-namespace {
+namespace save {
 
-[[noreturn]] void RaiseCreateError(const std::string& name, DWORD error) {
+void RaiseCreateError(const std::string& name, unsigned long error) {
   throw EFCreateError(
       Format(kSFCreateErrorEx, {name, os::SystemErrorMessage(static_cast<int>(error))}));
 }
 
-TFileHandle Open(const std::wstring& name, DWORD access, DWORD disposition) {
-  const HANDLE h = CreateFileW(name.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  return TFileHandle(h == INVALID_HANDLE_VALUE ? kInvalidHandle : reinterpret_cast<THandle>(h));
-}
+}  // namespace save
 
-// The content replaced where the file stands, for what must not be replaced by another file
-// (a link, a file with several names, a device). Opening follows a symbolic link to its target.
-void WriteInPlace(const std::string& name, const std::wstring& wide, std::string_view bytes) {
-  const TFileHandle file = Open(wide, GENERIC_WRITE, OPEN_ALWAYS);
-  if (!file) RaiseCreateError(name, GetLastError());
-  const HANDLE h = reinterpret_cast<HANDLE>(file.Get());
-  const bool disk = GetFileType(h) == FILE_TYPE_DISK;
-  if (!os::WriteAll(file.Get(), bytes.data(), bytes.size()) || (disk && !SetEndOfFile(h)))
-    throw EWriteError(kSWriteError);
-}
+namespace {
+
+using save::RaiseCreateError;
+
+constexpr const char* kReservedNameEx = "\"%s\" is the name of a device, not of a file";
 
 // Whether the file must be written in place: a reparse point (a symbolic link, say), a file
 // with more than one name, or something that is no file on a disk.
@@ -49,9 +41,21 @@ bool KeepsItsPlace(const std::wstring& wide, DWORD attributes) {
   return severalNames || !disk;
 }
 
+// Marks the file to go when its handle closes, or takes the mark back.
+void DeleteOnClose(THandle file, bool remove) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = remove ? TRUE : FALSE;
+  SetFileInformationByHandle(reinterpret_cast<HANDLE>(file), FileDispositionInfo, &disposition,
+                             sizeof disposition);
+}
+
 }  // namespace
 
 void SaveFile(const std::string& utf8Name, std::string_view bytes) {
+  // Windows opens the device for such a name in any folder: a save would vanish into it.
+  const std::string device = ReservedDeviceName(utf8Name);
+  if (!device.empty())
+    throw EFCreateError(Format(kSFCreateErrorEx, {utf8Name, Format(kReservedNameEx, {device})}));
   const std::wstring wide = os::WideName(utf8Name);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -59,24 +63,35 @@ void SaveFile(const std::string& utf8Name, std::string_view bytes) {
     // Windows itself refuses to write a read-only file or a folder.
     if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
       RaiseCreateError(utf8Name, ERROR_ACCESS_DENIED);
-    if (KeepsItsPlace(wide, attributes)) return WriteInPlace(utf8Name, wide, bytes);
+    if (KeepsItsPlace(wide, attributes)) return save::WriteInPlace(utf8Name, wide, bytes);
   }
 
   std::wstring tempName;
   TFileHandle temp;
   for (int attempt = 0; attempt < 16 && !temp; ++attempt) {
     tempName = os::WideName(TemporaryNameIn(ExtractFileDir(utf8Name)));
-    temp = Open(tempName, GENERIC_WRITE, CREATE_NEW);
+    const HANDLE h = CreateFileW(tempName.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) temp.Reset(reinterpret_cast<THandle>(h));
     if (!temp && GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  // No new file can be made beside it (a folder the process may not write): in place.
-  if (!temp) return WriteInPlace(utf8Name, wide, bytes);
+  if (!temp) {
+    const DWORD error = GetLastError();
+    // A folder the process may not write into: only the file itself can take the content.
+    if (exists && error == ERROR_ACCESS_DENIED) return save::WriteInPlace(utf8Name, wide, bytes);
+    // No room for a new file: nothing is written.
+    RaiseCreateError(utf8Name, error);
+  }
+  // While it is written the file goes with its handle, so a save that is killed leaves nothing.
+  DeleteOnClose(temp.Get(), true);
   const bool written = os::WriteAll(temp.Get(), bytes.data(), bytes.size());
-  temp.Reset();
   if (!written) {
+    temp.Reset();
     DeleteFileW(tempName.c_str());
     throw EWriteError(kSWriteError);
   }
+  DeleteOnClose(temp.Get(), false);
+  temp.Reset();
   // ReplaceFileW keeps the old file's attributes, security and streams.
   const BOOL placed = exists ? ReplaceFileW(wide.c_str(), tempName.c_str(), nullptr,
                                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)

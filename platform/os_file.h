@@ -27,6 +27,22 @@ std::size_t ReadOnce(THandle handle, void* buffer, std::size_t count);
 
 // Writes every byte (and flushes them to the medium); false when that fails.
 bool WriteAll(THandle handle, const void* data, std::size_t size);
+
+// One read of at most count bytes from offset; 0 at the end, also on failure.
+std::size_t ReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count);
+// Writes every byte at offset, without flushing; false when that fails.
+bool WriteAt(THandle handle, std::int64_t offset, const void* data, std::size_t size);
+// Flushes what was written to the medium.
+bool SyncFile(THandle handle);
+// Cuts or extends the file to size bytes.
+bool SetFileSize(THandle handle, std::int64_t size);
+
+// Whether the room for size bytes could be taken before anything is written.
+enum class TRoom { kTaken, kNone, kUnknown };
+// Takes the disk space for the first size bytes without changing the file's length.
+TRoom ReserveRoom(THandle handle, std::int64_t size);
+// The bytes still free on the file's volume for this process; -1 when it cannot be told.
+std::int64_t FreeSpace(THandle handle);
 // The characters that separate a path's parts: "/" on POSIX, "\" and "/" on Windows.
 const char* PathSeparators();
 

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,6 +63,56 @@ bool WriteAll(THandle handle, const void* data, std::size_t size) {
     size -= static_cast<std::size_t>(done);
   }
   return ::fsync(static_cast<int>(handle)) == 0 || errno == EINVAL;
+}
+
+std::size_t ReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
+  if (count > static_cast<std::size_t>(INT_MAX)) count = INT_MAX;
+  for (;;) {
+    const ssize_t got =
+        ::pread(static_cast<int>(handle), buffer, count, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return 0;
+  }
+}
+
+bool WriteAt(THandle handle, std::int64_t offset, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t done =
+        ::pwrite(static_cast<int>(handle), bytes, size, static_cast<off_t>(offset));
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes += done;
+    offset += done;
+    size -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+bool SyncFile(THandle handle) {
+  return ::fsync(static_cast<int>(handle)) == 0 || errno == EINVAL;
+}
+
+bool SetFileSize(THandle handle, std::int64_t size) {
+  return ::ftruncate(static_cast<int>(handle), static_cast<off_t>(size)) == 0;
+}
+
+TRoom ReserveRoom(THandle handle, std::int64_t size) {
+  if (size <= 0) return TRoom::kTaken;
+#ifdef __linux__
+  // KEEP_SIZE: the blocks are taken but the length stays, so the old content still reads whole.
+  if (::fallocate(static_cast<int>(handle), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) ==
+      0)
+    return TRoom::kTaken;
+  if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return TRoom::kNone;
+#endif
+  return TRoom::kUnknown;  // ext2, NFS and others take no reservation
+}
+
+std::int64_t FreeSpace(THandle handle) {
+  struct statvfs fs {};
+  if (::fstatvfs(static_cast<int>(handle), &fs) != 0) return -1;
+  return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
 }
 
 const char* PathSeparators() {

@@ -64,6 +64,67 @@ bool WriteAll(THandle handle, const void* data, std::size_t size) {
   return FlushFileBuffers(H(handle)) != 0;
 }
 
+std::size_t ReadAt(THandle handle, std::int64_t offset, void* buffer, std::size_t count) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  const DWORD want = count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(count);
+  DWORD got = 0;
+  if (!ReadFile(H(handle), buffer, want, &got, &at)) return 0;
+  return got;
+}
+
+bool WriteAt(THandle handle, std::int64_t offset, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD done = 0;
+    if (!WriteFile(H(handle), bytes, chunk, &done, &at) || done == 0) return false;
+    bytes += done;
+    offset += done;
+    size -= done;
+  }
+  return true;
+}
+
+bool SyncFile(THandle handle) {
+  return FlushFileBuffers(H(handle)) != 0;
+}
+
+bool SetFileSize(THandle handle, std::int64_t size) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = size;
+  return SetFileInformationByHandle(H(handle), FileEndOfFileInfo, &end, sizeof end) != 0;
+}
+
+TRoom ReserveRoom(THandle handle, std::int64_t size) {
+  if (size <= 0) return TRoom::kTaken;
+  LARGE_INTEGER length{};
+  if (!GetFileSizeEx(H(handle), &length)) return TRoom::kUnknown;
+  // The allocation never shrinks below the content here, so the old bytes stay readable.
+  FILE_ALLOCATION_INFO room{};
+  room.AllocationSize.QuadPart = size > length.QuadPart ? size : length.QuadPart;
+  if (SetFileInformationByHandle(H(handle), FileAllocationInfo, &room, sizeof room))
+    return TRoom::kTaken;
+  const DWORD error = GetLastError();
+  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? TRoom::kNone
+                                                                      : TRoom::kUnknown;
+}
+
+std::int64_t FreeSpace(THandle handle) {
+  wchar_t path[MAX_PATH + 1];
+  const DWORD length = GetFinalPathNameByHandleW(H(handle), path, MAX_PATH, VOLUME_NAME_DOS);
+  if (length == 0 || length > MAX_PATH) return -1;
+  wchar_t volume[MAX_PATH + 1];
+  if (!GetVolumePathNameW(path, volume, MAX_PATH + 1)) return -1;
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExW(volume, &available, nullptr, nullptr)) return -1;
+  return static_cast<std::int64_t>(available.QuadPart);
+}
+
 const char* PathSeparators() {
   return "\\/";
 }
