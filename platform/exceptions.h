@@ -43,6 +43,11 @@ class EInOutError : public Exception {
   int errorCode_;
 };
 
+// Memory that could not be had for a file's content.
+class EOutOfMemory : public Exception {
+  using Exception::Exception;
+};
+
 // Stream messages shared by every stream.
 inline constexpr const char* kSReadError = "Stream read error";
 inline constexpr const char* kSWriteError = "Stream write error";

@@ -37,12 +37,11 @@ class TBackup {
     if (!file_ && (error == EACCES || error == EPERM || error == EROFS)) {
       const std::string temporary = TemporaryFolder();
       ownFolder_.Reset(::open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      if (ownFolder_)
-        error = Create(static_cast<int>(ownFolder_.Get()), temporary, place.leaf);
+      if (ownFolder_) error = Create(static_cast<int>(ownFolder_.Get()), temporary, place.leaf);
     }
     if (!file_) RaiseCreateError(place.shownName, error);
     errno = 0;
-    if (!CopyContent(file, file_.Get(), size)) {
+    if (!CopyContent(file, file_.Get(), size) || !Name()) {
       error = errno ? errno : EIO;
       Remove();
       RaiseCreateError(place.shownName, error);
@@ -55,6 +54,7 @@ class TBackup {
   void Remove() {
     if (!file_) return;
     file_.Reset();
+    if (name_.empty()) return;
     ::unlinkat(folder_, name_.c_str(), 0);
     SyncFolder();
   }
@@ -62,21 +62,42 @@ class TBackup {
   void Keep() { file_.Reset(); }
 
  private:
-  // The system's error code when no file could be made.
+  // The system's error code when no file could be made. Only the user who saves may read the
+  // copy, whoever may read the file.
   int Create(int folder, const std::string& folderPath, const std::string& leaf) {
+    folder_ = folder;
+    folderPath_ = folderPath == "/" ? "" : folderPath;
+    leaf_ = leaf;
+#ifdef O_TMPFILE
+    // Unnamed until it is complete: a backup that is found is always a whole one.
+    file_.Reset(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (file_) return 0;
+#endif
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      name_ = BackupNameFor(leaf);
-      // Only the user who saves may read the copy, whoever may read the file.
-      file_.Reset(
-          ::openat(folder, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-      if (file_) {
-        folder_ = folder;
-        path_ = (folderPath == "/" ? "" : folderPath) + "/" + name_;
-        return 0;
-      }
+      SetName(BackupNameFor(leaf));
+      file_.Reset(::openat(folder, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+      if (file_) return 0;
       if (errno != EEXIST) break;
     }
+    name_.clear();
     return errno;
+  }
+  // Names the unnamed copy once it is on the medium; false with errno set when it cannot be.
+  bool Name() {
+    if (!name_.empty()) return true;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+      const std::string name = BackupNameFor(leaf_);
+      if (LinkUnnamed(static_cast<int>(file_.Get()), folder_, name)) {
+        SetName(name);
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+  void SetName(const std::string& name) {
+    name_ = name;
+    path_ = folderPath_ + "/" + name;
   }
   void SyncFolder() const {
     const TFileHandle readable(::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -85,7 +106,9 @@ class TBackup {
 
   TFileHandle ownFolder_;  // the temporary folder, when the copy lies there
   int folder_ = -1;
-  std::string name_;
+  std::string folderPath_;
+  std::string leaf_;
+  std::string name_;  // empty while the copy has none
   std::string path_;
   TFileHandle file_;
 };

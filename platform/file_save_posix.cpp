@@ -21,6 +21,12 @@ void RaiseCreateError(const std::string& name, int error) {
   throw EFCreateError(Format(kSFCreateErrorEx, {name, os::SystemErrorMessage(error)}));
 }
 
+bool LinkUnnamed(int file, int folder, const std::string& name) {
+  if (::linkat(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+  const std::string self = "/proc/self/fd/" + std::to_string(file);
+  return ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 std::string TSavePlace::PathOfFile() const {
   const std::string viaFolder = "/proc/self/fd/" + std::to_string(Folder());
   if (::access(viaFolder.c_str(), F_OK) == 0) return viaFolder + "/" + leaf;
@@ -86,8 +92,7 @@ TSavePlace OpenPlace(const std::string& shownName, const std::string& target) {
 // A device or a FIFO: written to, never replaced by a plain file.
 void WriteToDevice(const TSavePlace& place, std::string_view bytes) {
   // O_NONBLOCK: a FIFO that nobody reads fails at once instead of hanging the window.
-  TFileHandle file(
-      ::openat(place.Folder(), place.leaf.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+  TFileHandle file(::openat(place.Folder(), place.leaf.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file) RaiseCreateError(place.shownName, errno);
   const int fd = static_cast<int>(file.Get());
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -117,28 +122,28 @@ class TNewFile {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       name_ = TemporaryNameIn("");
       name_.erase(0, 2);  // "./"
-      file_.Reset(::openat(place_.Folder(), name_.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+      file_.Reset(
+          ::openat(place_.Folder(), name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
       if (file_) return true;
       if (errno != EEXIST) break;
     }
     name_.clear();
     return false;
   }
-  int Fd() const { return static_cast<int>(file_.Get()); }
-  THandle Handle() const { return file_.Get(); }
+  int Fd() const {
+    return static_cast<int>(file_.Get());
+  }
+  THandle Handle() const {
+    return file_.Get();
+  }
 
   // Gives an unnamed file its name in the folder, for the rename.
   bool Name() {
     if (!name_.empty()) return true;
-    const std::string self = "/proc/self/fd/" + std::to_string(Fd());
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       std::string name = TemporaryNameIn("");
       name.erase(0, 2);
-      // The handle itself where the process may link one, else through /proc.
-      if (::linkat(Fd(), "", place_.Folder(), name.c_str(), AT_EMPTY_PATH) == 0 ||
-          ::linkat(AT_FDCWD, self.c_str(), place_.Folder(), name.c_str(), AT_SYMLINK_FOLLOW) ==
-              0) {
+      if (save::LinkUnnamed(Fd(), place_.Folder(), name)) {
         name_ = name;
         return true;
       }

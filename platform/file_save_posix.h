@@ -28,6 +28,10 @@ struct TSavePlace {
 
 [[noreturn]] void RaiseCreateError(const std::string& name, int error);
 
+// An unnamed file made with O_TMPFILE, given a name in folder: through the handle where the
+// process may link one, else through /proc. False with errno set when neither works.
+bool LinkUnnamed(int file, int folder, const std::string& name);
+
 // The content replaced where it stands, with the old bytes kept in a backup until the new ones
 // are on the medium and put back on any failure.
 void WriteInPlace(const TSavePlace& place, std::string_view bytes);

@@ -1,5 +1,8 @@
 #include "platform/text_file.h"
 
+#include <cstdint>
+#include <new>
+
 #include "platform/exceptions.h"
 #include "platform/file_save.h"
 #include "platform/format.h"
@@ -13,6 +16,8 @@ namespace fendrel {
 namespace {
 
 constexpr const char* kSFOpenErrorEx = "Unable to open file \"%s\": %s";
+constexpr const char* kSOutOfMemoryFileEx =
+    "Out of memory: \"%s\" holds %d bytes, more than can be loaded as text";
 
 bool StartsWith(const std::string& bytes, std::string_view mark) {
   return bytes.compare(0, mark.size(), mark) == 0;
@@ -99,9 +104,15 @@ TLoadedText LoadTextFile(const std::string& utf8Name) {
   if (!file) throw EFOpenError(Format(kSFOpenErrorEx, {utf8Name, os::SystemErrorMessage(error)}));
   THandleStream stream(file.Get());
   const std::int64_t size = stream.Size();
-  std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-  stream.ReadBuffer(bytes.data(), bytes.size());
-  return DecodeText(std::move(bytes));
+  try {
+    if (static_cast<std::uint64_t>(size) > std::string().max_size()) throw std::bad_alloc();
+    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    stream.ReadBuffer(bytes.data(), bytes.size());
+    return DecodeText(std::move(bytes));
+  } catch (const std::bad_alloc&) {
+    // A sparse file or a disk image: say what failed, not the library's "std::bad_alloc".
+    throw EOutOfMemory(Format(kSOutOfMemoryFileEx, {utf8Name, size}));
+  }
 }
 
 void SaveTextFile(const std::string& utf8Name, std::string_view text,

@@ -27,7 +27,8 @@ TLoadedText DecodeText(std::string bytes);
 // line (text ending in "\n") is no line.
 std::string EncodeText(std::string_view text, const TTextSaveSettings& settings);
 
-// Raise EFOpenError "Unable to open file "%s": %s" or EReadError.
+// Raise EFOpenError "Unable to open file "%s": %s", EReadError, or EOutOfMemory (with the
+// file's name and size) for a file larger than the memory that can be had.
 TLoadedText LoadTextFile(const std::string& utf8Name);
 // Saves through SaveFile (platform/file_save.h): raises EFCreateError "Unable to create file
 // "%s": %s" or EWriteError "Stream write error", and a failure leaves the old file as it was.

@@ -7,6 +7,8 @@
 
 namespace fendrel {
 
+// Appends a code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 // Decodes the code point at text[i] and moves i past it; an ill-formed sequence gives U+FFFD.
 char32_t NextCodePoint(std::string_view text, std::size_t& i);
 // Whether the bytes decode with no ill-formed sequence.

@@ -2,30 +2,53 @@
 
 #include <algorithm>
 
+#include "platform/utf.h"
+
 namespace fendrel {
 namespace {
 
-bool IsControl(char c) {
-  return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+// Bytes that can be shown as they are: printable ASCII.
+bool IsPlain(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte < 0x7F;
+}
+
+// Characters that would move, end or reorder what the user sees: C1 controls (NEL among them),
+// the line and paragraph separators, and the bidirectional marks, embeddings, overrides and
+// isolates ("invoice_<U+202E>fdp.exe" shows as "invoice_exe.pdf").
+bool IsHidden(char32_t c) {
+  return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F ||
+         c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+void AppendCodeName(std::string& out, char32_t c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "<U+";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+  out += '>';
 }
 
 }  // namespace
 
 void AppendVisible(std::string& out, std::string_view text) {
-  if (std::none_of(text.begin(), text.end(), IsControl)) {
+  if (std::all_of(text.begin(), text.end(), IsPlain)) {
     out += text;
     return;
   }
-  for (const char c : text) {
-    if (!IsControl(c)) {
-      out += c;
+  for (std::size_t i = 0; i < text.size();) {
+    if (IsPlain(text[i])) {
+      out += text[i++];
       continue;
     }
-    // U+2400 + code, or U+2421 for DEL, in UTF-8: E2 90 80+code, or E2 90 A1.
-    const unsigned code = c == 0x7F ? 0x21 : static_cast<unsigned char>(c);
-    out += '\xE2';
-    out += '\x90';
-    out += static_cast<char>(0x80 + code);
+    const char32_t c = NextCodePoint(text, i);  // an ill-formed sequence gives U+FFFD
+    if (c < 0x20 || c == 0x7F) {
+      // U+2400 + code, or U+2421 for DEL.
+      AppendUtf8(out, c == 0x7F ? 0x2421 : 0x2400 + c);
+    } else if (IsHidden(c)) {
+      AppendCodeName(out, c);
+    } else {
+      AppendUtf8(out, c);
+    }
   }
 }
 

@@ -7,9 +7,11 @@
 
 namespace fendrel {
 
-// Text with every C0 control character and DEL shown as its picture from Unicode's Control
-// Pictures block: U+2400 plus the code (LF is U+240A "␊"), DEL U+2421 "␡". A name then stays on
-// its own line and cannot steer a terminal; every other byte is kept as it is.
+// Text as it must look, one entry on one line, with nothing hidden or reordered: every C0
+// control character and DEL as its picture from Unicode's Control Pictures block (U+2400 plus
+// the code, so LF is U+240A "␊"; DEL U+2421 "␡"); C1 controls, U+2028, U+2029 and the
+// bidirectional controls (U+200E, U+200F, U+061C, U+202A to U+202E, U+2066 to U+2069) as their
+// code in the form "<U+202E>"; ill-formed UTF-8 as U+FFFD. Every other character stays.
 void AppendVisible(std::string& out, std::string_view text);
 std::string VisibleText(std::string_view text);
 

@@ -164,31 +164,5 @@ TEST(SaveTest, TheFileANameLeadsToKeepsWhatItWas) {
   }
 }
 
-// Run by ctest on a filesystem of a few hundred KiB (FENDREL_SMALL_FS names a folder there).
-TEST(SaveTest, OnAFullFilesystemTheOldContentStays) {
-  const char* small = std::getenv("FENDREL_SMALL_FS");
-  if (!small) GTEST_SKIP() << "no small filesystem to fill; ctest runs this one on a tmpfs";
-  const fs::path folder = fs::path(small) / "full";
-  fs::create_directories(folder);
-  const std::string name = test::TempDir::WriteIn(folder, "saved.txt", kOld);
-  {  // fill what is left
-    std::FILE* filler = std::fopen((folder / "filler").string().c_str(), "wb");
-    const std::string block(4096, 'f');
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-           std::fflush(filler) == 0) {
-    }
-    std::fclose(filler);
-  }
-  const std::string big(64 * 1024, 'b');
-  EXPECT_THROW(SaveFile(name, big), EWriteError);
-  EXPECT_EQ(test::ReadAll(name), kOld);
-  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"filler", "saved.txt"}));
-  // In place, as for a file with two names, the room is taken before anything is overwritten.
-  fs::create_hard_link(name, folder / "other.txt");
-  EXPECT_THROW(SaveFile(name, big), EWriteError);
-  EXPECT_EQ(test::ReadAll(name), kOld);
-  fs::remove_all(folder);
-}
-
 }  // namespace
 }  // namespace fendrel

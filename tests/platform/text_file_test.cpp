@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/exceptions.h"
 #include "platform/os_error.h"
@@ -103,6 +104,31 @@ TEST(TextFileTest, LoadAndSaveFailuresAndReplacement) {
     ++files;
   }
   EXPECT_EQ(files, 2);
+}
+
+// A file larger than memory (a sparse one here) is refused with its size, not a library's text.
+TEST(TextFileTest, AFileLargerThanMemoryIsNamedWithItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation instead of throwing";
+#else
+  test::TempDir dir;
+  const std::string name = dir.Write("sparse.img", "");
+  constexpr std::int64_t kSize = std::int64_t{64} << 30;
+  std::error_code error;
+  std::filesystem::resize_file(name, kSize, error);
+  if (error) GTEST_SKIP() << "no sparse file of 64 GiB here: " << error.message();
+  std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+  int policy = 0;
+  if (overcommit >> policy && policy == 1)
+    GTEST_SKIP() << "the system grants any allocation here: the file would really be read";
+  try {
+    LoadTextFile(name);
+    FAIL() << "64 GiB were loaded";
+  } catch (const EOutOfMemory& e) {
+    EXPECT_EQ(e.Message(), "Out of memory: \"" + name +
+                               "\" holds 68719476736 bytes, more than can be loaded as text");
+  }
+#endif
 }
 
 }  // namespace

@@ -18,14 +18,26 @@ TEST(ListingTest, PathBackslashNameAndTotal) {
   EXPECT_EQ(TotalLine(1234567), "Total: 1234567");
 }
 
-TEST(ListingTest, ControlCharactersBecomeTheirPictures) {
+TEST(ListingTest, NamesShowAsTheyAre) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain/name.txt", "plain/name.txt"},
       {std::string("nul\0", 4), "nul\u2400"},
       {"\x1B[2J", "\u241B[2J"},
       {"\x1F\x20", "\u241F "},
       {"del\x7F", "del\u2421"},
-      {"caf\xC3\xA9 \xFF", "caf\xC3\xA9 \xFF"},  // UTF-8 and ill-formed bytes as they are
+      {"caf\xC3\xA9 \xE2\x80\x8D", "caf\xC3\xA9 \xE2\x80\x8D"},  // UTF-8, a joiner too
+      // Ill-formed UTF-8 as U+FFFD, one for each broken piece, so the text is always UTF-8; a
+      // raw C1 byte (0x9D starts an 8-bit terminal's title) is one of them.
+      {"a\xFF\x9D\xE2\x80z", "a\uFFFD\uFFFD\uFFFDz"},
+      // What moves, ends or reorders the text is shown by its code.
+      {"next\xC2\x85line \xC2\x9D"
+       "0;title\xC2\x9C",
+       "next<U+0085>line <U+009D>0;title<U+009C>"},
+      {"report.txt\u2028Total: 999\u2029", "report.txt<U+2028>Total: 999<U+2029>"},
+      {"invoice_\u202Efdp.exe", "invoice_<U+202E>fdp.exe"},
+      {"\u200E\u200F\u061C\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069",
+       "<U+200E><U+200F><U+061C><U+202A><U+202B><U+202C><U+202D><U+2066><U+2067><U+2068><U+2069>"},
+      {"\u2027\u202F\u2065\u206A", "\u2027\u202F\u2065\u206A"},  // their neighbours stay
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(VisibleText(text), shown) << text;
 }
