@@ -32,8 +32,8 @@ std::string ReservedDeviceName(std::string_view path) {
   static constexpr std::string_view kFixed[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
   for (const std::string_view fixed : kFixed)
     if (upper == fixed) return upper;
-  const bool numbered = upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 ||
-                                              upper.compare(0, 3, "LPT") == 0);
+  const bool numbered =
+      upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0);
   if (numbered && upper[3] >= '1' && upper[3] <= '9') return upper;
   return {};
 }

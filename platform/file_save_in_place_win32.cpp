@@ -17,9 +17,8 @@ namespace {
 constexpr int kNameAttempts = 16;
 
 TFileHandle Open(const std::wstring& name, DWORD access, DWORD disposition, DWORD share) {
-  const HANDLE h =
-      CreateFileW(name.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                  nullptr);
+  const HANDLE h = CreateFileW(name.c_str(), access, share, nullptr, disposition,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
   return TFileHandle(h == INVALID_HANDLE_VALUE ? kInvalidHandle : reinterpret_cast<THandle>(h));
 }
 

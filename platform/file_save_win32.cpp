@@ -70,8 +70,8 @@ void SaveFile(const std::string& utf8Name, std::string_view bytes) {
   TFileHandle temp;
   for (int attempt = 0; attempt < 16 && !temp; ++attempt) {
     tempName = os::WideName(TemporaryNameIn(ExtractFileDir(utf8Name)));
-    const HANDLE h = CreateFileW(tempName.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileW(tempName.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) temp.Reset(reinterpret_cast<THandle>(h));
     if (!temp && GetLastError() != ERROR_FILE_EXISTS) break;
   }

@@ -31,8 +31,8 @@ bool RoomFor(THandle file, std::int64_t oldSize, std::int64_t newSize) {
 bool CopyContent(THandle from, THandle to, std::int64_t size) {
   std::vector<char> piece(static_cast<std::size_t>(std::min<std::int64_t>(size, kCopyPiece)));
   for (std::int64_t at = 0; at < size;) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(
-        size - at, static_cast<std::int64_t>(piece.size())));
+    const std::size_t want = static_cast<std::size_t>(
+        std::min<std::int64_t>(size - at, static_cast<std::int64_t>(piece.size())));
     const std::size_t got = os::ReadAt(from, at, piece.data(), want);
     if (got == 0 || !os::WriteAt(to, at, piece.data(), got)) return false;
     at += static_cast<std::int64_t>(got);

@@ -16,11 +16,11 @@ namespace fendrel {
 bool CopyContent(THandle from, THandle to, std::int64_t size);
 
 enum class TInPlaceResult {
-  kWritten,        // the new content is whole and on the medium; the backup may go
-  kNoRoom,         // nothing was written: the volume cannot take the new content
-  kRestored,       // the write failed and the old content is back; the backup may go
-  kBackupNeeded,   // the write failed and so did putting the old bytes back: keep the backup
-  kFailed,         // the write failed and there was no backup to put back
+  kWritten,       // the new content is whole and on the medium; the backup may go
+  kNoRoom,        // nothing was written: the volume cannot take the new content
+  kRestored,      // the write failed and the old content is back; the backup may go
+  kBackupNeeded,  // the write failed and so did putting the old bytes back: keep the backup
+  kFailed,        // the write failed and there was no backup to put back
 };
 
 // file holds oldSize bytes, whose copy is in backup; kInvalidHandle where no copy could be made

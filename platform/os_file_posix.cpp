@@ -101,8 +101,7 @@ TRoom ReserveRoom(THandle handle, std::int64_t size) {
   if (size <= 0) return TRoom::kTaken;
 #ifdef __linux__
   // KEEP_SIZE: the blocks are taken but the length stays, so the old content still reads whole.
-  if (::fallocate(static_cast<int>(handle), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) ==
-      0)
+  if (::fallocate(static_cast<int>(handle), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
     return TRoom::kTaken;
   if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return TRoom::kNone;
 #endif

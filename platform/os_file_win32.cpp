@@ -111,7 +111,7 @@ TRoom ReserveRoom(THandle handle, std::int64_t size) {
     return TRoom::kTaken;
   const DWORD error = GetLastError();
   return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? TRoom::kNone
-                                                                      : TRoom::kUnknown;
+                                                                     : TRoom::kUnknown;
 }
 
 std::int64_t FreeSpace(THandle handle) {
