@@ -1,8 +1,14 @@
 // What only Windows can show: share modes, long paths through "\\?\", the existence test's
-// attribute query.
+// attribute query, the save's device names and its temporary file that goes with its handle.
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/exceptions.h"
 #include "platform/file_checks.h"
@@ -108,6 +114,71 @@ TEST(WindowsTest, SaveKeepsAttributesAndRefusesReadOnlyFiles) {
   const auto files = std::distance(std::filesystem::directory_iterator(dir.Path()),
                                    std::filesystem::directory_iterator());
   EXPECT_EQ(files, 2);  // nothing left beside them
+}
+
+TEST(WindowsTest, SaveRefusesDeviceNamesAndWritesHardLinksInPlace) {
+  test::TempDir dir;
+  for (const char* device : {"AUX.txt", "com1", "NUL", "CONOUT$.log"}) {
+    const std::string name = (dir.Path() / device).string();
+    std::string reserved = device;
+    reserved = reserved.substr(0, reserved.find('.'));
+    for (char& c : reserved) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    try {
+      SaveFile(name, "new");
+      ADD_FAILURE() << "saved to the device " << device;
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.Message(), "Unable to create file \"" + name + "\": \"" + reserved +
+                                 "\" is the name of a device, not of a file");
+    }
+  }
+  const std::string one = dir.Write("one.txt", "old");
+  const std::string two = (dir.Path() / "two.txt").string();
+  ASSERT_TRUE(CreateHardLinkW(os::WideName(two).c_str(), os::WideName(one).c_str(), nullptr));
+  SaveFile(one, "the new content");
+  EXPECT_EQ(test::ReadAll(two), "the new content");
+  const auto files = std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                   std::filesystem::directory_iterator());
+  EXPECT_EQ(files, 2);  // no backup left, and nothing made for the devices
+}
+
+// Run only as the child of the next test: saves over one file until it is killed.
+TEST(WindowsTest, DISABLED_SaveUntilKilled) {
+  const char* target = std::getenv("FENDREL_SAVE_UNTIL_KILLED");
+  if (!target) GTEST_SKIP();
+  const std::string fresh(16 << 20, 'N');
+  for (;;) SaveFile(target, fresh);
+}
+
+// A save killed while it writes leaves the old or the new file, and nothing beside it.
+TEST(WindowsTest, AKilledSaveLeavesNothingBehind) {
+  test::TempDir dir;
+  const std::string target = dir.Write("saved.txt", "old");
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  SetEnvironmentVariableW(L"FENDREL_SAVE_UNTIL_KILLED", os::WideName(target).c_str());
+  std::wstring command = L"\"" + std::wstring(self) +
+                         L"\" --gtest_also_run_disabled_tests "
+                         L"--gtest_filter=WindowsTest.DISABLED_SaveUntilKilled";
+  for (int kill = 0; kill < 8; ++kill) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;  // the child's output is of no interest
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &child));
+    Sleep(400 + 97 * kill);
+    TerminateProcess(child.hProcess, 1);
+    WaitForSingleObject(child.hProcess, INFINITE);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"saved.txt"});
+    const std::string now = test::ReadAll(target);
+    EXPECT_TRUE(now == "old" || now.size() == (16u << 20)) << now.size();
+  }
+  SetEnvironmentVariableW(L"FENDREL_SAVE_UNTIL_KILLED", nullptr);
 }
 
 }  // namespace
