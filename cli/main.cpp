@@ -22,9 +22,11 @@ constexpr const char* kUsage =
     "the archive's path as given, a backslash and the entry's name, then \"Total: \" and the\n"
     "number of entries. Control characters in names and paths are shown as their pictures from\n"
     "Unicode's Control Pictures block (a line feed as U+240A), so that every entry is one line;\n"
-    "--raw writes the names' bytes as they are. An archive that cannot be read is reported on\n"
-    "standard error and the next one is listed; the exit status is 1 if any failed or the\n"
-    "listing could not be written, 2 on wrong usage.\n";
+    "C1 controls, line separators and bidirectional controls by their code (\"<U+202E>\"), and\n"
+    "bytes that are not UTF-8 as U+FFFD. --raw writes the names' bytes as they are.\n"
+    "An archive that cannot be read is reported on standard error and the next one is\n"
+    "listed; the exit status is 1 if any failed or the listing could not be written, 2 on\n"
+    "wrong usage.\n";
 
 constexpr std::size_t kFlushAt = 1 << 20;
 

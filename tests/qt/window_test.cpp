@@ -274,18 +274,26 @@ class WindowTest : public QObject {
              Q(line1 + line2 + "Total: 2\r\n" + line1 + line2 + "Total: 2\r\n"));
   }
 
-  // Names that hold line breaks, an escape sequence or DEL stay one entry to a line.
+  // Names that hold line breaks, an escape sequence or DEL stay one entry to a line, and names
+  // with a line separator, a bidirectional override or raw C1 bytes look like what they are.
   void controlCharactersInNamesKeepOneEntryPerLine() {
     const std::string archive = WriteFile(
-        "ctl.zip", test::SimpleArchive({test::Named("a\nTotal: 999"), test::Named("b\rc"),
-                                        test::Named("\x1B]0;t\x07"), test::Named("d\x7F")}));
+        "ctl.zip",
+        test::SimpleArchive({test::Named("a\nTotal: 999"), test::Named("b\rc"),
+                             test::Named("\x1B]0;t\x07"), test::Named("d\x7F"),
+                             test::Named("r\u2028Total: 9"), test::Named("invoice_\u202Efdp.exe"),
+                             test::Named("\x9D"
+                                         "0;t\x9C")}));
     Choose(archive);
     Click(w->btnList);
-    QCOMPARE(w->MemoLines().Count(), 5);
+    QCOMPARE(w->MemoLines().Count(), 8);
     QCOMPARE(ViewText(), Q(archive) + QString::fromUtf8("\\a\u240ATotal: 999\n") + Q(archive) +
                              QString::fromUtf8("\\b\u240Dc\n") + Q(archive) +
                              QString::fromUtf8("\\\u241B]0;t\u2407\n") + Q(archive) +
-                             QString::fromUtf8("\\d\u2421\nTotal: 4\n"));
+                             QString::fromUtf8("\\d\u2421\n") + Q(archive) +
+                             QString::fromUtf8("\\r<U+2028>Total: 9\n") + Q(archive) +
+                             QString::fromUtf8("\\invoice_<U+202E>fdp.exe\n") + Q(archive) +
+                             QString::fromUtf8("\\\uFFFD0;t\uFFFD\nTotal: 7\n"));
   }
 
   void editsInTheViewAreSaved() {
