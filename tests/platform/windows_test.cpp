@@ -149,8 +149,9 @@ TEST(WindowsTest, DISABLED_SaveUntilKilled) {
   for (;;) SaveFile(target, fresh);
 }
 
-// A save killed while it writes leaves the old or the new file, and nothing beside it.
-TEST(WindowsTest, AKilledSaveLeavesNothingBehind) {
+// A save killed while it writes its new file leaves the old file and nothing beside it. The
+// kill waits until the new file is seen half written, so it always falls inside the write.
+TEST(WindowsTest, ASaveKilledWhileItWritesLeavesNothingBehind) {
   test::TempDir dir;
   const std::string target = dir.Write("saved.txt", "old");
   wchar_t self[MAX_PATH];
@@ -159,26 +160,45 @@ TEST(WindowsTest, AKilledSaveLeavesNothingBehind) {
   std::wstring command = L"\"" + std::wstring(self) +
                          L"\" --gtest_also_run_disabled_tests "
                          L"--gtest_filter=WindowsTest.DISABLED_SaveUntilKilled";
-  for (int kill = 0; kill < 8; ++kill) {
+  auto halfWritten = [&] {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path(), error)) {
+      if (entry.path().filename().string().rfind(".fendrel-", 0) != 0) continue;
+      const auto size = entry.file_size(error);
+      if (!error && size > 0 && size < (8u << 20)) return true;
+    }
+    return false;
+  };
+  int kills = 0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;  // the child's output is of no interest
     PROCESS_INFORMATION child{};
     ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &startup, &child));
-    Sleep(400 + 97 * kill);
+    bool caught = false;
+    for (int poll = 0; poll < 20000 && !caught; ++poll) {
+      caught = halfWritten();
+      if (!caught) Sleep(0);
+    }
     TerminateProcess(child.hProcess, 1);
     WaitForSingleObject(child.hProcess, INFINITE);
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
+    if (!caught) continue;
+    ++kills;
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
       files.push_back(entry.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"saved.txt"});
     const std::string now = test::ReadAll(target);
     EXPECT_TRUE(now == "old" || now.size() == (16u << 20)) << now.size();
+    for (const std::string& file : files)
+      if (file != "saved.txt") std::filesystem::remove(dir.Path() / file);
   }
   SetEnvironmentVariableW(L"FENDREL_SAVE_UNTIL_KILLED", nullptr);
+  EXPECT_GT(kills, 0) << "the new file was never seen half written";
 }
 
 }  // namespace
