@@ -9,7 +9,6 @@
 #include "platform/console.h"
 #include "platform/exceptions.h"
 #include "shell/listing.h"
-#include "zip/unzipper.h"
 
 namespace {
 
@@ -57,6 +56,23 @@ class TListingOutput {
   std::string buffer_;
 };
 
+// The listing's lines, one to a line of the output.
+class TOutputLines : public TListingLines {
+ public:
+  TOutputLines(TListingOutput& output, bool raw) : TListingLines(raw), output_(output) {}
+
+ protected:
+  bool Line(std::string_view line) override {
+    std::string& out = output_.Buffer();
+    out += line;
+    out += '\n';
+    return out.size() < kFlushAt || output_.Flush();
+  }
+
+ private:
+  TListingOutput& output_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,22 +104,11 @@ int main(int argc, char** argv) {
 
   os::SetStdoutBinary();
   TListingOutput output;
-  std::string& out = output.Buffer();
+  TOutputLines lines(output, raw);
   int status = 0;
   for (const std::string& archive : archives) {
     try {
-      TUnZipper reader;
-      reader.SetFileName(archive);
-      reader.Examine();
-      const TFullZipFileEntries& entries = reader.Entries();
-      const int count = entries.Count();
-      for (int i = 0; i < count; ++i) {
-        AppendListingLine(out, archive, entries[i].ArchiveFileName(), raw);
-        out += '\n';
-        if (out.size() >= kFlushAt && !output.Flush()) return 1;
-      }
-      out += TotalLine(count);
-      out += '\n';
+      if (!ListArchive(archive, lines)) return 1;
     } catch (const Exception& e) {
       if (!output.Finish()) return 1;
       // The message may hold the archive's path: its control characters are shown too.

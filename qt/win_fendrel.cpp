@@ -11,7 +11,6 @@
 #include <QToolButton>
 
 #include "qt/exception_carrier.h"
-#include "shell/commands.h"
 #include "shell/control_table.h"
 #include "ui_win_fendrel.h"
 
@@ -69,9 +68,9 @@ TfmWinFendrel::TfmWinFendrel(QWidget* parent)
   Notebook1 = ui_->Notebook1;
   Page2 = ui_->Page2;
   Panel1 = ui_->Panel1;
-  OpenDialog1 = MakeDialog(this, "OpenDialog1", openDialog_);
-  SaveDialog1 = MakeDialog(this, "SaveDialog1", saveDialog_);
-  memoLines_ = std::make_unique<TMemoLines>(Memo1->Editor());
+  OpenDialog1 = MakeDialog(this, "OpenDialog1", OpenDialogSettings());
+  SaveDialog1 = MakeDialog(this, "SaveDialog1", SaveDialogSettings());
+  AttachView(Memo1->Editor());
 
   RegisterResources();
   setWindowIcon(QIcon(QStringLiteral(":/icons/fendrel.png")));
@@ -168,23 +167,15 @@ std::optional<std::string> TfmWinFendrel::RunFileDialog(const TFileDialog& setti
 }
 
 void TfmWinFendrel::btnFileClick(QObject* /*Sender*/) {
-  ChooseFile(*this, openDialog_);
+  ChooseFile();
 }
 
 void TfmWinFendrel::btnListClick(QObject* /*Sender*/) {
-  ListFile(*this);
-}
-
-void TfmWinFendrel::LoadZipFileList() {
-  FillView(*this);
+  ListFile();
 }
 
 void TfmWinFendrel::btnSaveClick(QObject* /*Sender*/) {
-  SaveFile(*this, saveDialog_);
-}
-
-void TfmWinFendrel::SaveZipFileList() {
-  WriteView(*this, saveDialog_);
+  SaveFileAs();
 }
 
 }  // namespace fendrel

@@ -1,5 +1,5 @@
 // The main window, uWinFendrel, on Qt: the file row, the text view, and the three commands,
-// whose steps are the shell's.
+// whose steps are the shell's (TWindowCommands).
 #pragma once
 
 #include <QWidget>
@@ -8,9 +8,7 @@
 #include <string>
 
 #include "qt/memo.h"
-#include "shell/file_dialog.h"
-#include "shell/memo_lines.h"
-#include "shell/window_port.h"
+#include "shell/window_commands.h"
 
 class QFileDialog;
 class QFrame;
@@ -26,7 +24,7 @@ class TfmWinFendrel;
 
 namespace fendrel {
 
-class TfmWinFendrel : public QWidget, private TWindowPort {
+class TfmWinFendrel : public QWidget, public TWindowCommands {
  public:
   explicit TfmWinFendrel(QWidget* parent = nullptr);
   ~TfmWinFendrel() override;
@@ -47,16 +45,11 @@ class TfmWinFendrel : public QWidget, private TWindowPort {
   void btnFileClick(QObject* Sender);
   void btnListClick(QObject* Sender);
   void btnSaveClick(QObject* Sender);
-  void LoadZipFileList() override;
-  void SaveZipFileList() override;
-
-  TMemoLines& MemoLines() { return *memoLines_; }
 
  private:
-  // TWindowPort
+  // The commands' hooks.
   std::string PathText() const override;
   void SetPathText(const std::string& utf8) override;
-  TMemoLines& ViewLines() override { return *memoLines_; }
   void SwitchView(bool on) override;
   void SwitchCommands(bool on) override;
   std::optional<std::string> RunFileDialog(const TFileDialog& dialog) override;
@@ -64,9 +57,6 @@ class TfmWinFendrel : public QWidget, private TWindowPort {
   void BuildFromControlTable();
 
   std::unique_ptr<Ui::TfmWinFendrel> ui_;
-  std::unique_ptr<TMemoLines> memoLines_;
-  TFileDialog openDialog_ = TFileDialog::OpenDialog1();
-  TFileDialog saveDialog_ = TFileDialog::SaveDialog1();
 };
 
 // The one window.

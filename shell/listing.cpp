@@ -1,8 +1,10 @@
 #include "shell/listing.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/utf.h"
+#include "zip/unzipper.h"
 
 namespace fendrel {
 namespace {
@@ -71,15 +73,29 @@ void AppendListingLine(std::string& out, std::string_view archivePath, std::stri
   AppendVisible(out, name);
 }
 
-std::string ListingLine(std::string_view archivePath, std::string_view name) {
-  std::string line;
-  line.reserve(archivePath.size() + 1 + name.size());
-  AppendListingLine(line, archivePath, name);
-  return line;
-}
-
 std::string TotalLine(std::int64_t count) {
   return "Total: " + std::to_string(count);
+}
+
+bool ListArchive(const std::string& path, TListingSink& sink) {
+  auto reader = std::make_unique<TUnZipper>();
+  reader->SetFileName(path);
+  reader->Examine();
+  const TFullZipFileEntries& entries = reader->Entries();
+  const int count = entries.Count();
+  for (int i = 0; i < count; ++i)
+    if (!sink.Entry(reader->FileName(), entries[i])) return false;
+  return sink.Total(reader->FileName(), count);
+}
+
+bool TListingLines::Entry(std::string_view archivePath, const TZipFileEntry& entry) {
+  line_.clear();
+  AppendListingLine(line_, archivePath, entry.ArchiveFileName(), raw_);
+  return Line(line_);
+}
+
+bool TListingLines::Total(std::string_view /*archivePath*/, int count) {
+  return Line(TotalLine(count));
 }
 
 }  // namespace fendrel

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "zip/entries.h"
+
 namespace fendrel {
 
 // Text as it must look, one entry on one line, with nothing hidden or reordered: every C0
@@ -18,8 +20,38 @@ std::string VisibleText(std::string_view text);
 // The archive's path as given, "\" and the entry's name, both visible; raw keeps their bytes.
 void AppendListingLine(std::string& out, std::string_view archivePath, std::string_view name,
                        bool raw = false);
-std::string ListingLine(std::string_view archivePath, std::string_view name);
 // "Total: " and the number of entries.
 std::string TotalLine(std::int64_t count);
+
+// Where one listing goes: the view's lines, or one of fendrel-list's forms. Each call returns
+// false to end the listing there (its output failed).
+class TListingSink {
+ public:
+  virtual ~TListingSink() = default;
+  virtual bool Entry(std::string_view archivePath, const TZipFileEntry& entry) = 0;
+  virtual bool Total(std::string_view archivePath, int count) = 0;
+};
+
+// The listing of one archive, the same for the window and every form of fendrel-list: a reader
+// for the path examines the archive, each entry goes to the sink in the reader's order, then
+// the total, and the reader goes. Raises what the examination raises, before any entry. False
+// when the sink ended the listing.
+bool ListArchive(const std::string& path, TListingSink& sink);
+
+// A sink for the listing's lines as the window shows them: "PATH\NAME" for each entry, then
+// "Total: N". Raw keeps the bytes of the path and the names.
+class TListingLines : public TListingSink {
+ public:
+  explicit TListingLines(bool raw = false) : raw_(raw) {}
+  bool Entry(std::string_view archivePath, const TZipFileEntry& entry) final;
+  bool Total(std::string_view archivePath, int count) final;
+
+ protected:
+  virtual bool Line(std::string_view line) = 0;
+
+ private:
+  bool raw_;
+  std::string line_;
+};
 
 }  // namespace fendrel

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "shell/commands.h"
 #include "shell/control_table.h"
 #include "win32/containers.h"
 #include "win32/memo.h"
@@ -87,7 +86,7 @@ TfmWinFendrel::TfmWinFendrel(HINSTANCE instance)
   SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
   SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
   BuildFromControlTable(instance);
-  memoLines_ = std::make_unique<TMemoLines>(memo_->Editor());
+  AttachView(memo_->Editor());
   Arrange();
 }
 
@@ -227,23 +226,15 @@ LRESULT TfmWinFendrel::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- The commands, the shell's steps ----------------------------------------------------
 
 void TfmWinFendrel::btnFileClick(HWND /*Sender*/) {
-  ChooseFile(*this, OpenDialog1);
+  ChooseFile();
 }
 
 void TfmWinFendrel::btnListClick(HWND /*Sender*/) {
-  ListFile(*this);
-}
-
-void TfmWinFendrel::LoadZipFileList() {
-  FillView(*this);
+  ListFile();
 }
 
 void TfmWinFendrel::btnSaveClick(HWND /*Sender*/) {
-  SaveFile(*this, SaveDialog1);
-}
-
-void TfmWinFendrel::SaveZipFileList() {
-  WriteView(*this, SaveDialog1);
+  SaveFileAs();
 }
 
 // ---- What the commands need of the window -----------------------------------------------

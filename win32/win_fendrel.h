@@ -9,15 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "shell/file_dialog.h"
-#include "shell/memo_lines.h"
-#include "shell/window_port.h"
+#include "shell/window_commands.h"
 
 namespace fendrel {
 
 class TMemoView;
 
-class TfmWinFendrel : public TWindowPort {
+class TfmWinFendrel : public TWindowCommands {
  public:
   static constexpr const wchar_t* kClassName = L"TfmWinFendrel";
   static void Register(HINSTANCE instance);
@@ -40,17 +38,15 @@ class TfmWinFendrel : public TWindowPort {
   HWND Notebook1 = nullptr;
   HWND Page2 = nullptr;
   HWND Panel1 = nullptr;
-  TFileDialog OpenDialog1 = TFileDialog::OpenDialog1();
-  TFileDialog SaveDialog1 = TFileDialog::SaveDialog1();
+  // The common dialogs are made anew each time they run; these are their settings.
+  TFileDialog& OpenDialog1 = OpenDialogSettings();
+  TFileDialog& SaveDialog1 = SaveDialogSettings();
 
   void btnFileClick(HWND Sender);
   void btnListClick(HWND Sender);
   void btnSaveClick(HWND Sender);
-  void LoadZipFileList() override;
-  void SaveZipFileList() override;
 
   TMemoView& MemoView() { return *memo_; }
-  TMemoLines& MemoLines() { return *memoLines_; }
 
  private:
   template <class Owner>
@@ -59,10 +55,9 @@ class TfmWinFendrel : public TWindowPort {
   void BuildFromControlTable(HINSTANCE instance);
   void Arrange();
 
-  // TWindowPort
+  // The commands' hooks.
   std::string PathText() const override;
   void SetPathText(const std::string& utf8) override;
-  TMemoLines& ViewLines() override { return *memoLines_; }
   void SwitchView(bool on) override;
   void SwitchCommands(bool on) override;
   std::optional<std::string> RunFileDialog(const TFileDialog& dialog) override;
@@ -74,7 +69,6 @@ class TfmWinFendrel : public TWindowPort {
   HICON smallIcon_ = nullptr;
   HWND focusBeforeDeactivation_ = nullptr;
   std::unique_ptr<TMemoView> memo_;
-  std::unique_ptr<TMemoLines> memoLines_;
 };
 
 // The one window.

@@ -37,11 +37,21 @@ TEST(FileNamesTest, ExtractFileDirAndTemporaryNames) {
 // Windows opens its devices for these names in every folder, with any extension.
 TEST(FileNamesTest, ReservedDeviceNames) {
   const std::pair<const char*, const char*> cases[] = {
-      {"AUX.txt", "AUX"},      {"C:\\data\\aux", "AUX"},   {"com1.tar.gz", "COM1"},
-      {"Lpt9", "LPT9"},        {"NUL", "NUL"},             {"conin$.txt", "CONIN$"},
-      {"CONOUT$", "CONOUT$"},  {"prn .txt", "PRN"},        {"d/Con", "CON"},
-      {"COM0", ""},            {"COM10", ""},              {"auxiliary.txt", ""},
-      {"AUX\\file.txt", ""},   {"my.aux", ""},             {"LPT", ""},
+      {"AUX.txt", "AUX"},
+      {"C:\\data\\aux", "AUX"},
+      {"com1.tar.gz", "COM1"},
+      {"Lpt9", "LPT9"},
+      {"NUL", "NUL"},
+      {"conin$.txt", "CONIN$"},
+      {"CONOUT$", "CONOUT$"},
+      {"prn .txt", "PRN"},
+      {"d/Con", "CON"},
+      {"COM0", ""},
+      {"COM10", ""},
+      {"auxiliary.txt", ""},
+      {"AUX\\file.txt", ""},
+      {"my.aux", ""},
+      {"LPT", ""},
   };
   for (auto [path, device] : cases) EXPECT_EQ(ReservedDeviceName(path), device) << path;
 }

@@ -1,16 +1,13 @@
 // The window's commands over a window without a toolkit: the steps, the states they leave, and
 // what survives a failure. The real windows run the same code; their own tests drive the
 // toolkit's controls and dialogs.
-#include "shell/commands.h"
+#include "shell/window_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 
 #include "platform/exceptions.h"
-#include "shell/file_dialog.h"
-#include "shell/memo_lines.h"
-#include "shell/window_port.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/fake_editor_host.h"
 #include "tests/support/temp_file.h"
@@ -19,11 +16,12 @@
 namespace fendrel {
 namespace {
 
-class TFakeWindow : public TWindowPort, public test::TEditorFixture {
+class TFakeWindow : public test::TEditorFixture, public TWindowCommands {
  public:
+  TFakeWindow() { AttachView(editor); }
+
   std::string PathText() const override { return path; }
   void SetPathText(const std::string& utf8) override { path = utf8; }
-  TMemoLines& ViewLines() override { return lines; }
   void SwitchView(bool on) override { viewOn = on; }
   void SwitchCommands(bool on) override { commandsOn = on; }
   std::optional<std::string> RunFileDialog(const TFileDialog& dialog) override {
@@ -32,28 +30,23 @@ class TFakeWindow : public TWindowPort, public test::TEditorFixture {
     answers.pop_front();
     return answer;
   }
-  void LoadZipFileList() override { FillView(*this); }
-  void SaveZipFileList() override { WriteView(*this, saveDialog); }
 
   std::string path;
-  TMemoLines lines{editor};
   bool viewOn = false;
   bool commandsOn = false;
   std::deque<std::optional<std::string>> answers;  // what the next dialogs return
   std::vector<std::string> foldersOpenedIn;
-  TFileDialog openDialog = TFileDialog::OpenDialog1();
-  TFileDialog saveDialog = TFileDialog::SaveDialog1();
 };
 
 class CommandsTest : public ::testing::Test {
  protected:
   void Choose(const std::optional<std::string>& answer) {
     w.answers.push_back(answer);
-    ChooseFile(w, w.openDialog);
+    w.ChooseFile();
   }
   void Save(const std::string& target) {
     w.answers.push_back(target);
-    SaveFile(w, w.saveDialog);
+    w.SaveFileAs();
   }
 
   test::TempDir dir;
@@ -70,12 +63,12 @@ TEST_F(CommandsTest, ChoosingAndCancellingSetTheStates) {
   Choose(archive);
   EXPECT_TRUE(w.commandsOn && w.viewOn);
   EXPECT_EQ(w.path, archive);
-  ListFile(w);
+  w.ListFile();
   Choose(std::nullopt);  // off again; the path and the view stay
   EXPECT_FALSE(w.commandsOn || w.viewOn);
-  EXPECT_EQ(w.lines.Count(), 2);
+  EXPECT_EQ(w.MemoLines().Count(), 2);
   Choose(archive);  // the same file again clears the view
-  EXPECT_EQ(w.lines.Count(), 0);
+  EXPECT_EQ(w.MemoLines().Count(), 0);
   // The dialog opens where the file it returned last was.
   EXPECT_EQ(w.foldersOpenedIn,
             (std::vector<std::string>{"", "", dir.Path().string(), dir.Path().string()}));
@@ -85,22 +78,22 @@ TEST_F(CommandsTest, ListAppendsEntriesAndTotalOrLoadsText) {
   const std::string archive =
       dir.Write("two.zip", test::SimpleArchive({test::Named("docs/"), test::Named("docs\\r.txt")}));
   w.path = archive;
-  ListFile(w);
-  ListFile(w);
+  w.ListFile();
+  w.ListFile();
   const std::string run = archive + "\\docs/\n" + archive + "\\docs/r.txt\nTotal: 2\n";
-  EXPECT_EQ(w.lines.Text(), run + run);
-  EXPECT_EQ(w.lines.Count(), 6);
+  EXPECT_EQ(w.MemoLines().Text(), run + run);
+  EXPECT_EQ(w.MemoLines().Count(), 6);
   EXPECT_TRUE(w.viewOn);
 
   // A name that is not exactly ".zip" is text, which replaces the view.
   w.path = dir.Write("text.ZIP", "one\r\ntwo");
-  ListFile(w);
-  EXPECT_EQ(w.lines.Text(), "one\ntwo");
+  w.ListFile();
+  EXPECT_EQ(w.MemoLines().Text(), "one\ntwo");
   // A missing file or a folder: nothing happens.
   for (const std::string& nothing : {(dir.Path() / "gone.zip").string(), dir.Path().string()}) {
     w.path = nothing;
-    ListFile(w);
-    EXPECT_EQ(w.lines.Text(), "one\ntwo");
+    w.ListFile();
+    EXPECT_EQ(w.MemoLines().Text(), "one\ntwo");
   }
 }
 
@@ -110,26 +103,26 @@ TEST_F(CommandsTest, SaveListsAnEmptyViewFirstAndWritesNothingWhenThatFails) {
   const std::string saved = (dir.Path() / "f.txt").string();
   Save(saved);
   EXPECT_EQ(test::ReadAll(saved), archive + "\\f\r\nTotal: 1\r\n");
-  EXPECT_EQ(w.lines.Text(), archive + "\\f\nTotal: 1\n");
+  EXPECT_EQ(w.MemoLines().Text(), archive + "\\f\nTotal: 1\n");
 
   w.answers.push_back(std::nullopt);  // cancelled: nothing happens
-  SaveFile(w, w.saveDialog);
-  EXPECT_EQ(w.saveDialog.FileName(), saved);
+  w.SaveFileAs();
+  EXPECT_EQ(w.SaveDialogSettings().FileName(), saved);
 
-  w.lines.Clear();
+  w.MemoLines().Clear();
   w.path = dir.Write("corrupt.zip", std::string(100, 'x'));
   const std::string never = (dir.Path() / "never.txt").string();
   EXPECT_THROW(Save(never), EZipError);
   EXPECT_FALSE(std::filesystem::exists(never));
-  EXPECT_EQ(w.lines.Count(), 0);
+  EXPECT_EQ(w.MemoLines().Count(), 0);
   EXPECT_EQ(w.foldersOpenedIn.back(), dir.Path().string());
 }
 
 TEST_F(CommandsTest, Utf16TextKeepsItsEncodingForLaterListings) {
   w.path = dir.Write("utf16.txt", std::string("\xFF\xFEh\0\n\0", 6));
-  ListFile(w);
+  w.ListFile();
   w.path = dir.Write("u.zip", test::SimpleArchive({test::Named("a")}));
-  ListFile(w);
+  w.ListFile();
   const std::string saved = (dir.Path() / "out.txt").string();
   Save(saved);
   EXPECT_EQ(test::ReadAll(saved).substr(0, 8), std::string("\xFF\xFEh\0\r\0\n\0", 8));

@@ -10,11 +10,18 @@
 namespace fendrel {
 namespace {
 
+std::string ListingLine(std::string_view archivePath, std::string_view name, bool raw = false) {
+  std::string line;
+  AppendListingLine(line, archivePath, name, raw);
+  return line;
+}
+
 TEST(ListingTest, PathBackslashNameAndTotal) {
   EXPECT_EQ(ListingLine("C:\\data\\a.zip", "docs/readme.txt"), "C:\\data\\a.zip\\docs/readme.txt");
   EXPECT_EQ(TotalLine(0), "Total: 0");
   // One entry, one line: control characters in the path or the name show as their pictures.
   EXPECT_EQ(ListingLine("a\nb.zip", "x\r\ny"), "a\u240Ab.zip\\x\u240D\u240Ay");
+  EXPECT_EQ(ListingLine("a\nb.zip", "x\xFF", true), "a\nb.zip\\x\xFF");  // raw: the bytes
   EXPECT_EQ(TotalLine(1234567), "Total: 1234567");
 }
 

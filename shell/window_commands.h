@@ -1,0 +1,67 @@
+// The command side of the main window, the same over every toolkit: the two file dialogs'
+// settings, the view's lines, and the steps of "...", List and Save TXT, two of them under the
+// window's own method names (LoadZipFileList, SaveZipFileList). Each window derives from it,
+// calls the steps from its click handlers, and implements the hooks below for its toolkit.
+// Failures are exceptions, shown by the window's error dialog; nothing here catches them.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/file_dialog.h"
+#include "shell/memo_lines.h"
+
+namespace fendrel {
+
+class TEditor;
+
+class TWindowCommands {
+ public:
+  TWindowCommands();
+  virtual ~TWindowCommands();
+  TWindowCommands(const TWindowCommands&) = delete;
+  TWindowCommands& operator=(const TWindowCommands&) = delete;
+
+  // "...": choose a file; the view is cleared and the commands switched on, or all switched
+  // off when the dialog is cancelled.
+  void ChooseFile();
+  // List: the existence test (nothing happens when it fails), the open-and-close check, then
+  // LoadZipFileList.
+  void ListFile();
+  // The archive's listing appended to the view, or a file that is not a ".zip" loaded as text
+  // in place of the view's; the view is switched on.
+  void LoadZipFileList();
+  // Save TXT: the save dialog, then SaveZipFileList.
+  void SaveFileAs();
+  // An empty view is filled first; the view's lines are written to the file the save dialog
+  // returned.
+  void SaveZipFileList();
+
+  TMemoLines& MemoLines() { return *lines_; }
+  TFileDialog& OpenDialogSettings() { return openDialog_; }
+  TFileDialog& SaveDialogSettings() { return saveDialog_; }
+
+ protected:
+  // The window's view, once the window has made it.
+  void AttachView(TEditor& view);
+
+  // The text of Edit1, as UTF-8, read afresh each time.
+  virtual std::string PathText() const = 0;
+  virtual void SetPathText(const std::string& utf8) = 0;
+  // The text view and its container, as one.
+  virtual void SwitchView(bool on) = 0;
+  // btnList, then btnSave.
+  virtual void SwitchCommands(bool on) = 0;
+  // Runs the dialog modally: the full path of the file chosen, or nothing when cancelled.
+  virtual std::optional<std::string> RunFileDialog(const TFileDialog& dialog) = 0;
+
+ private:
+  std::optional<std::string> Run(TFileDialog& dialog);
+
+  TFileDialog openDialog_ = TFileDialog::OpenDialog1();
+  TFileDialog saveDialog_ = TFileDialog::SaveDialog1();
+  std::unique_ptr<TMemoLines> lines_;
+};
+
+}  // namespace fendrel
