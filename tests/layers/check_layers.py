@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""The layering rule, read from the includes.
+
+platform/ <- zip/, editor/ <- shell/ <- qt/, win32/, cli/: an include may only run down this
+line or stay in its own folder, and no Qt or Windows header reaches platform/ (its *_win32
+files aside), zip/, editor/ or shell/.
+
+Usage: check_layers.py ROOT      checks the tree at ROOT; exit 1 and one line per fault
+       check_layers.py --self-test  shows that planted faults are caught
+"""
+import pathlib
+import re
+import sys
+import tempfile
+
+# What each folder may include besides itself.
+BELOW = {
+    "platform": set(),
+    "zip": {"platform"},
+    "editor": {"platform"},
+    "shell": {"zip", "editor", "platform"},
+    "qt": {"shell", "zip", "editor", "platform"},
+    "win32": {"shell", "zip", "editor", "platform"},
+    "cli": {"shell", "zip", "editor", "platform"},
+}
+CORE = {"platform", "zip", "editor", "shell"}
+# Folders of the tree that no program code may include.
+OTHERS = {"tests", "bench", "fuzz", "resources", "scripts"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+WINDOWS_HEADERS = {"windows.h", "commdlg.h", "commctrl.h", "shellapi.h", "shlobj.h", "ole2.h",
+                   "oleacc.h", "objbase.h", "uiautomation.h", "uxtheme.h", "dwmapi.h", "io.h"}
+
+
+def toolkit_header(name):
+    base = name.split("/")[-1]
+    if base.lower() in WINDOWS_HEADERS or re.match(r"^win[a-z0-9_]*\.h$", base.lower()):
+        return "a Windows header"
+    if re.match(r"^Q[A-Z]\w*$", base) or name.startswith(("QtCore/", "QtGui/", "QtWidgets/")):
+        return "a Qt header"
+    return None
+
+
+def faults(root):
+    root = pathlib.Path(root)
+    found = []
+    for folder in BELOW:
+        for path in sorted((root / folder).rglob("*")):
+            if path.suffix not in (".cpp", ".h") or not path.is_file():
+                continue
+            relative = path.relative_to(root).as_posix()
+            windows_file = folder == "platform" and path.stem.endswith("_win32")
+            for number, text in enumerate(path.read_text(errors="replace").splitlines(), 1):
+                match = INCLUDE.match(text)
+                if not match:
+                    continue
+                name = match.group(2)
+                where = f"{relative}:{number}: {name}"
+                kind = toolkit_header(name) if match.group(1) == "<" else None
+                if kind and folder in CORE and not windows_file:
+                    found.append(f"{where}: {kind} in {folder}/, which builds without a toolkit")
+                    continue
+                target = name.split("/")[0] if "/" in name else None
+                if target in OTHERS:
+                    found.append(f"{where}: {folder}/ may not include {target}/")
+                elif target in BELOW and target != folder and target not in BELOW[folder]:
+                    found.append(f"{where}: runs up or sideways, {folder}/ -> {target}/")
+    return found
+
+
+def self_test():
+    planted = {
+        "zip/reader.cpp": '#include "shell/listing.h"\n',
+        "zip/records.h": '#include "editor/document.h"\n',
+        "editor/view.h": "#include <QWidget>\n",
+        "shell/commands.cpp": "#include <windows.h>\n",
+        "shell/form.cpp": '#include "qt/memo.h"\n',
+        "platform/file_posix.cpp": '#include "tests/support/temp_file.h"\n',
+        "qt/window.cpp": '#include "win32/memo.h"\n',
+    }
+    allowed = {
+        "platform/os_file_win32.cpp": "#include <windows.h>\n",
+        "shell/listing.cpp": '#include "zip/unzipper.h"\n#include "platform/utf.h"\n',
+        "shell/window_commands.cpp": '#include "shell/window_commands.h"\n',
+        "qt/memo.cpp": '#include <QWidget>\n#include "editor/editor.h"\n',
+        "win32/memo.cpp": '#include <windows.h>\n#include "shell/listing.h"\n',
+        "cli/main.cpp": '#include "shell/listing.h"\n#include <vector>\n',
+    }
+    with tempfile.TemporaryDirectory() as tree:
+        for name, text in {**planted, **allowed}.items():
+            path = pathlib.Path(tree) / name
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text)
+        caught = faults(tree)
+    missed = [name for name in planted if not any(f.startswith(name + ":") for f in caught)]
+    wrong = [f for f in caught if f.split(":")[0] in allowed]
+    for name in missed:
+        print(f"self-test: the planted fault in {name} was not caught")
+    for fault in wrong:
+        print(f"self-test: an allowed include was taken for a fault: {fault}")
+    print(f"self-test: {len(planted) - len(missed)} of {len(planted)} planted faults caught")
+    return 1 if missed or wrong else 0
+
+
+def main():
+    if sys.argv[1:] == ["--self-test"]:
+        return self_test()
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    found = faults(sys.argv[1])
+    for fault in found:
+        print(fault)
+    print(f"layers: {len(found)} includes run the wrong way" if found else
+          "layers: every include runs down the layers")
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
