@@ -16,14 +16,17 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "qt/application.h"
 #include "qt/win_fendrel.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/temp_file.h"
+#include "tests/support/window_scenarios.h"
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -94,6 +97,85 @@ void AnswerErrorDialog(QString* caption, QString* text) {
   });
 }
 
+// Watches for a modal dialog of type Dialog while it lives, and acts on the first one shown.
+template <class Dialog>
+class TModalWatch {
+ public:
+  explicit TModalWatch(std::function<void(Dialog*)> action) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, action] {
+      auto* modal = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+      if (!modal || !modal->isVisible()) return;
+      timer_.stop();
+      action(modal);
+    });
+    timer_.start(10);
+  }
+
+ private:
+  QTimer timer_;
+};
+
+// The Qt window driven through the scenario table, with real clicks and the real dialogs.
+class TQtDriver : public test::TWindowDriver {
+ public:
+  explicit TQtDriver(TfmWinFendrel& window) : w_(window) {}
+
+  void TypePath(const std::string& utf8) override { w_.Edit1->setText(Q(utf8)); }
+  std::string PathText() override { return w_.Edit1->text().toStdString(); }
+  void AnswerFileDialog(const std::optional<std::string>& name) override {
+    answers_.push_back(name);
+  }
+  std::string Click(test::TButton which) override {
+    QAbstractButton* button = w_.btnSave;
+    if (which == test::TButton::kFile) button = w_.btnFile;
+    if (which == test::TButton::kList) button = w_.btnList;
+    std::unique_ptr<TModalWatch<QFileDialog>> dialog;
+    const bool asks = which != test::TButton::kList && button->isEnabled();
+    if (asks && !answers_.empty()) {
+      dialog = std::make_unique<TModalWatch<QFileDialog>>(
+          [name = answers_.front()](QFileDialog* d) { Answer(d, name); });
+      answers_.pop_front();
+    }
+    QString text;
+    TModalWatch<QMessageBox> error([&text](QMessageBox* box) {
+      text = box->text();
+      QTest::keyClick(box, Qt::Key_Escape);  // Escape acts as OK
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return text.toStdString();
+  }
+  test::TStates States() override {
+    return {w_.btnList->isEnabled(), w_.btnSave->isEnabled(),
+            w_.Memo1->isEnabled() && w_.Notebook1->isEnabled()};
+  }
+  std::string ViewText() override { return w_.Memo1->toPlainText().toStdString(); }
+  bool AllAnswered() const { return answers_.empty(); }
+
+ private:
+  // A full path is confirmed once the dialog shows it as its selection; a bare name goes into
+  // the folder the dialog shows.
+  static void Answer(QFileDialog* dialog, const std::optional<std::string>& name) {
+    if (!name) {
+      dialog->reject();
+      return;
+    }
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString typed = Q(*name);
+    const bool bare = !typed.contains(QLatin1Char('/'));
+    // While the folder loads, the dialog may put its last selection back into the name box.
+    for (int tries = 0; tries < 200; ++tries) {
+      edit->setText(typed);
+      QTest::qWait(bare ? 50 : 5);
+      if (bare || dialog->selectedFiles().value(0) == QFileInfo(typed).absoluteFilePath()) break;
+    }
+    static_cast<QDialog*>(dialog)->accept();  // virtual: the file dialog's own checks run
+    if (dialog->isVisible()) dialog->reject();
+  }
+
+  TfmWinFendrel& w_;
+  std::deque<std::optional<std::string>> answers_;
+};
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -130,6 +212,24 @@ class WindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
   }
   void cleanup() { w.reset(); }
+
+  // The scenarios every window runs.
+  void scenarioTable_data() {
+    QTest::addColumn<int>("index");
+    int index = 0;
+    for (const test::TScenario& scenario : test::WindowScenarios())
+      QTest::newRow(scenario.name) << index++;
+  }
+  void scenarioTable() {
+    QFETCH(int, index);
+    const test::TScenario scenario = test::WindowScenarios()[static_cast<std::size_t>(index)];
+    test::TempDir dir;
+    TQtDriver driver(*w);
+    const std::vector<std::string> failures = test::RunScenario(driver, scenario, dir.Path());
+    for (const std::string& failure : failures) qWarning("%s", failure.c_str());
+    QVERIFY2(failures.empty(), "the scenario's expectations above failed");
+    QVERIFY2(driver.AllAnswered(), "a dialog answer was never asked for");
+  }
 
   void layoutCaptionsAndFilters() {
     QCOMPARE(w->windowTitle(), QStringLiteral("Fendrel - List files in a .zip Package"));
@@ -180,42 +280,6 @@ class WindowTest : public QObject {
     QCOMPARE(w->btnList->pos(), listAt);
   }
 
-  void choosingAndCancellingSetTheStates() {
-    const std::string archive = WriteFile("states.zip", test::SimpleArchive({test::Named("a")}));
-    QVERIFY(!w->btnList->isEnabled() && !w->btnSave->isEnabled() && !ViewOn());
-    QVERIFY(w->Memo1->testAttribute(Qt::WA_ForceDisabled) == false);  // own flag on at start
-
-    // Cancel right after start: all stays off; typed text stays.
-    QTest::keyClicks(w->Edit1, "typed by hand");
-    AnswerFileDialog({}, false);
-    Click(w->btnFile);
-    QVERIFY(!w->btnList->isEnabled() && !w->btnSave->isEnabled() && !ViewOn());
-    QCOMPARE(w->Edit1->text(), QStringLiteral("typed by hand"));
-
-    Choose(archive);
-    QCOMPARE(w->Edit1->text(), Q(archive));
-    QVERIFY(w->btnList->isEnabled() && w->btnSave->isEnabled() && ViewOn());
-    Click(w->btnList);
-    QVERIFY(!ViewText().isEmpty());
-
-    // Cancel after a choice: off again, path and view kept.
-    AnswerFileDialog({}, false);
-    Click(w->btnFile);
-    QVERIFY(!w->btnList->isEnabled() && !w->btnSave->isEnabled() && !ViewOn());
-    QCOMPARE(w->Edit1->text(), Q(archive));
-    QVERIFY(!ViewText().isEmpty());
-
-    // Confirming again, the same file, clears the view; a name that does not exist is taken.
-    Choose(archive);
-    QVERIFY(ViewText().isEmpty() && ViewOn());
-    const std::string missing = (g_dir / "not-there.zip").string();
-    Choose(missing);
-    QCOMPARE(w->Edit1->text(), Q(missing));
-    QVERIFY(w->btnList->isEnabled());
-    Click(w->btnList);  // nothing happens
-    QVERIFY(ViewText().isEmpty());
-  }
-
   // Typing a name brings up the dialog's completion list; confirming with Return must not leave
   // it open over the window.
   void typedNameLeavesNoCompletionListBehind() {
@@ -257,45 +321,6 @@ class WindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), w->Edit1);
   }
 
-  void listTwiceAndSave() {
-    const std::string archive = WriteFile(
-        "two.zip", test::SimpleArchive({test::Named("docs/"), test::Named("docs\\readme.txt")}));
-    Choose(archive);
-    Click(w->btnList);
-    Click(w->btnList);
-    const QString run = Q(archive) + "\\docs/\n" + Q(archive) + "\\docs/readme.txt\nTotal: 2\n";
-    QCOMPARE(ViewText(), run + run);
-    QCOMPARE(w->MemoLines().Count(), 6);
-
-    const std::string saved = (g_dir / "two.txt").string();
-    SaveAs(saved);
-    const std::string line1 = archive + "\\docs/\r\n", line2 = archive + "\\docs/readme.txt\r\n";
-    QCOMPARE(Q(test::ReadAll(saved)),
-             Q(line1 + line2 + "Total: 2\r\n" + line1 + line2 + "Total: 2\r\n"));
-  }
-
-  // Names that hold line breaks, an escape sequence or DEL stay one entry to a line, and names
-  // with a line separator, a bidirectional override or raw C1 bytes look like what they are.
-  void controlCharactersInNamesKeepOneEntryPerLine() {
-    const std::string archive = WriteFile(
-        "ctl.zip",
-        test::SimpleArchive({test::Named("a\nTotal: 999"), test::Named("b\rc"),
-                             test::Named("\x1B]0;t\x07"), test::Named("d\x7F"),
-                             test::Named("r\u2028Total: 9"), test::Named("invoice_\u202Efdp.exe"),
-                             test::Named("\x9D"
-                                         "0;t\x9C")}));
-    Choose(archive);
-    Click(w->btnList);
-    QCOMPARE(w->MemoLines().Count(), 8);
-    QCOMPARE(ViewText(), Q(archive) + QString::fromUtf8("\\a\u240ATotal: 999\n") + Q(archive) +
-                             QString::fromUtf8("\\b\u240Dc\n") + Q(archive) +
-                             QString::fromUtf8("\\\u241B]0;t\u2407\n") + Q(archive) +
-                             QString::fromUtf8("\\d\u2421\n") + Q(archive) +
-                             QString::fromUtf8("\\r<U+2028>Total: 9\n") + Q(archive) +
-                             QString::fromUtf8("\\invoice_<U+202E>fdp.exe\n") + Q(archive) +
-                             QString::fromUtf8("\\\uFFFD0;t\uFFFD\nTotal: 7\n"));
-  }
-
   void editsInTheViewAreSaved() {
     const std::string archive = WriteFile("edit.zip", test::SimpleArchive({test::Named("a.txt")}));
     Choose(archive);
@@ -310,91 +335,6 @@ class WindowTest : public QObject {
     const std::string saved = (g_dir / "edited.txt").string();
     SaveAs(saved);
     QCOMPARE(Q(test::ReadAll(saved)), Q(archive + "\\a.tx\r\nTotal: 1\r\ntyped\r\n"));
-  }
-
-  void emptyArchiveAndTextFiles() {
-    const std::string empty = WriteFile("empty.zip", test::EndRecord({}));
-    Choose(empty);
-    Click(w->btnList);
-    QCOMPARE(ViewText(), QStringLiteral("Total: 0\n"));
-
-    // Text replaces the view; LF, CR and CR LF each end a line.
-    struct Case {
-      const char* name;
-      std::string bytes;
-    };
-    for (const Case& c : {Case{"lf.txt", "one\ntwo"}, Case{"cr.txt", "one\rtwo"},
-                          Case{"crlf.ZIP", "one\r\ntwo"}, Case{".zip", "one\ntwo"}}) {
-      w->Edit1->setText(Q(WriteFile(c.name, c.bytes)));
-      Click(w->btnList);
-      QCOMPARE(ViewText(), QStringLiteral("one\ntwo"));
-      QCOMPARE(w->MemoLines().Count(), 2);
-    }
-    // A listing after text without a final break starts on a new line.
-    w->Edit1->setText(Q(empty));
-    Click(w->btnList);
-    QCOMPARE(ViewText(), QStringLiteral("one\ntwo\nTotal: 0\n"));
-    const std::string saved = (g_dir / "lines.txt").string();
-    SaveAs(saved);
-    QCOMPARE(test::ReadAll(saved), std::string("one\r\ntwo\r\nTotal: 0\r\n"));
-  }
-
-  void utf16RoundTripAndLaterListings() {
-    const std::string utf16("\xFE\xFF\0h\0\xE9\0\n\0x", 10);  // big-endian "hé", LF, "x"
-    Choose(WriteFile("utf16.txt", utf16));
-    Click(w->btnList);
-    QCOMPARE(ViewText(), QString::fromUtf8("h\xC3\xA9\nx"));
-    const std::string saved = (g_dir / "utf16-out.txt").string();
-    SaveAs(saved);
-    QCOMPARE(test::ReadAll(saved), std::string("\xFE\xFF\0h\0\xE9\0\r\0\n\0x\0\r\0\n", 16));
-
-    // An archive listed afterwards is still saved as UTF-16 with its mark...
-    const std::string archive = WriteFile("u.zip", test::SimpleArchive({test::Named("a")}));
-    Choose(archive);
-    Click(w->btnList);
-    const std::string saved2 = (g_dir / "utf16-listing.txt").string();
-    SaveAs(saved2);
-    QCOMPARE(test::ReadAll(saved2).substr(0, 4), std::string("\xFE\xFF\0/", 4));
-    // ...until a file without a mark is loaded.
-    w->Edit1->setText(Q(WriteFile("plain.txt", "p")));
-    Click(w->btnList);
-    const std::string saved3 = (g_dir / "plain-out.txt").string();
-    SaveAs(saved3);
-    QCOMPARE(test::ReadAll(saved3), std::string("p\r\n"));
-  }
-
-  void saveRightAfterChoosingListsFirst() {
-    const std::string archive = WriteFile("first.zip", test::SimpleArchive({test::Named("f")}));
-    Choose(archive);
-    const std::string saved = (g_dir / "first.txt").string();
-    SaveAs(saved);
-    QCOMPARE(test::ReadAll(saved), archive + "\\f\r\nTotal: 1\r\n");
-    QCOMPARE(ViewText(), Q(archive) + "\\f\nTotal: 1\n");
-  }
-
-  // A full path typed into a dialog counts as much as a file found by browsing: the dialog
-  // opens in its folder the next time, where a bare name then goes.
-  void dialogsReopenInTheFolderOfATypedPath() {
-    fs::create_directory(g_dir / "typed");
-    const std::string first = (g_dir / "typed" / "first.zip").string();
-    WriteFile("typed/first.zip", test::SimpleArchive({test::Named("1")}));
-    WriteFile("typed/second.zip", test::SimpleArchive({test::Named("2")}));
-    auto typeBareName = [](const QString& name) {
-      WhenModalOpens<QFileDialog>([name](QFileDialog* dialog) {
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
-        QTest::qWait(50);
-        static_cast<QDialog*>(dialog)->accept();
-      });
-    };
-    Choose(first);
-    typeBareName(QStringLiteral("second.zip"));
-    Click(w->btnFile);
-    QCOMPARE(w->Edit1->text(), Q((g_dir / "typed" / "second.zip").string()));
-
-    SaveAs((g_dir / "typed" / "out1.txt").string());
-    typeBareName(QStringLiteral("out2.txt"));
-    Click(w->btnSave);
-    QVERIFY(fs::exists(g_dir / "typed" / "out2.txt"));
   }
 
   void saveAsksBeforeReplacingAFile() {
@@ -419,17 +359,6 @@ class WindowTest : public QObject {
     Click(w->btnSave);
     QVERIFY(asked);
     QCOMPARE(test::ReadAll(archive), before);
-  }
-
-  void missingFolderAndBrokenLinkDoNothing() {
-    Choose(WriteFile("x.zip", test::SimpleArchive({})));
-    fs::create_directory(g_dir / "folder.zip");
-    fs::create_symlink(g_dir / "gone.zip", g_dir / "broken.zip");
-    for (const fs::path& p : {g_dir / "missing.zip", g_dir / "folder.zip", g_dir / "broken.zip"}) {
-      w->Edit1->setText(Q(p.string()));
-      Click(w->btnList);
-      QVERIFY(ViewText().isEmpty());
-    }
   }
 
   void errorDialogForCorruptArchiveAndFailedOpen() {

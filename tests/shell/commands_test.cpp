@@ -8,9 +8,11 @@
 #include <deque>
 
 #include "platform/exceptions.h"
+#include "shell/error_text.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/fake_editor_host.h"
 #include "tests/support/temp_file.h"
+#include "tests/support/window_scenarios.h"
 #include "zip/zip_error.h"
 
 namespace fendrel {
@@ -24,10 +26,14 @@ class TFakeWindow : public test::TEditorFixture, public TWindowCommands {
   void SetPathText(const std::string& utf8) override { path = utf8; }
   void SwitchView(bool on) override { viewOn = on; }
   void SwitchCommands(bool on) override { commandsOn = on; }
+  // A bare name goes into the folder the dialog opens in, as the system's dialogs take it.
   std::optional<std::string> RunFileDialog(const TFileDialog& dialog) override {
     foldersOpenedIn.push_back(dialog.InitialFolder());
     std::optional<std::string> answer = answers.front();
     answers.pop_front();
+    if (answer && !dialog.InitialFolder().empty() &&
+        answer->find_first_of("/\\") == std::string::npos)
+      answer = (std::filesystem::path(dialog.InitialFolder()) / *answer).string();
     return answer;
   }
 
@@ -37,6 +43,45 @@ class TFakeWindow : public test::TEditorFixture, public TWindowCommands {
   std::deque<std::optional<std::string>> answers;  // what the next dialogs return
   std::vector<std::string> foldersOpenedIn;
 };
+
+// The window without a toolkit, driven through the scenario table: a button that is off does
+// nothing, and an exception is what the error dialog would show.
+class TFakeDriver : public test::TWindowDriver {
+ public:
+  explicit TFakeDriver(TFakeWindow& window) : w_(window) {}
+  void TypePath(const std::string& utf8) override { w_.path = utf8; }
+  std::string PathText() override { return w_.path; }
+  void AnswerFileDialog(const std::optional<std::string>& name) override {
+    w_.answers.push_back(name);
+  }
+  std::string Click(test::TButton button) override {
+    try {
+      if (button == test::TButton::kFile) w_.ChooseFile();
+      if (button == test::TButton::kList && w_.commandsOn) w_.ListFile();
+      if (button == test::TButton::kSave && w_.commandsOn) w_.SaveFileAs();
+    } catch (const Exception& e) {
+      return ErrorDialogText(e.Message());
+    }
+    return {};
+  }
+  test::TStates States() override { return {w_.commandsOn, w_.commandsOn, w_.viewOn}; }
+  std::string ViewText() override { return w_.MemoLines().Text(); }
+
+ private:
+  TFakeWindow& w_;
+};
+
+TEST(WindowScenariosTest, TheWindowWithoutAToolkitRunsEveryScenario) {
+  for (const test::TScenario& scenario : test::WindowScenarios()) {
+    SCOPED_TRACE(scenario.name);
+    test::TempDir dir;
+    TFakeWindow window;
+    TFakeDriver driver(window);
+    for (const std::string& failure : test::RunScenario(driver, scenario, dir.Path()))
+      ADD_FAILURE() << failure;
+    EXPECT_TRUE(window.answers.empty()) << "a dialog answer was never asked for";
+  }
+}
 
 class CommandsTest : public ::testing::Test {
  protected:
@@ -53,79 +98,23 @@ class CommandsTest : public ::testing::Test {
   TFakeWindow w;
 };
 
-TEST_F(CommandsTest, ChoosingAndCancellingSetTheStates) {
+// What the table does not show: where each dialog opens, and that a cancel changes nothing.
+TEST_F(CommandsTest, DialogsOpenWhereTheirLastFileWasAndACancelChangesNothing) {
   const std::string archive = dir.Write("a.zip", test::SimpleArchive({test::Named("x")}));
-  w.path = "typed by hand";
   Choose(std::nullopt);
-  EXPECT_FALSE(w.commandsOn || w.viewOn);
-  EXPECT_EQ(w.path, "typed by hand");
-
   Choose(archive);
-  EXPECT_TRUE(w.commandsOn && w.viewOn);
-  EXPECT_EQ(w.path, archive);
-  w.ListFile();
-  Choose(std::nullopt);  // off again; the path and the view stay
-  EXPECT_FALSE(w.commandsOn || w.viewOn);
-  EXPECT_EQ(w.MemoLines().Count(), 2);
-  Choose(archive);  // the same file again clears the view
-  EXPECT_EQ(w.MemoLines().Count(), 0);
-  // The dialog opens where the file it returned last was.
+  Choose(std::nullopt);
+  Choose(archive);
   EXPECT_EQ(w.foldersOpenedIn,
             (std::vector<std::string>{"", "", dir.Path().string(), dir.Path().string()}));
-}
 
-TEST_F(CommandsTest, ListAppendsEntriesAndTotalOrLoadsText) {
-  const std::string archive =
-      dir.Write("two.zip", test::SimpleArchive({test::Named("docs/"), test::Named("docs\\r.txt")}));
-  w.path = archive;
-  w.ListFile();
-  w.ListFile();
-  const std::string run = archive + "\\docs/\n" + archive + "\\docs/r.txt\nTotal: 2\n";
-  EXPECT_EQ(w.MemoLines().Text(), run + run);
-  EXPECT_EQ(w.MemoLines().Count(), 6);
-  EXPECT_TRUE(w.viewOn);
-
-  // A name that is not exactly ".zip" is text, which replaces the view.
-  w.path = dir.Write("text.ZIP", "one\r\ntwo");
-  w.ListFile();
-  EXPECT_EQ(w.MemoLines().Text(), "one\ntwo");
-  // A missing file or a folder: nothing happens.
-  for (const std::string& nothing : {(dir.Path() / "gone.zip").string(), dir.Path().string()}) {
-    w.path = nothing;
-    w.ListFile();
-    EXPECT_EQ(w.MemoLines().Text(), "one\ntwo");
-  }
-}
-
-TEST_F(CommandsTest, SaveListsAnEmptyViewFirstAndWritesNothingWhenThatFails) {
-  const std::string archive = dir.Write("f.zip", test::SimpleArchive({test::Named("f")}));
-  w.path = archive;
   const std::string saved = (dir.Path() / "f.txt").string();
   Save(saved);
-  EXPECT_EQ(test::ReadAll(saved), archive + "\\f\r\nTotal: 1\r\n");
-  EXPECT_EQ(w.MemoLines().Text(), archive + "\\f\nTotal: 1\n");
-
-  w.answers.push_back(std::nullopt);  // cancelled: nothing happens
+  w.answers.push_back(std::nullopt);
   w.SaveFileAs();
   EXPECT_EQ(w.SaveDialogSettings().FileName(), saved);
-
-  w.MemoLines().Clear();
-  w.path = dir.Write("corrupt.zip", std::string(100, 'x'));
-  const std::string never = (dir.Path() / "never.txt").string();
-  EXPECT_THROW(Save(never), EZipError);
-  EXPECT_FALSE(std::filesystem::exists(never));
-  EXPECT_EQ(w.MemoLines().Count(), 0);
   EXPECT_EQ(w.foldersOpenedIn.back(), dir.Path().string());
-}
-
-TEST_F(CommandsTest, Utf16TextKeepsItsEncodingForLaterListings) {
-  w.path = dir.Write("utf16.txt", std::string("\xFF\xFEh\0\n\0", 6));
-  w.ListFile();
-  w.path = dir.Write("u.zip", test::SimpleArchive({test::Named("a")}));
-  w.ListFile();
-  const std::string saved = (dir.Path() / "out.txt").string();
-  Save(saved);
-  EXPECT_EQ(test::ReadAll(saved).substr(0, 8), std::string("\xFF\xFEh\0\r\0\n\0", 8));
+  EXPECT_EQ(w.MemoLines().Text(), archive + "\\x\nTotal: 1\n");
 }
 
 }  // namespace

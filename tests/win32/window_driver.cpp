@@ -114,6 +114,10 @@ std::size_t AnswersWaiting() {
   return g_answers.size();
 }
 
+void ForgetAnswers() {
+  g_answers.clear();
+}
+
 void StartWatchdog(int seconds) {
   std::thread([seconds] {
     Sleep(static_cast<DWORD>(seconds) * 1000);

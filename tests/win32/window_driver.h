@@ -32,6 +32,8 @@ void WhenDialogOpens(const std::wstring& caption, std::function<void(HWND dialog
 void AnswerFileDialog(const std::wstring& caption, const std::wstring& name, bool confirm = true);
 // How many answers are still waiting for their dialog.
 std::size_t AnswersWaiting();
+// Forgets the answers still waiting: for a dialog that may come or not.
+void ForgetAnswers();
 
 // Ends the process with a report if the test has not finished within seconds.
 void StartWatchdog(int seconds);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "shell/listing.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/temp_file.h"
+#include "tests/support/window_scenarios.h"
 #include "tests/win32/window_driver.h"
 #include "win32/memo.h"
 #include "win32/resource_ids.h"
@@ -86,6 +88,67 @@ class Win32WindowTest : public ::testing::Test {
   TempDir dir_;
   std::unique_ptr<TfmWinFendrel> window_;
 };
+
+// The Windows window driven through the scenario table, with clicks that respect the enabled
+// chain, the system's common dialogs and the error dialog.
+class TWin32Driver : public TWindowDriver {
+ public:
+  explicit TWin32Driver(TfmWinFendrel& window) : w_(window) {}
+
+  void TypePath(const std::string& utf8) override { SetWindowTextW(w_.Edit1, Wide(utf8).c_str()); }
+  std::string PathText() override { return Narrow(TextOf(w_.Edit1)); }
+  void AnswerFileDialog(const std::optional<std::string>& name) override {
+    answers_.push_back(name);
+  }
+  std::string Click(TButton which) override {
+    HWND button = which == TButton::kFile   ? w_.btnFile
+                  : which == TButton::kList ? w_.btnList
+                                            : w_.btnSave;
+    const bool asks = which != TButton::kList && IsWindowEnabled(button);
+    const bool answered = asks && !answers_.empty();
+    if (answered) {
+      const std::optional<std::string> name = answers_.front();
+      answers_.pop_front();
+      test::AnswerFileDialog(which == TButton::kFile ? kOpenTitle : kSaveTitle,
+                             name ? Wide(*name) : std::wstring(), name.has_value());
+    }
+    std::wstring text;
+    WhenDialogOpens(ProgramName(), [&text](HWND dialog) {
+      text = TextOf(GetDlgItem(dialog, IDC_ERROR_TEXT));
+      PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);  // Escape acts as OK
+    });
+    test::Click(button);
+    Pump(w_.Handle());
+    // The file dialog's answer goes first; the error dialog's waits behind it, and may never
+    // be asked for.
+    EXPECT_LE(AnswersWaiting(), 1u) << "the file dialog never came";
+    ForgetAnswers();
+    return Narrow(text);
+  }
+  TStates States() override {
+    return {IsWindowEnabled(w_.btnList) != FALSE, IsWindowEnabled(w_.btnSave) != FALSE,
+            IsWindowEnabled(w_.Memo1) && IsWindowEnabled(w_.Notebook1)};
+  }
+  std::string ViewText() override { return w_.MemoView().Editor().Text(); }
+  bool AllAnswered() const { return answers_.empty(); }
+
+ private:
+  TfmWinFendrel& w_;
+  std::deque<std::optional<std::string>> answers_;
+};
+
+TEST_F(Win32WindowTest, EveryScenario) {
+  for (const TScenario& scenario : WindowScenarios()) {
+    SCOPED_TRACE(scenario.name);
+    TearDown();
+    SetUp();
+    TempDir dir;
+    TWin32Driver driver(W());
+    for (const std::string& failure : RunScenario(driver, scenario, dir.Path()))
+      ADD_FAILURE() << failure;
+    EXPECT_TRUE(driver.AllAnswered()) << "a dialog answer was never asked for";
+  }
+}
 
 RECT ClientOf(HWND w) {
   RECT r{};
@@ -176,55 +239,10 @@ TEST_F(Win32WindowTest, CaptionsStatesAndTabOrder) {
   EXPECT_NE(GetFocus(), W().btnFile);
 }
 
-TEST_F(Win32WindowTest, ChoosingAndCancellingSetTheStates) {
-  const std::string archive = dir_.Write("states.zip", SimpleArchive({Named("a")}));
-  SetWindowTextW(W().Edit1, L"typed by hand");
-  AnswerFileDialog(kOpenTitle, L"", false);
-  ASSERT_TRUE(Clicked(W().btnFile));
-  EXPECT_FALSE(IsWindowEnabled(W().btnList) || ViewOn());
-  EXPECT_EQ(TextOf(W().Edit1), L"typed by hand");
-  EXPECT_FALSE(Clicked(W().btnList));  // off: the click does nothing
-
-  Choose(archive);
-  EXPECT_EQ(TextOf(W().Edit1), Wide(archive));
-  EXPECT_TRUE(IsWindowEnabled(W().btnList) && IsWindowEnabled(W().btnSave) && ViewOn());
+// The common dialog adds no extension of its own.
+TEST_F(Win32WindowTest, ANameWithoutAnExtensionIsSavedAsTyped) {
+  Choose(dir_.Write("plain.txt", "p"));
   ASSERT_TRUE(Clicked(W().btnList));
-  EXPECT_FALSE(ViewText().empty());
-
-  AnswerFileDialog(kOpenTitle, L"", false);  // off again; the path and the view stay
-  ASSERT_TRUE(Clicked(W().btnFile));
-  EXPECT_FALSE(IsWindowEnabled(W().btnList) || IsWindowEnabled(W().btnSave) || ViewOn());
-  EXPECT_EQ(TextOf(W().Edit1), Wide(archive));
-  EXPECT_FALSE(ViewText().empty());
-  Choose(archive);  // the same file again clears the view
-  EXPECT_TRUE(ViewText().empty() && ViewOn());
-}
-
-TEST_F(Win32WindowTest, ListTwiceAndSaveTheSameBytesAsTheLinuxWindow) {
-  const std::string archive =
-      dir_.Write("two.zip", SimpleArchive({Named("docs/"), Named("docs\\readme.txt")}));
-  Choose(archive);
-  ASSERT_TRUE(Clicked(W().btnList));
-  ASSERT_TRUE(Clicked(W().btnList));
-  const std::string run = archive + "\\docs/\n" + archive + "\\docs/readme.txt\nTotal: 2\n";
-  EXPECT_EQ(ViewText(), run + run);
-  EXPECT_EQ(W().MemoLines().Count(), 6);
-
-  const std::string saved = (dir_.Path() / "two.txt").string();
-  SaveAs(saved);
-  const std::string line1 = archive + "\\docs/\r\n", line2 = archive + "\\docs/readme.txt\r\n";
-  EXPECT_EQ(ReadAll(saved), line1 + line2 + "Total: 2\r\n" + line1 + line2 + "Total: 2\r\n");
-}
-
-TEST_F(Win32WindowTest, Utf16TextLoadedAndSaved) {
-  const std::string utf16("\xFE\xFF\0h\0\xE9\0\n\0x", 10);  // big-endian "hé", LF, "x"
-  Choose(dir_.Write("utf16.txt", utf16));
-  ASSERT_TRUE(Clicked(W().btnList));
-  EXPECT_EQ(ViewText(), "h\xC3\xA9\nx");
-  const std::string saved = (dir_.Path() / "utf16-out.txt").string();
-  SaveAs(saved);
-  EXPECT_EQ(ReadAll(saved), std::string("\xFE\xFF\0h\0\xE9\0\r\0\n\0x\0\r\0\n", 16));
-  // A name typed without an extension is taken as typed.
   const fs::path bare = dir_.Path() / "no-extension";
   SaveAs(bare.string());
   EXPECT_TRUE(fs::exists(bare));
