@@ -214,6 +214,7 @@ void ReplaceWithNewFile(const TSavePlace& place, const struct stat* old, std::st
 
 }  // namespace
 
+// The save that keeps the old file: see Decisions in README.md.
 void SaveFile(const std::string& utf8Name, std::string_view bytes) {
   const TSavePlace place = OpenPlace(utf8Name, FollowLinks(utf8Name));
   struct stat st {};

@@ -51,6 +51,7 @@ void DeleteOnClose(THandle file, bool remove) {
 
 }  // namespace
 
+// The save that keeps the old file: see Decisions in README.md.
 void SaveFile(const std::string& utf8Name, std::string_view bytes) {
   // Windows opens the device for such a name in any folder: a save would vanish into it.
   const std::string device = ReservedDeviceName(utf8Name);

@@ -45,7 +45,8 @@ QFileDialog* MakeDialog(QWidget* owner, const char* name, const TFileDialog& set
   dialog->setObjectName(QString::fromLatin1(name));
   dialog->setAcceptMode(settings.Kind() == TFileDialog::TKind::kOpen ? QFileDialog::AcceptOpen
                                                                      : QFileDialog::AcceptSave);
-  // Any name is returned as typed, whether the file exists or not.
+  // Any name is returned as typed, whether the file exists or not. The save dialog keeps Qt's
+  // replace question: see Decisions in README.md.
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setViewMode(QFileDialog::Detail);

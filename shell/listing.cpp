@@ -32,6 +32,7 @@ void AppendCodeName(std::string& out, char32_t c) {
 
 }  // namespace
 
+// Names shown as they are: see Decisions in README.md.
 void AppendVisible(std::string& out, std::string_view text) {
   if (std::all_of(text.begin(), text.end(), IsPlain)) {
     out += text;

@@ -284,7 +284,7 @@ std::optional<std::string> TfmWinFendrel::RunFileDialog(const TFileDialog& dialo
   ofn.lpstrTitle = title.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   const bool open = dialog.Kind() == TFileDialog::TKind::kOpen;
-  if (!open) ofn.Flags |= OFN_OVERWRITEPROMPT;
+  if (!open) ofn.Flags |= OFN_OVERWRITEPROMPT;  // the replace question: see Decisions in README.md
   const BOOL chosen = open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
   if (!chosen) return std::nullopt;
   return Narrow(name.data());

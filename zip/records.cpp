@@ -70,6 +70,7 @@ ExtraFieldHeader ExtraFieldHeader::Decode(const std::uint8_t* p) {
   return r;
 }
 
+// Read by the fields the header marks: see Decisions in README.md.
 Zip64ExtendedInfo Zip64ExtendedInfo::Decode(const CentralFileHeader& header,
                                             const std::uint8_t* data, std::size_t dataSize) {
   Zip64ExtendedInfo r;

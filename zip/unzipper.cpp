@@ -76,6 +76,7 @@ TUnZipper::EndRecords TUnZipper::LocateEndRecords() {
       records.endRecord.CommentLength != 0)
     SearchEndRecord(size, records);
   if (!records.found) return EndRecords{};
+  // An end record at offset 0 is an empty archive, not a corrupt one: see Decisions in README.md.
 
   // A ZIP64 locator can only stand in the 20 bytes right before the end record.
   if (records.endRecordPosition < static_cast<std::int64_t>(Zip64EndLocator::kSize)) return records;
@@ -171,7 +172,8 @@ void TUnZipper::ReadCentralDirectory() {
       const std::uint8_t* area = directory.Take(header.ExtraFieldLength);
       ReadExtraFields(entry, header, nameCopy_, area, header.ExtraFieldLength);
     }
-    // The next header follows the declared lengths, whatever the extra blocks claimed.
+    // The next header follows the declared lengths, whatever the extra blocks claimed (see
+    // Decisions in README.md).
     headerStart += static_cast<std::int64_t>(CentralFileHeader::kSize) + header.FileNameLength +
                    header.ExtraFieldLength + header.FileCommentLength;
   }
