@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 
+#include "editor/context_menu.h"
 #include "qt/exception_carrier.h"
 #include "qt/memo.h"
 
@@ -160,20 +161,15 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  auto add = [&](const QString& text, bool enabled, std::function<void()> command) {
-    QAction* action = menu.addAction(text, this, TExceptionCarrier::Guarded(std::move(command)));
-    action->setEnabled(enabled);
-  };
-  const bool selection = editor_.HasSelection();
-  add(tr("&Undo"), editor_.CanUndo(), [this] { editor_.Undo(); });
-  add(tr("&Redo"), editor_.CanRedo(), [this] { editor_.Redo(); });
-  menu.addSeparator();
-  add(tr("Cu&t"), selection, [this] { editor_.Cut(); });
-  add(tr("&Copy"), selection, [this] { editor_.Copy(); });
-  add(tr("&Paste"), !QGuiApplication::clipboard()->text().isEmpty(), [this] { editor_.Paste(); });
-  add(tr("Delete"), selection, [this] { editor_.ReplaceSelection({}); });
-  menu.addSeparator();
-  add(tr("Select All"), true, [this] { editor_.SelectAll(); });
+  const bool clipboardHasText = !QGuiApplication::clipboard()->text().isEmpty();
+  for (const TMenuItem& item : ContextMenuItems()) {
+    if (item.separatorBefore) menu.addSeparator();
+    const TMenuCommand command = item.command;
+    QAction* action = menu.addAction(
+        QString::fromUtf8(item.caption), this,
+        TExceptionCarrier::Guarded([this, command] { RunMenuCommand(editor_, command); }));
+    action->setEnabled(IsMenuCommandOn(editor_, command, clipboardHasText));
+  }
   menu.exec(event->globalPos());
 }
 

@@ -5,6 +5,7 @@
 #include <imm.h>
 #include <windowsx.h>
 
+#include "editor/context_menu.h"
 #include "win32/memo.h"
 #include "win32/memo_accessible.h"
 #include "win32/memo_messages.h"
@@ -16,8 +17,6 @@ namespace {
 bool Down(int key) {
   return GetKeyState(key) < 0;
 }
-
-enum TMenuCommand : UINT { kUndo = 1, kCut, kCopy, kPaste, kDelete, kSelectAll };
 
 }  // namespace
 
@@ -272,7 +271,7 @@ void TMemoView::Wheel(int delta) {
   UpdateCaret();
 }
 
-// The standard edit box's menu.
+// The view's menu, from the shared table.
 void TMemoView::ContextMenu(LPARAM at) {
   POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
   if (point.x == -1 && point.y == -1) {  // from the keyboard: at the caret
@@ -280,42 +279,20 @@ void TMemoView::ContextMenu(LPARAM at) {
     point = {caret.x, caret.y + caret.height};
     ClientToScreen(hwnd_, &point);
   }
-  const bool selection = editor_.HasSelection();
+  const bool clipboardHasText = IsClipboardFormatAvailable(CF_UNICODETEXT) != 0;
   HMENU menu = CreatePopupMenu();
-  auto add = [menu](UINT id, const wchar_t* text, bool on) {
-    AppendMenuW(menu, MF_STRING | (on ? MF_ENABLED : MF_GRAYED), id, text);
-  };
-  add(kUndo, L"&Undo", editor_.CanUndo());
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  add(kCut, L"Cu&t", selection);
-  add(kCopy, L"&Copy", selection);
-  add(kPaste, L"&Paste", IsClipboardFormatAvailable(CF_UNICODETEXT) != 0);
-  add(kDelete, L"&Delete", selection);
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  add(kSelectAll, L"Select &All", true);
+  const std::span<const TMenuItem> items = ContextMenuItems();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].separatorBefore) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    const bool on = IsMenuCommandOn(editor_, items[i].command, clipboardHasText);
+    AppendMenuW(menu, MF_STRING | (on ? MF_ENABLED : MF_GRAYED), i + 1,
+                Wide(items[i].caption).c_str());
+  }
+  // The item's place in the table, plus one: zero is the menu closed without a choice.
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, 0, hwnd_, nullptr));
   DestroyMenu(menu);
-  switch (chosen) {
-    case kUndo:
-      editor_.Undo();
-      break;
-    case kCut:
-      editor_.Cut();
-      break;
-    case kCopy:
-      editor_.Copy();
-      break;
-    case kPaste:
-      editor_.Paste();
-      break;
-    case kDelete:
-      editor_.ReplaceSelection({});
-      break;
-    case kSelectAll:
-      editor_.SelectAll();
-      break;
-  }
+  if (chosen > 0 && chosen <= items.size()) RunMenuCommand(editor_, items[chosen - 1].command);
 }
 
 }  // namespace fendrel

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "editor/context_menu.h"
 #include "platform/utf.h"
 #include "tests/support/fake_editor_host.h"
 
@@ -103,6 +104,24 @@ TEST_F(EditorTest, SelectionCopyCutAndPaste) {
   EXPECT_EQ(Selected(), Text());
   editor.Type(u"z");
   EXPECT_EQ(Text(), "z");
+}
+
+// The context menu's items follow the model's state, and each runs its command.
+TEST_F(EditorTest, ContextMenuItemsFollowTheState) {
+  editor.SetText("one two");
+  auto on = [&](TMenuCommand command) { return IsMenuCommandOn(editor, command, false); };
+  EXPECT_FALSE(on(TMenuCommand::kUndo) || on(TMenuCommand::kRedo) || on(TMenuCommand::kCut) ||
+               on(TMenuCommand::kCopy) || on(TMenuCommand::kDelete) || on(TMenuCommand::kPaste));
+  EXPECT_TRUE(on(TMenuCommand::kSelectAll));
+  EXPECT_TRUE(IsMenuCommandOn(editor, TMenuCommand::kPaste, true));
+  RunMenuCommand(editor, TMenuCommand::kSelectAll);
+  EXPECT_TRUE(on(TMenuCommand::kCut) && on(TMenuCommand::kCopy) && on(TMenuCommand::kDelete));
+  RunMenuCommand(editor, TMenuCommand::kDelete);
+  EXPECT_EQ(Text(), "");
+  EXPECT_TRUE(on(TMenuCommand::kUndo));
+  RunMenuCommand(editor, TMenuCommand::kUndo);
+  EXPECT_EQ(Text(), "one two");
+  EXPECT_TRUE(on(TMenuCommand::kRedo));
 }
 
 TEST_F(EditorTest, UndoAndRedo) {
