@@ -1,11 +1,9 @@
 #include "qt/application.h"
 
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdlib>
 
-#include "platform/exceptions.h"
 #include "qt/exception_carrier.h"
 #include "qt/win_fendrel.h"
 #include "shell/error_text.h"
@@ -25,19 +23,15 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     const bool handled = QApplication::notify(receiver, event);
     TExceptionCarrier::Raise();
     return handled;
-  } catch (const Exception& e) {
-    ShowException(QString::fromStdString(e.Message()));
-  } catch (const std::exception& e) {
-    ShowException(QString::fromUtf8(e.what()));
   } catch (...) {
-    ShowException(QStringLiteral("Unknown error"));
+    ShowException(QString::fromStdString(CurrentFailureMessage()));
   }
   return true;
 }
 
 void TApplication::ShowException(const QString& message) {
-  // The caption is the program file's name without its extension.
-  const QString caption = QFileInfo(applicationFilePath()).completeBaseName();
+  const QString caption =
+      QString::fromStdString(ErrorDialogCaption(applicationFilePath().toStdString()));
   // Over the main window, as its child: the window the focus was in may be gone by now (a file
   // dialog), and a dialog without an owner is placed wherever the window manager likes.
   QWidget* owner = fmWinFendrel && fmWinFendrel->isVisible() ? fmWinFendrel : activeWindow();

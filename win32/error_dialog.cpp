@@ -10,13 +10,10 @@
 namespace fendrel {
 namespace {
 
-// The program file's name without its extension.
 std::wstring ProgramName() {
   wchar_t path[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring name = path;
-  name = name.substr(name.find_last_of(L"\\/") + 1);
-  return name.substr(0, name.rfind(L'.'));
+  return Wide(ErrorDialogCaption(Narrow(path)));
 }
 
 RECT WindowRect(HWND window) {

@@ -1,9 +1,7 @@
 // Guarded's body, kept apart so error_dialog.h reads as its interface.
 #pragma once
 
-#include <exception>
-
-#include "platform/exceptions.h"
+#include "shell/error_text.h"
 
 namespace fendrel {
 
@@ -11,12 +9,8 @@ template <class Handler>
 void Guarded(HWND owner, Handler&& handler) {
   try {
     handler();
-  } catch (const Exception& e) {
-    ShowErrorDialog(owner, e.Message());
-  } catch (const std::exception& e) {
-    ShowErrorDialog(owner, e.what());
   } catch (...) {
-    ShowErrorDialog(owner, "Unknown error");
+    ShowErrorDialog(owner, CurrentFailureMessage());
   }
 }
 

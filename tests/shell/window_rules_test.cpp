@@ -2,10 +2,13 @@
 // filters, and the control table.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "shell/control_table.h"
 #include "shell/error_text.h"
 #include "shell/file_dialog.h"
 #include "shell/listing.h"
+#include "zip/zip_error.h"
 
 namespace fendrel {
 namespace {
@@ -47,6 +50,30 @@ TEST(ListingTest, NamesShowAsTheyAre) {
       {"\u2027\u202F\u2065\u206A", "\u2027\u202F\u2065\u206A"},  // their neighbours stay
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(VisibleText(text), shown) << text;
+}
+
+TEST(ErrorTextTest, CaptionIsTheProgramFileWithoutItsExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Program Files\\Fendrel\\fendrel.exe", "fendrel"},
+      {"/usr/bin/fendrel", "fendrel"},
+      {"/opt/x/fendrel.test.bin", "fendrel.test"},
+      {"fendrel_gui_tests", "fendrel_gui_tests"},
+  };
+  for (auto [path, caption] : cases) EXPECT_EQ(ErrorDialogCaption(path), caption) << path;
+}
+
+TEST(ErrorTextTest, FailureMessagesOfEveryKind) {
+  auto messageOf = [](auto raise) {
+    try {
+      raise();
+    } catch (...) {
+      return CurrentFailureMessage();
+    }
+    return std::string("nothing raised");
+  };
+  EXPECT_EQ(messageOf([] { throw EZipError("Corrupt ZIP file a.zip"); }), "Corrupt ZIP file a.zip");
+  EXPECT_EQ(messageOf([] { throw std::runtime_error("library text"); }), "library text");
+  EXPECT_EQ(messageOf([] { throw 42; }), "Unknown error");
 }
 
 TEST(ErrorTextTest, FullStopThenTheTwoChoices) {
