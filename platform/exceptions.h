@@ -48,8 +48,4 @@ class EOutOfMemory : public Exception {
   using Exception::Exception;
 };
 
-// Stream messages shared by every stream.
-inline constexpr const char* kSReadError = "Stream read error";
-inline constexpr const char* kSWriteError = "Stream write error";
-
 }  // namespace fendrel

@@ -14,11 +14,6 @@
 
 namespace fendrel {
 
-inline constexpr const char* kSFCreateErrorEx = "Unable to create file \"%s\": %s";
-// A write in place that failed and could not be undone: the old bytes are in the backup named.
-inline constexpr const char* kSWriteErrorOldKeptEx =
-    "Stream write error; the old content is kept in \"%s\"";
-
 // Raises EFCreateError "Unable to create file "%s": %s" with the system's text when the file
 // cannot be made or may not be written (also when no room is left for a new file or a backup:
 // nothing is written then), and EWriteError "Stream write error" when the bytes cannot all be

@@ -11,6 +11,7 @@
 #include "platform/file_save_posix.h"
 #include "platform/format.h"
 #include "platform/in_place_write.h"
+#include "platform/messages.h"
 
 namespace fendrel::save {
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/file_save_win32.h"
 #include "platform/format.h"
 #include "platform/in_place_write.h"
+#include "platform/messages.h"
 #include "platform/os_file.h"
 #include "platform/utf.h"
 #include "platform/win32_names.h"

@@ -11,6 +11,7 @@
 #include "platform/file_save.h"
 #include "platform/file_save_posix.h"
 #include "platform/format.h"
+#include "platform/messages.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
 

@@ -6,6 +6,7 @@
 #include "platform/file_save.h"
 #include "platform/file_save_win32.h"
 #include "platform/format.h"
+#include "platform/messages.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
 #include "platform/win32_names.h"

@@ -1,6 +1,7 @@
 #include "platform/handle_stream.h"
 
 #include "platform/exceptions.h"
+#include "platform/messages.h"
 #include "platform/os_file.h"
 
 namespace fendrel {

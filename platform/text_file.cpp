@@ -8,16 +8,13 @@
 #include "platform/format.h"
 #include "platform/handle_stream.h"
 #include "platform/line_breaks.h"
+#include "platform/messages.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
 #include "platform/utf.h"
 
 namespace fendrel {
 namespace {
-
-constexpr const char* kSFOpenErrorEx = "Unable to open file \"%s\": %s";
-constexpr const char* kSOutOfMemoryFileEx =
-    "Out of memory: \"%s\" holds %d bytes, more than can be loaded as text";
 
 bool StartsWith(const std::string& bytes, std::string_view mark) {
   return bytes.compare(0, mark.size(), mark) == 0;

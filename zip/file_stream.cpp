@@ -1,6 +1,7 @@
 #include "zip/file_stream.h"
 
 #include "platform/format.h"
+#include "platform/messages.h"
 #include "platform/os_file.h"
 #include "zip/long_path.h"
 #include "zip/zip_error.h"

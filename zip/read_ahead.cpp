@@ -1,6 +1,7 @@
 #include "zip/read_ahead.h"
 
 #include "platform/exceptions.h"
+#include "platform/messages.h"
 
 namespace fendrel {
 

@@ -17,6 +17,5 @@ inline constexpr const char* kSZipSplitUnsupported =
     "A central directory split over multiple disks is unsupported.";
 inline constexpr const char* kSZipTooManyEntries =
     "Encountered %d file entries; maximum supported is %d.";
-inline constexpr const char* kSFOpenError = "Unable to open file \"%s\"";
 
 }  // namespace fendrel
