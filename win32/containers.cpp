@@ -5,6 +5,9 @@
 namespace fendrel {
 namespace {
 
+// The window property that marks a container drawn with a raised edge.
+constexpr const wchar_t* kRaisedEdge = L"Fendrel.RaisedEdge";
+
 LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
@@ -16,8 +19,7 @@ LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      // The panel stands out from the window by a raised edge.
-      if (GetWindowLongPtrW(hwnd, GWLP_USERDATA) == 1) {
+      if (GetPropW(hwnd, kRaisedEdge)) {
         RECT r{};
         GetClientRect(hwnd, &r);
         DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
@@ -25,6 +27,9 @@ LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       EndPaint(hwnd, &ps);
       return 0;
     }
+    case WM_NCDESTROY:
+      RemovePropW(hwnd, kRaisedEdge);
+      break;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -54,6 +59,10 @@ void Register(HINSTANCE instance, const wchar_t* name, HBRUSH background) {
 void RegisterContainers(HINSTANCE instance) {
   Register(instance, kPanelClass, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   Register(instance, kNotebookClass, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+}
+
+void GiveRaisedEdge(HWND container) {
+  SetPropW(container, kRaisedEdge, reinterpret_cast<HANDLE>(1));
 }
 
 void KeepFocusAway(HWND button) {

@@ -10,6 +10,8 @@ inline constexpr const wchar_t* kPanelClass = L"FendrelPanel";
 inline constexpr const wchar_t* kNotebookClass = L"FendrelNotebook";
 
 void RegisterContainers(HINSTANCE instance);
+// The container stands out from the window by a raised edge, as the panel does.
+void GiveRaisedEdge(HWND container);
 // A button that never takes the focus, as a speed button: the focus stays where it was.
 void KeepFocusAway(HWND button);
 

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "shell/control_table.h"
@@ -103,7 +104,8 @@ TfmWinFendrel::~TfmWinFendrel() {
 
 // Each control as the table has it, created in the table's order, which is the tab order.
 void TfmWinFendrel::BuildFromControlTable(HINSTANCE instance) {
-  std::map<std::string, HWND> made{{"fmWinFendrel", hwnd_}};
+  std::map<std::string, HWND>& made = controls_;
+  made = {{"fmWinFendrel", hwnd_}};
   for (const TControlRow& row : ControlTable()) {
     if (row.kind == TControlKind::kWindow) continue;
     HWND parent = made.at(row.parent);
@@ -120,7 +122,7 @@ void TfmWinFendrel::BuildFromControlTable(HINSTANCE instance) {
     switch (row.kind) {
       case TControlKind::kPanel:
         control = create(WS_EX_CONTROLPARENT, kPanelClass, WS_CLIPCHILDREN);
-        SetWindowLongPtrW(control, GWLP_USERDATA, 1);  // drawn with a raised edge
+        GiveRaisedEdge(control);
         break;
       case TControlKind::kNotebook:
       case TControlKind::kPage:
@@ -173,18 +175,24 @@ void TfmWinFendrel::BuildFromControlTable(HINSTANCE instance) {
   SetWindowPos(Label1, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
 }
 
-// The panel keeps its height and spans the width; the page container and the view in it take
-// the rest; the controls on the panel keep their places.
+// The aligned controls as the table has them, each parent's in the table's order: one aligned to
+// the top spans its parent's width at its own height, from the top down; one aligned to the
+// client takes what is left. The others keep the place they were made at.
 void TfmWinFendrel::Arrange() {
   if (!Panel1) return;
-  RECT client{};
-  GetClientRect(hwnd_, &client);
-  const int panelHeight = Scaled(Control("Panel1").height, ppi_);
-  const int rest = std::max<int>(0, client.bottom - panelHeight);
-  MoveWindow(Panel1, 0, 0, client.right, panelHeight, TRUE);
-  MoveWindow(Notebook1, 0, panelHeight, client.right, rest, TRUE);
-  MoveWindow(Page2, 0, 0, client.right, rest, TRUE);
-  MoveWindow(Memo1, 0, 0, client.right, rest, TRUE);
+  for (const TControlRow& parentRow : ControlTable()) {
+    const auto parent = controls_.find(parentRow.name);
+    if (parent == controls_.end()) continue;
+    RECT free{};
+    GetClientRect(parent->second, &free);
+    for (const TControlRow& row : ControlTable()) {
+      if (parentRow.name != std::string_view(row.parent) || row.align == TAlign::kNone) continue;
+      const int height = row.align == TAlign::kTop ? Scaled(row.height, ppi_)
+                                                   : std::max<int>(0, free.bottom - free.top);
+      MoveWindow(controls_.at(row.name), free.left, free.top, free.right - free.left, height, TRUE);
+      free.top += height;
+    }
+  }
 }
 
 LRESULT TfmWinFendrel::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -69,6 +69,7 @@ class TfmWinFendrel : public TWindowCommands {
   HICON smallIcon_ = nullptr;
   HWND focusBeforeDeactivation_ = nullptr;
   std::unique_ptr<TMemoView> memo_;
+  std::map<std::string, HWND> controls_;  // by the table's names, the window's own among them
 };
 
 // The one window.
