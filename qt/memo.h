@@ -66,7 +66,7 @@ class TMemo : public QAbstractScrollArea, private TEditorHost {
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
-  // TEditorHost (memo_host.cpp)
+  // TEditorHost (memo.cpp)
   std::unique_ptr<TTextLayout> Layout(std::u16string_view text) const override;
   double Advance(char32_t c) const override;
   int LineHeight() const override;

@@ -8,18 +8,18 @@
 
 namespace fendrel {
 
-void TMemoView::Register(HINSTANCE instance) {
+void TMemo::Register(HINSTANCE instance) {
   WNDCLASSEXW c{};
   c.cbSize = sizeof c;
   c.style = CS_DBLCLKS;
-  c.lpfnWndProc = ObjectWindowProc<TMemoView>;
+  c.lpfnWndProc = ObjectWindowProc<TMemo>;
   c.hInstance = instance;
   c.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
   c.lpszClassName = kClassName;
   RegisterClassExW(&c);
 }
 
-TMemoView::TMemoView(HWND parent, int id, HFONT font)
+TMemo::TMemo(HWND parent, int id, HFONT font)
     : font_(font), measuring_(CreateCompatibleDC(nullptr)), editor_(*this) {
   SelectObject(measuring_, font_);
   TEXTMETRICW metrics{};
@@ -35,7 +35,7 @@ TMemoView::TMemoView(HWND parent, int id, HFONT font)
   EnabledChanged();
 }
 
-TMemoView::~TMemoView() {
+TMemo::~TMemo() {
   if (hwnd_) {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
@@ -43,24 +43,24 @@ TMemoView::~TMemoView() {
   DeleteDC(measuring_);
 }
 
-bool TMemoView::Enabled() const {
+bool TMemo::Enabled() const {
   for (HWND w = hwnd_; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
     if (!IsWindowEnabled(w)) return false;
   return true;
 }
 
-void TMemoView::EnabledChanged() {
+void TMemo::EnabledChanged() {
   editor_.SetEnabled(Enabled());
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 // ---- What the model asks of Windows -----------------------------------------------------
 
-std::unique_ptr<TTextLayout> TMemoView::Layout(std::u16string_view text) const {
+std::unique_ptr<TTextLayout> TMemo::Layout(std::u16string_view text) const {
   return std::make_unique<TGdiTextLayout>(text, measuring_);
 }
 
-double TMemoView::Advance(char32_t c) const {
+double TMemo::Advance(char32_t c) const {
   wchar_t units[2];
   int count = 1;
   if (c >= 0x10000) {
@@ -75,7 +75,7 @@ double TMemoView::Advance(char32_t c) const {
   return size.cx;
 }
 
-void TMemoView::Repaint() {
+void TMemo::Repaint() {
   InvalidateRect(hwnd_, nullptr, FALSE);
   UpdateCaret();
 }
@@ -84,7 +84,7 @@ void TMemoView::Repaint() {
 // a run of changes, and a bar that would not change is left alone. Showing or hiding a bar
 // resizes the view, which sets the bars again from within; that is done once the outer setting
 // is over.
-void TMemoView::SetScrollBars(const TScrollBar& vertical, const TScrollBar& horizontal) {
+void TMemo::SetScrollBars(const TScrollBar& vertical, const TScrollBar& horizontal) {
   wantedVertical_ = vertical;
   wantedHorizontal_ = horizontal;
   if (applyingScrollBars_) {
@@ -101,7 +101,7 @@ void TMemoView::SetScrollBars(const TScrollBar& vertical, const TScrollBar& hori
   applyingScrollBars_ = false;
 }
 
-void TMemoView::ApplyScrollBar(int bar, const TScrollBar& wanted, TScrollBar& applied) {
+void TMemo::ApplyScrollBar(int bar, const TScrollBar& wanted, TScrollBar& applied) {
   if (wanted == applied) return;
   applied = wanted;
   SCROLLINFO info{};
@@ -115,12 +115,12 @@ void TMemoView::ApplyScrollBar(int bar, const TScrollBar& wanted, TScrollBar& ap
   SetScrollInfo(hwnd_, bar, &info, TRUE);
 }
 
-void TMemoView::PostDeferred() {
+void TMemo::PostDeferred() {
   if (deferredPosted_) return;
   deferredPosted_ = PostMessageW(hwnd_, kMemoRunDeferred, 0, 0) != 0;
 }
 
-std::u16string TMemoView::ClipboardText() const {
+std::u16string TMemo::ClipboardText() const {
   std::u16string text;
   if (!OpenClipboard(hwnd_)) return text;
   if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
@@ -133,7 +133,7 @@ std::u16string TMemoView::ClipboardText() const {
   return text;
 }
 
-void TMemoView::SetClipboardText(std::u16string_view text) {
+void TMemo::SetClipboardText(std::u16string_view text) {
   // The clipboard's text has CR LF line ends.
   std::u16string crlf;
   crlf.reserve(text.size() + text.size() / 16);
@@ -153,11 +153,11 @@ void TMemoView::SetClipboardText(std::u16string_view text) {
   CloseClipboard();
 }
 
-void TMemoView::StartTimer(TEditorTimer timer, int milliseconds) {
+void TMemo::StartTimer(TEditorTimer timer, int milliseconds) {
   SetTimer(hwnd_, static_cast<UINT_PTR>(timer) + 1, static_cast<UINT>(milliseconds), nullptr);
 }
 
-void TMemoView::StopTimer(TEditorTimer timer) {
+void TMemo::StopTimer(TEditorTimer timer) {
   KillTimer(hwnd_, static_cast<UINT_PTR>(timer) + 1);
 }
 

@@ -17,15 +17,15 @@ namespace fendrel {
 
 class TMemoAccessible;
 
-class TMemoView : private TEditorHost {
+class TMemo : private TEditorHost {
  public:
   static constexpr const wchar_t* kClassName = L"FendrelMemo";
   static void Register(HINSTANCE instance);
 
-  TMemoView(HWND parent, int id, HFONT font);
-  ~TMemoView() override;
-  TMemoView(const TMemoView&) = delete;
-  TMemoView& operator=(const TMemoView&) = delete;
+  TMemo(HWND parent, int id, HFONT font);
+  ~TMemo() override;
+  TMemo(const TMemo&) = delete;
+  TMemo& operator=(const TMemo&) = delete;
 
   HWND Handle() const { return hwnd_; }
   TEditor& Editor() { return editor_; }
@@ -40,7 +40,7 @@ class TMemoView : private TEditorHost {
   friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-  // memo_paint.cpp
+  // memo_display.cpp
   void Paint();
   void UpdateCaret();
   // memo_input.cpp

@@ -10,7 +10,7 @@ namespace fendrel {
 // what a plain window would: its role, and the caret's line as its value.
 class TTextAccessible : public IAccessible {
  public:
-  TTextAccessible(TMemoView* view, IAccessible* standard) : view_(view), standard_(standard) {}
+  TTextAccessible(TMemo* view, IAccessible* standard) : view_(view), standard_(standard) {}
 
   void Disconnect() { view_ = nullptr; }
 
@@ -130,11 +130,11 @@ class TTextAccessible : public IAccessible {
   virtual ~TTextAccessible() = default;
 
   LONG references_ = 1;
-  TMemoView* view_;
+  TMemo* view_;
   IAccessible* standard_;
 };
 
-TMemoAccessible::TMemoAccessible(TMemoView& view) : view_(view) {
+TMemoAccessible::TMemoAccessible(TMemo& view) : view_(view) {
   IAccessible* standard = nullptr;
   if (SUCCEEDED(CreateStdAccessibleObject(view.Handle(), OBJID_CLIENT, IID_IAccessible,
                                           reinterpret_cast<void**>(&standard))))

@@ -7,12 +7,12 @@
 
 namespace fendrel {
 
-class TMemoView;
+class TMemo;
 class TTextAccessible;
 
 class TMemoAccessible {
  public:
-  explicit TMemoAccessible(TMemoView& view);
+  explicit TMemoAccessible(TMemo& view);
   ~TMemoAccessible();
   TMemoAccessible(const TMemoAccessible&) = delete;
   TMemoAccessible& operator=(const TMemoAccessible&) = delete;
@@ -23,7 +23,7 @@ class TMemoAccessible {
   void ValueChanged();
 
  private:
-  TMemoView& view_;
+  TMemo& view_;
   TTextAccessible* object_ = nullptr;  // COM-counted; outlives the view while clients hold it
 };
 

@@ -20,7 +20,7 @@ bool Down(int key) {
 
 }  // namespace
 
-LRESULT TMemoView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TMemo::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
       Paint();
@@ -115,7 +115,7 @@ LRESULT TMemoView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // The movement and editing keys; true when the key was one.
-bool TMemoView::KeyDown(WPARAM key) {
+bool TMemo::KeyDown(WPARAM key) {
   using TMove = TEditor::TMove;
   const bool ctrl = Down(VK_CONTROL), shift = Down(VK_SHIFT);
   switch (key) {
@@ -177,7 +177,7 @@ bool TMemoView::KeyDown(WPARAM key) {
   return false;
 }
 
-void TMemoView::Char(wchar_t c) {
+void TMemo::Char(wchar_t c) {
   if (c == L'\r') {
     editor_.ReplaceSelection(u"\n");
     return;
@@ -200,7 +200,7 @@ void TMemoView::Char(wchar_t c) {
 }
 
 // What the input method composed, typed as one step.
-void TMemoView::ImeResult() {
+void TMemo::ImeResult() {
   HIMC context = ImmGetContext(hwnd_);
   if (!context) return;
   const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
@@ -212,7 +212,7 @@ void TMemoView::ImeResult() {
   ImmReleaseContext(hwnd_, context);
 }
 
-void TMemoView::Scroll(int bar, int code) {
+void TMemo::Scroll(int bar, int code) {
   const bool vertical = bar == SB_VERT;
   const int value = vertical ? editor_.FirstVisibleLine() : editor_.HorizontalOffset();
   const int line = vertical ? 1 : 2 * averageCharWidth_;
@@ -257,7 +257,7 @@ void TMemoView::Scroll(int bar, int code) {
   UpdateCaret();
 }
 
-void TMemoView::Wheel(int delta) {
+void TMemo::Wheel(int delta) {
   UINT lines = 3;
   SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
   wheelDelta_ += delta;
@@ -272,7 +272,7 @@ void TMemoView::Wheel(int delta) {
 }
 
 // The view's menu, from the shared table.
-void TMemoView::ContextMenu(LPARAM at) {
+void TMemo::ContextMenu(LPARAM at) {
   POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
   if (point.x == -1 && point.y == -1) {  // from the keyboard: at the caret
     const TRect caret = editor_.CaretRect();

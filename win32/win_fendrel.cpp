@@ -65,7 +65,7 @@ void TfmWinFendrel::Register(HINSTANCE instance) {
       LoadImageW(instance, MAKEINTRESOURCEW(IDI_WINDOW), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
   RegisterClassExW(&c);
   RegisterContainers(instance);
-  TMemoView::Register(instance);
+  TMemo::Register(instance);
 }
 
 TfmWinFendrel::TfmWinFendrel(HINSTANCE instance)
@@ -142,7 +142,7 @@ void TfmWinFendrel::BuildFromControlTable(HINSTANCE instance) {
         control = create(0, L"BUTTON", BS_PUSHBUTTON | tabStop);
         break;
       case TControlKind::kMemo:
-        memo_ = std::make_unique<TMemoView>(parent, IdOf(row), font_);
+        memo_ = std::make_unique<TMemo>(parent, IdOf(row), font_);
         control = memo_->Handle();
         break;
       case TControlKind::kWindow:

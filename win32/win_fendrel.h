@@ -13,7 +13,7 @@
 
 namespace fendrel {
 
-class TMemoView;
+class TMemo;
 
 class TfmWinFendrel : public TWindowCommands {
  public:
@@ -46,7 +46,7 @@ class TfmWinFendrel : public TWindowCommands {
   void btnListClick(HWND Sender);
   void btnSaveClick(HWND Sender);
 
-  TMemoView& MemoView() { return *memo_; }
+  TMemo& MemoView() { return *memo_; }
 
  private:
   template <class Owner>
@@ -68,7 +68,7 @@ class TfmWinFendrel : public TWindowCommands {
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
   HWND focusBeforeDeactivation_ = nullptr;
-  std::unique_ptr<TMemoView> memo_;
+  std::unique_ptr<TMemo> memo_;
   std::map<std::string, HWND> controls_;  // by the table's names, the window's own among them
 };
 

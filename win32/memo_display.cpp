@@ -16,7 +16,7 @@ int Round(double value) {
 
 }  // namespace
 
-void TMemoView::Paint() {
+void TMemo::Paint() {
   PAINTSTRUCT ps;
   HDC screen = BeginPaint(hwnd_, &ps);
   RECT client{};
@@ -84,7 +84,7 @@ void TMemoView::Paint() {
   UpdateCaret();
 }
 
-void TMemoView::UpdateCaret() {
+void TMemo::UpdateCaret() {
   if (hasCaret_) {
     const TRect caret = editor_.CaretRect();
     SetCaretPos(caret.x + 1, caret.y);
