@@ -7,11 +7,7 @@ cd "$(dirname "$0")/.."
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
 
-scripts/setup.sh test
-for p in hyperfine time; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
-    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$p" >/dev/null; }
-done
+scripts/setup.sh bench
 cmake --preset release >/dev/null
 cmake --build --preset release --target fendrel-list fendrel_view_bench >/dev/null
 

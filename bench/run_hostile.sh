@@ -4,9 +4,7 @@
 # bench/out/hostile.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh test
-dpkg-query -W -f='${Status}' hyperfine 2>/dev/null | grep -q 'install ok installed' ||
-  { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq hyperfine >/dev/null; }
+scripts/setup.sh bench
 cmake --preset release >/dev/null
 cmake --build --preset release --target fendrel-list >/dev/null
 

@@ -4,9 +4,7 @@
 # listing as a text file, and a 50 MB text of one line. Results go to bench/out/view.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh test
-dpkg-query -W -f='${Status}' time 2>/dev/null | grep -q 'install ok installed' ||
-  { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time >/dev/null; }
+scripts/setup.sh bench
 cmake --preset release >/dev/null
 cmake --build --preset release --target fendrel-list fendrel_view_bench >/dev/null
 

@@ -5,7 +5,7 @@
 # listing as a text file, and a 50 MB text of one line. Results go to bench/out/view-windows.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh test
+scripts/setup.sh bench
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target fendrel_win32_view_bench >/dev/null
 cmake --preset release >/dev/null
