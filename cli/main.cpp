@@ -1,11 +1,12 @@
-// fendrel-list: the desktop program's listing on standard output, for scripts and measuring.
-#include <cerrno>
+// fendrel-list: the desktop program's listing on standard output, for scripts and measuring,
+// with a long form, JSON Lines and NUL-ended names beside it.
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "cli/forms.h"
+#include "cli/output.h"
 #include "platform/console.h"
 #include "platform/exceptions.h"
 #include "shell/listing.h"
@@ -13,65 +14,38 @@
 namespace {
 
 using namespace fendrel;
+using namespace fendrel::cli;
 
 constexpr const char* kUsage =
-    "Usage: fendrel-list [--raw] [--] ARCHIVE...\n"
+    "Usage: fendrel-list [-l | --json | -0] [--raw] [--] ARCHIVE...\n"
+    "       fendrel-list --help | --version\n"
     "\n"
     "Lists the entries of each ZIP archive as the Fendrel window does: one line per entry,\n"
     "the archive's path as given, a backslash and the entry's name, then \"Total: \" and the\n"
     "number of entries. Control characters in names and paths are shown as their pictures from\n"
     "Unicode's Control Pictures block (a line feed as U+240A), so that every entry is one line;\n"
     "C1 controls, line separators and bidirectional controls by their code (\"<U+202E>\"), and\n"
-    "bytes that are not UTF-8 as U+FFFD. --raw writes the names' bytes as they are.\n"
+    "bytes that are not UTF-8 as U+FFFD.\n"
+    "\n"
+    "  -l, --long   one line per entry: size, compressed size, method, CRC-32, date and time\n"
+    "               (\"-\" when not a real one), flags (E encrypted, D data descriptor, U UTF-8\n"
+    "               name, Z ZIP64), then the name as above; \"Total: N\" with the sums last\n"
+    "  --json       JSON Lines: an \"entry\" object for each entry, an \"archive\" object after\n"
+    "               them, an \"error\" object for an archive that cannot be read\n"
+    "  -0           each name's bytes followed by a NUL, and nothing else (for xargs -0)\n"
+    "  --raw        the names' and paths' bytes as they are, in the plain and long forms\n"
+    "  --help       this text;  --version  the version\n"
+    "\n"
     "An archive that cannot be read is reported on standard error and the next one is\n"
     "listed; the exit status is 1 if any failed or the listing could not be written, 2 on\n"
     "wrong usage.\n";
 
-constexpr std::size_t kFlushAt = 1 << 20;
+enum class TForm { kPlain, kLong, kJson, kNul };
 
-// Standard output, written in large pieces. A write that fails (a full disk, a closed pipe)
-// ends the run: the listing would be cut short without anybody knowing.
-class TListingOutput {
- public:
-  TListingOutput() { buffer_.reserve(kFlushAt + 4096); }
-
-  std::string& Buffer() { return buffer_; }
-  // False once a write has failed; the reason is then on standard error.
-  bool Flush() {
-    if (!buffer_.empty() &&
-        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size())
-      return Failed();
-    buffer_.clear();
-    return true;
-  }
-  bool Finish() { return Flush() && (std::fflush(stdout) == 0 || Failed()); }
-
- private:
-  bool Failed() {
-    const int error = errno;
-    std::fprintf(stderr, "fendrel-list: the listing could not be written: %s\n",
-                 error ? std::strerror(error) : "write error");
-    return false;
-  }
-  std::string buffer_;
-};
-
-// The listing's lines, one to a line of the output.
-class TOutputLines : public TListingLines {
- public:
-  TOutputLines(TListingOutput& output, bool raw) : TListingLines(raw), output_(output) {}
-
- protected:
-  bool Line(std::string_view line) override {
-    std::string& out = output_.Buffer();
-    out += line;
-    out += '\n';
-    return out.size() < kFlushAt || output_.Flush();
-  }
-
- private:
-  TListingOutput& output_;
-};
+int WrongUsage(const std::string& why) {
+  std::fprintf(stderr, "fendrel-list: %s\n\n%s", VisibleText(why).c_str(), kUsage);
+  return 2;
+}
 
 }  // namespace
 
@@ -80,21 +54,33 @@ int main(int argc, char** argv) {
   std::vector<std::string> archives;
   bool optionsEnded = false;
   bool raw = false;
+  TForm form = TForm::kPlain;
+  auto choose = [&form](TForm chosen) {
+    const bool clash = form != TForm::kPlain && form != chosen;
+    form = chosen;
+    return !clash;
+  };
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (!optionsEnded && arg == "--") {
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      archives.push_back(arg);
+    } else if (arg == "--") {
       optionsEnded = true;
-    } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+    } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
-    } else if (!optionsEnded && arg == "--raw") {
+    } else if (arg == "--version") {
+      std::printf("fendrel-list %s\n", FENDREL_VERSION);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    } else if (arg == "--raw") {
       raw = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "fendrel-list: unknown option %s\n\n%s", VisibleText(arg).c_str(),
-                   kUsage);
-      return 2;
+    } else if (arg == "-l" || arg == "--long" || arg == "--json" || arg == "-0") {
+      const TForm chosen = arg == "--json" ? TForm::kJson
+                           : arg == "-0"   ? TForm::kNul
+                                           : TForm::kLong;
+      if (!choose(chosen)) return WrongUsage("choose one of -l, --json and -0");
     } else {
-      archives.push_back(arg);
+      return WrongUsage("unknown option " + arg);
     }
   }
   if (archives.empty()) {
@@ -104,12 +90,29 @@ int main(int argc, char** argv) {
 
   os::SetStdoutBinary();
   TListingOutput output;
-  TOutputLines lines(output, raw);
+  std::unique_ptr<TListingSink> sink;
+  TJsonLines* json = nullptr;
+  switch (form) {
+    case TForm::kPlain:
+      sink = std::make_unique<TPlainLines>(output, raw);
+      break;
+    case TForm::kLong:
+      sink = std::make_unique<TLongLines>(output, raw);
+      break;
+    case TForm::kJson:
+      sink = std::make_unique<TJsonLines>(output);
+      json = static_cast<TJsonLines*>(sink.get());
+      break;
+    case TForm::kNul:
+      sink = std::make_unique<TNulNames>(output);
+      break;
+  }
   int status = 0;
   for (const std::string& archive : archives) {
     try {
-      if (!ListArchive(archive, lines)) return 1;
+      if (!ListArchive(archive, *sink)) return 1;
     } catch (const Exception& e) {
+      if (json && !json->Error(archive, e.Message())) return 1;
       if (!output.Finish()) return 1;
       // The message may hold the archive's path: its control characters are shown too.
       std::fprintf(stderr, "%s\n", VisibleText(e.Message()).c_str());

@@ -15,14 +15,6 @@ bool IsPlain(char c) {
   return byte >= 0x20 && byte < 0x7F;
 }
 
-// Characters that would move, end or reorder what the user sees: C1 controls (NEL among them),
-// the line and paragraph separators, and the bidirectional marks, embeddings, overrides and
-// isolates ("invoice_<U+202E>fdp.exe" shows as "invoice_exe.pdf").
-bool IsHidden(char32_t c) {
-  return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F ||
-         c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
 void AppendCodeName(std::string& out, char32_t c) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   out += "<U+";
@@ -31,6 +23,14 @@ void AppendCodeName(std::string& out, char32_t c) {
 }
 
 }  // namespace
+
+// Characters that would move, end or reorder what the user sees: C1 controls (NEL among them),
+// the line and paragraph separators, and the bidirectional marks, embeddings, overrides and
+// isolates ("invoice_<U+202E>fdp.exe" shows as "invoice_exe.pdf").
+bool IsHiddenCharacter(char32_t c) {
+  return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F ||
+         c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
 
 // Names shown as they are: see Decisions in README.md.
 void AppendVisible(std::string& out, std::string_view text) {
@@ -47,7 +47,7 @@ void AppendVisible(std::string& out, std::string_view text) {
     if (c < 0x20 || c == 0x7F) {
       // U+2400 + code, or U+2421 for DEL.
       AppendUtf8(out, c == 0x7F ? 0x2421 : 0x2400 + c);
-    } else if (IsHidden(c)) {
+    } else if (IsHiddenCharacter(c)) {
       AppendCodeName(out, c);
     } else {
       AppendUtf8(out, c);
@@ -85,17 +85,19 @@ bool ListArchive(const std::string& path, TListingSink& sink) {
   const TFullZipFileEntries& entries = reader->Entries();
   const int count = entries.Count();
   for (int i = 0; i < count; ++i)
-    if (!sink.Entry(reader->FileName(), entries[i])) return false;
-  return sink.Total(reader->FileName(), count);
+    if (!sink.Entry(reader->FileName(), i, entries[i])) return false;
+  return sink.Total(reader->FileName(), count, reader->FileComment());
 }
 
-bool TListingLines::Entry(std::string_view archivePath, const TZipFileEntry& entry) {
+bool TListingLines::Entry(std::string_view archivePath, int /*index*/,
+                          const TFullZipFileEntry& entry) {
   line_.clear();
   AppendListingLine(line_, archivePath, entry.ArchiveFileName(), raw_);
   return Line(line_);
 }
 
-bool TListingLines::Total(std::string_view /*archivePath*/, int count) {
+bool TListingLines::Total(std::string_view /*archivePath*/, int count,
+                          std::string_view /*archiveComment*/) {
   return Line(TotalLine(count));
 }
 

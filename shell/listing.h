@@ -15,6 +15,9 @@ namespace fendrel {
 // bidirectional controls (U+200E, U+200F, U+061C, U+202A to U+202E, U+2066 to U+2069) as their
 // code in the form "<U+202E>"; ill-formed UTF-8 as U+FFFD. Every other character stays.
 void AppendVisible(std::string& out, std::string_view text);
+// Whether c moves, ends or reorders text without showing itself: a C1 control, U+2028, U+2029
+// or a bidirectional control (shown by its code above).
+bool IsHiddenCharacter(char32_t c);
 std::string VisibleText(std::string_view text);
 
 // The archive's path as given, "\" and the entry's name, both visible; raw keeps their bytes.
@@ -28,8 +31,8 @@ std::string TotalLine(std::int64_t count);
 class TListingSink {
  public:
   virtual ~TListingSink() = default;
-  virtual bool Entry(std::string_view archivePath, const TZipFileEntry& entry) = 0;
-  virtual bool Total(std::string_view archivePath, int count) = 0;
+  virtual bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) = 0;
+  virtual bool Total(std::string_view archivePath, int count, std::string_view archiveComment) = 0;
 };
 
 // The listing of one archive, the same for the window and every form of fendrel-list: a reader
@@ -43,8 +46,8 @@ bool ListArchive(const std::string& path, TListingSink& sink);
 class TListingLines : public TListingSink {
  public:
   explicit TListingLines(bool raw = false) : raw_(raw) {}
-  bool Entry(std::string_view archivePath, const TZipFileEntry& entry) final;
-  bool Total(std::string_view archivePath, int count) final;
+  bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) final;
+  bool Total(std::string_view archivePath, int count, std::string_view archiveComment) final;
 
  protected:
   virtual bool Line(std::string_view line) = 0;

@@ -80,6 +80,31 @@ std::span<char> TZipFileEntries::StoreName(std::string_view value) {
   return {copy, value.size()};
 }
 
+std::span<const std::uint16_t> TFullZipFileEntry::ExtraIds() const {
+  return details_ ? details_->extraIds : std::span<const std::uint16_t>();
+}
+
+std::string_view TFullZipFileEntry::Comment() const {
+  return details_ ? details_->comment : std::string_view();
+}
+
+void TFullZipFileEntry::SetExtraIdsAndComment(std::span<const std::uint16_t> ids,
+                                              std::string_view comment) {
+  if (ids.empty() && comment.empty()) {
+    details_ = nullptr;
+    return;
+  }
+  std::uint16_t* ownIds = nullptr;
+  if (!ids.empty()) {
+    ownIds =
+        static_cast<std::uint16_t*>(Collection().Store(ids.size_bytes(), alignof(std::uint16_t)));
+    std::memcpy(ownIds, ids.data(), ids.size_bytes());
+  }
+  const std::span<char> ownComment = Collection().StoreName(comment);
+  details_ = new (Collection().Store(sizeof(Details), alignof(Details)))
+      Details{{ownIds, ids.size()}, {ownComment.data(), ownComment.size()}};
+}
+
 void FillEntryFromHeader(TFullZipFileEntry& entry, const CentralFileHeader& header,
                          std::string_view name) {
   entry.SetLocalHeaderOffset(header.LocalHeaderOffset);
@@ -93,6 +118,9 @@ void FillEntryFromHeader(TFullZipFileEntry& entry, const CentralFileHeader& head
   entry.SetAttributes(entry.OS() == kHostUnix ? header.ExternalAttributes >> 16
                                               : header.ExternalAttributes);
   entry.SetDateTime(DosDateTimeToDateTime(header.ModDate, header.ModTime));
+  entry.SetStored({header.CompressionMethod, header.VersionMadeBy, header.VersionNeeded,
+                   header.InternalAttributes, header.ModTime, header.ModDate,
+                   header.ExternalAttributes});
 }
 
 }  // namespace fendrel

@@ -87,6 +87,18 @@ class TZipFileEntry {
   TZipCompressionLevel compressionLevel_ = TZipCompressionLevel::zcDefault;
 };
 
+// What the central header holds beyond the entry's own properties, as stored: for listings
+// that show every field (fendrel-list's long and JSON forms).
+struct TStoredFields {
+  std::uint16_t method = 0;
+  std::uint16_t versionMadeBy = 0;
+  std::uint16_t versionNeeded = 0;
+  std::uint16_t internalAttributes = 0;
+  std::uint16_t dosTime = 0;  // the raw words: DateTime cannot show a date that is not one
+  std::uint16_t dosDate = 0;
+  std::uint32_t externalAttributes = 0;
+};
+
 class TFullZipFileEntry : public TZipFileEntry {
  public:
   std::uint16_t BitFlags() const { return bitFlags_; }
@@ -96,14 +108,29 @@ class TFullZipFileEntry : public TZipFileEntry {
   std::uint32_t Crc32() const { return crc32_; }
   void SetCrc32(std::uint32_t value) { crc32_ = value; }
 
+  const TStoredFields& Stored() const { return stored_; }
+  void SetStored(const TStoredFields& value) { stored_ = value; }
+  // The IDs of the extra field's blocks, in order, and the entry's comment: rarely asked for,
+  // so they live apart from the entry, in the collection's storage, and only when there are any.
+  std::span<const std::uint16_t> ExtraIds() const;
+  std::string_view Comment() const;
+  void SetExtraIdsAndComment(std::span<const std::uint16_t> ids, std::string_view comment);
+
  protected:
   friend class TFullZipFileEntries;
   using TZipFileEntry::TZipFileEntry;
 
  private:
+  struct Details {
+    std::span<const std::uint16_t> extraIds;
+    std::string_view comment;
+  };
+
   std::int64_t compressedSize_ = 0;
+  const Details* details_ = nullptr;
   std::uint32_t crc32_ = 0;
   std::uint16_t bitFlags_ = 0;
+  TStoredFields stored_;
 };
 
 // Entries are created by the million when a large directory is read, so the collection keeps
@@ -125,6 +152,10 @@ class TZipFileEntries {
 
   // A copy of the bytes that lives as long as the entries.
   std::span<char> StoreName(std::string_view value);
+  // Room for size bytes that lives as long as the entries.
+  void* Store(std::size_t size, std::size_t alignment) {
+    return storage_.Allocate(size, alignment);
+  }
 
  protected:
   // The item class: its size and alignment, and constructing one in place.

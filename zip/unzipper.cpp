@@ -166,12 +166,26 @@ void TUnZipper::ReadCentralDirectory() {
         reinterpret_cast<const char*>(directory.Take(header.FileNameLength)),
         header.FileNameLength);
     FillEntryFromHeader(entry, header, storedName);
+    extraIds_.clear();
     if (header.ExtraFieldLength > 0) {
       // The next read may move the buffer under the name, which the Unicode path test needs.
       nameCopy_.assign(storedName);
       const std::uint8_t* area = directory.Take(header.ExtraFieldLength);
       ReadExtraFields(entry, header, nameCopy_, area, header.ExtraFieldLength);
     }
+    std::string_view comment;
+    if (header.FileCommentLength > 0) {
+      // Nothing but the comment itself needs these bytes: one that runs past the end of the
+      // file is left out, and the listing goes on as it always did.
+      try {
+        comment = std::string_view(
+            reinterpret_cast<const char*>(directory.Take(header.FileCommentLength)),
+            header.FileCommentLength);
+      } catch (const EReadError&) {
+        comment = {};
+      }
+    }
+    if (!extraIds_.empty() || !comment.empty()) entry.SetExtraIdsAndComment(extraIds_, comment);
     // The next header follows the declared lengths, whatever the extra blocks claimed (see
     // Decisions in README.md).
     headerStart += static_cast<std::int64_t>(CentralFileHeader::kSize) + header.FileNameLength +
@@ -192,6 +206,7 @@ void TUnZipper::ReadExtraFields(TFullZipFileEntry& entry, const CentralFileHeade
   std::size_t at = 0;
   while (at + ExtraFieldHeader::kSize <= areaLength) {
     const ExtraFieldHeader block = ExtraFieldHeader::Decode(area + at);
+    extraIds_.push_back(block.HeaderId);
     const std::uint8_t* data = area + at + ExtraFieldHeader::kSize;
     // A block that claims more than the area holds is read only as far as the area goes.
     const std::size_t dataSize =

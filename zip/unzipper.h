@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "zip/entries.h"
 #include "zip/records.h"
@@ -54,7 +55,8 @@ class TUnZipper {
   std::string fileComment_;
   TFullZipFileEntries entries_;
   std::unique_ptr<TFileStream> stream_;
-  std::string nameCopy_;  // the name as stored, while its extra fields are walked
+  std::string nameCopy_;                 // the name as stored, while its extra fields are walked
+  std::vector<std::uint16_t> extraIds_;  // of the header being read
 };
 
 }  // namespace fendrel

@@ -1,0 +1,243 @@
+#include "cli/forms.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "cli/json.h"
+#include "platform/utf.h"
+#include "zip/date_time.h"
+#include "zip/records.h"
+
+namespace fendrel::cli {
+namespace {
+
+constexpr int kSizeWidth = 20;  // the digits of the largest 64-bit size
+constexpr int kMethodWidth = 9;
+constexpr int kDateWidth = 19;
+
+constexpr std::uint16_t kFlagEncrypted = 0x0001;
+constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
+
+template <class Number>
+void AppendNumber(std::string& out, Number value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+void AppendRight(std::string& out, std::uint64_t value, int width) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const int length = static_cast<int>(end - digits);
+  if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
+  out.append(digits, end);
+}
+
+void AppendLeft(std::string& out, std::string_view text, int width) {
+  out += text;
+  if (static_cast<int>(text.size()) < width)
+    out.append(static_cast<std::size_t>(width) - text.size(), ' ');
+}
+
+void AppendCrc(std::string& out, std::uint32_t crc) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(crc >> shift) & 0xF];
+}
+
+bool HasZip64Block(const TFullZipFileEntry& entry) {
+  const auto ids = entry.ExtraIds();
+  return std::find(ids.begin(), ids.end(), ExtraFieldHeader::kZip64ExtendedInfoId) != ids.end();
+}
+
+std::uint64_t Unsigned(std::int64_t value) {
+  return static_cast<std::uint64_t>(value);
+}
+
+}  // namespace
+
+std::string MethodName(std::uint16_t method) {
+  switch (method) {
+    case 0:
+      return "stored";
+    case 1:
+      return "shrunk";
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+      return "reduced" + std::to_string(method - 1);
+    case 6:
+      return "imploded";
+    case 8:
+      return "deflate";
+    case 9:
+      return "deflate64";
+    case 12:
+      return "bzip2";
+    case 14:
+      return "lzma";
+    case 93:
+      return "zstd";
+    case 95:
+      return "xz";
+    case 98:
+      return "ppmd";
+    case 99:
+      return "aes";
+    default:
+      return std::to_string(method);
+  }
+}
+
+std::string DosDateTimeText(std::uint16_t date, std::uint16_t time, char separator) {
+  const int year = 1980 + (date >> 9), month = (date >> 5) & 0xF, day = date & 0x1F;
+  const int hour = time >> 11, minute = (time >> 5) & 0x3F, seconds = time & 0x1F;
+  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
+      minute > 59 || seconds > 29)
+    return {};
+  char text[24];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d", year, month, day, separator,
+                hour, minute, seconds * 2);
+  return text;
+}
+
+bool TPlainLines::Line(std::string_view line) {
+  std::string& out = output_.Buffer();
+  out += line;
+  out += '\n';
+  return output_.Added();
+}
+
+bool TLongLines::Entry(std::string_view archivePath, int /*index*/,
+                       const TFullZipFileEntry& entry) {
+  std::string& out = output_.Buffer();
+  const TStoredFields& stored = entry.Stored();
+  AppendRight(out, Unsigned(entry.Size()), kSizeWidth);
+  out += ' ';
+  AppendRight(out, Unsigned(entry.CompressedSize()), kSizeWidth);
+  out += ' ';
+  AppendLeft(out, MethodName(stored.method), kMethodWidth);
+  out += ' ';
+  AppendCrc(out, entry.Crc32());
+  out += ' ';
+  const std::string when = DosDateTimeText(stored.dosDate, stored.dosTime, ' ');
+  AppendLeft(out, when.empty() ? "-" : when, kDateWidth);
+  out += ' ';
+  const std::uint16_t flags = entry.BitFlags();
+  out += flags & kFlagEncrypted ? 'E' : '-';
+  out += flags & kFlagDataDescriptor ? 'D' : '-';
+  out += flags & CentralFileHeader::kFlagUtf8Name ? 'U' : '-';
+  out += HasZip64Block(entry) ? 'Z' : '-';
+  out += ' ';
+  AppendListingLine(out, archivePath, entry.ArchiveFileName(), raw_);
+  out += '\n';
+  size_ += Unsigned(entry.Size());
+  compressedSize_ += Unsigned(entry.CompressedSize());
+  return output_.Added();
+}
+
+bool TLongLines::Total(std::string_view /*archivePath*/, int count,
+                       std::string_view /*archiveComment*/) {
+  std::string& out = output_.Buffer();
+  out += TotalLine(count);
+  out += ", ";
+  AppendNumber(out, size_);
+  out += " bytes, ";
+  AppendNumber(out, compressedSize_);
+  out += " compressed\n";
+  size_ = compressedSize_ = 0;
+  return output_.Added();
+}
+
+bool TJsonLines::Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) {
+  std::string& out = output_.Buffer();
+  const TStoredFields& stored = entry.Stored();
+  const std::string_view name = entry.ArchiveFileName();
+  out += R"({"type":"entry","archive":)";
+  AppendJsonString(out, archivePath);
+  out += R"(,"index":)";
+  AppendNumber(out, index);
+  out += R"(,"name":)";
+  AppendJsonString(out, name);
+  if (!IsWellFormedUtf8(name)) {
+    out += R"(,"name_hex":")";
+    AppendHex(out, name);
+    out += '"';
+  }
+  out += R"(,"dir":)";
+  out += !name.empty() && name.back() == '/' ? "true" : "false";
+  out += R"(,"size":)";
+  AppendNumber(out, Unsigned(entry.Size()));
+  out += R"(,"compressed_size":)";
+  AppendNumber(out, Unsigned(entry.CompressedSize()));
+  out += R"(,"local_header_offset":)";
+  AppendNumber(out, Unsigned(entry.LocalHeaderOffset()));
+  out += R"(,"method":)";
+  AppendNumber(out, stored.method);
+  out += R"(,"crc32":")";
+  AppendCrc(out, entry.Crc32());
+  out += R"(","flags":)";
+  AppendNumber(out, entry.BitFlags());
+  out += R"(,"encrypted":)";
+  out += entry.BitFlags() & kFlagEncrypted ? "true" : "false";
+  out += R"(,"made_by":)";
+  AppendNumber(out, stored.versionMadeBy);
+  out += R"(,"needed":)";
+  AppendNumber(out, stored.versionNeeded);
+  out += R"(,"external_attr":)";
+  AppendNumber(out, stored.externalAttributes);
+  out += R"(,"dos_datetime":)";
+  AppendNumber(out, (static_cast<std::uint32_t>(stored.dosDate) << 16) | stored.dosTime);
+  out += R"(,"mtime":)";
+  const std::string when = DosDateTimeText(stored.dosDate, stored.dosTime, 'T');
+  if (when.empty()) {
+    out += "null";
+  } else {
+    out += '"';
+    out += when;
+    out += '"';
+  }
+  out += R"(,"extra":[)";
+  bool first = true;
+  for (const std::uint16_t id : entry.ExtraIds()) {
+    if (!first) out += ',';
+    first = false;
+    AppendNumber(out, id);
+  }
+  out += R"(],"comment":)";
+  AppendJsonString(out, entry.Comment());
+  out += "}\n";
+  return output_.Added();
+}
+
+bool TJsonLines::Total(std::string_view archivePath, int count, std::string_view archiveComment) {
+  std::string& out = output_.Buffer();
+  out += R"({"type":"archive","archive":)";
+  AppendJsonString(out, archivePath);
+  out += R"(,"entries":)";
+  AppendNumber(out, count);
+  out += R"(,"comment":)";
+  AppendJsonString(out, archiveComment);
+  out += "}\n";
+  return output_.Added();
+}
+
+bool TJsonLines::Error(std::string_view archivePath, std::string_view message) {
+  std::string& out = output_.Buffer();
+  out += R"({"type":"error","archive":)";
+  AppendJsonString(out, archivePath);
+  out += R"(,"message":)";
+  AppendJsonString(out, message);
+  out += "}\n";
+  return output_.Added();
+}
+
+bool TNulNames::Entry(std::string_view /*archivePath*/, int /*index*/,
+                      const TFullZipFileEntry& entry) {
+  std::string& out = output_.Buffer();
+  out += entry.ArchiveFileName();
+  out += '\0';
+  return output_.Added();
+}
+
+}  // namespace fendrel::cli

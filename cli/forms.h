@@ -1,0 +1,72 @@
+// fendrel-list's forms of one listing, each a sink of the one listing routine: the window's
+// lines, a long listing with every column, JSON Lines, and NUL-ended names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cli/output.h"
+#include "shell/listing.h"
+
+namespace fendrel::cli {
+
+// The window's lines: "PATH\NAME", then "Total: N".
+class TPlainLines : public TListingLines {
+ public:
+  TPlainLines(TListingOutput& output, bool raw) : TListingLines(raw), output_(output) {}
+
+ protected:
+  bool Line(std::string_view line) override;
+
+ private:
+  TListingOutput& output_;
+};
+
+// Size, compressed size, method, CRC-32, date and time, flags (Encrypted, Data descriptor,
+// UTF-8 name, ZIP64) and the name in the window's form, in fixed widths that fit any 64-bit
+// size, so that a million lines align without being held; then "Total: N" and the sums.
+class TLongLines : public TListingSink {
+ public:
+  TLongLines(TListingOutput& output, bool raw) : output_(output), raw_(raw) {}
+  bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) override;
+  bool Total(std::string_view archivePath, int count, std::string_view archiveComment) override;
+
+ private:
+  TListingOutput& output_;
+  bool raw_;
+  std::uint64_t size_ = 0;
+  std::uint64_t compressedSize_ = 0;
+};
+
+// One JSON object a line: "entry" for each entry, then "archive".
+class TJsonLines : public TListingSink {
+ public:
+  explicit TJsonLines(TListingOutput& output) : output_(output) {}
+  bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) override;
+  bool Total(std::string_view archivePath, int count, std::string_view archiveComment) override;
+  // "error", for an archive that could not be read.
+  bool Error(std::string_view archivePath, std::string_view message);
+
+ private:
+  TListingOutput& output_;
+};
+
+// Each name's bytes and a NUL, for xargs -0: no path, no total.
+class TNulNames : public TListingSink {
+ public:
+  explicit TNulNames(TListingOutput& output) : output_(output) {}
+  bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) override;
+  bool Total(std::string_view, int, std::string_view) override { return true; }
+
+ private:
+  TListingOutput& output_;
+};
+
+// The name of a compression method, or its number where it has none here.
+std::string MethodName(std::uint16_t method);
+// "YYYY-MM-DD HH:MM:SS" (with separator between date and time) from the stored DOS words, or
+// nothing when they hold no real date and time.
+std::string DosDateTimeText(std::uint16_t date, std::uint16_t time, char separator);
+
+}  // namespace fendrel::cli

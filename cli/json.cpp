@@ -1,0 +1,61 @@
+#include "cli/json.h"
+
+#include "platform/utf.h"
+#include "shell/listing.h"
+
+namespace fendrel::cli {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void AppendEscape(std::string& out, char32_t c) {
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(c >> shift) & 0xF];
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
+      out += text[i++];
+      continue;
+    }
+    const char32_t c = NextCodePoint(text, i);  // an ill-formed sequence gives U+FFFD
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        // Escaped, the value is the same, and the text steers no terminal it is shown on.
+        if (c < 0x20 || c == 0x7F || IsHiddenCharacter(c))
+          AppendEscape(out, c);
+        else
+          AppendUtf8(out, c);
+    }
+  }
+  out += '"';
+}
+
+void AppendHex(std::string& out, std::string_view bytes) {
+  for (const char b : bytes) {
+    out += kHexDigits[static_cast<unsigned char>(b) >> 4];
+    out += kHexDigits[static_cast<unsigned char>(b) & 0xF];
+  }
+}
+
+}  // namespace fendrel::cli
