@@ -95,10 +95,24 @@ std::string DosDateTimeText(std::uint16_t date, std::uint16_t time, char separat
   if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
       minute > 59 || seconds > 29)
     return {};
-  char text[24];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d", year, month, day, separator,
-                hour, minute, seconds * 2);
-  return text;
+  // By hand: a million of them, where snprintf costs as much as the rest of the line.
+  char text[19];
+  auto put = [&text](int at, int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10)
+      text[at + i] = static_cast<char>('0' + value % 10);
+  };
+  put(0, year, 4);
+  text[4] = '-';
+  put(5, month, 2);
+  text[7] = '-';
+  put(8, day, 2);
+  text[10] = separator;
+  put(11, hour, 2);
+  text[13] = ':';
+  put(14, minute, 2);
+  text[16] = ':';
+  put(17, seconds * 2, 2);
+  return std::string(text, sizeof text);
 }
 
 bool TPlainLines::Line(std::string_view line) {

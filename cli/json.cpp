@@ -17,10 +17,15 @@ void AppendEscape(std::string& out, char32_t c) {
 
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
+  auto plain = [&text](std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+  };
   for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
-      out += text[i++];
+    if (plain(i)) {
+      const std::size_t start = i;
+      while (i < text.size() && plain(i)) ++i;
+      out.append(text, start, i - start);
       continue;
     }
     const char32_t c = NextCodePoint(text, i);  // an ill-formed sequence gives U+FFFD

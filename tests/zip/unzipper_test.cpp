@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include "platform/exceptions.h"
 #include "tests/support/archive_builder.h"
@@ -438,6 +439,40 @@ TEST_F(ExamineTest, EntryFieldsFromHeadersAndZip64Blocks) {
   EXPECT_EQ(reader.Entries()[2].UTF8ArchiveFileName(), "w");
   EXPECT_EQ(reader.Entries()[3].UTF8ArchiveFileName(), "v");
   EXPECT_EQ(reader.Entries()[4].UTF8ArchiveFileName(), "last");
+}
+
+// What fendrel-list's long and JSON forms show: the header's fields as stored, the extra
+// blocks' IDs in order, and the entry's comment, which may run past the end of the file.
+TEST_F(ExamineTest, StoredFieldsExtraIdsAndComments) {
+  CentralHeaderSpec full = Zip64Sized("full.txt", Zip64Block({5}) + UnicodePathBlock(1, 0, "x"));
+  full.versionMadeBy = 0x0A2D;
+  full.versionNeeded = 45;
+  full.internalAttributes = 1;
+  full.modDate = 0x01A0;  // month 13: no real date, kept as stored
+  full.modTime = 0xBF7D;
+  full.externalAttributes = 0x81ED0010;
+  full.comment = "an entry comment";
+  CentralHeaderSpec plain = Named("plain.txt");
+  CentralHeaderSpec runsOff = Named("last.txt");
+  runsOff.comment = "cut";
+  runsOff.commentLengthOverride = 60000;
+  TUnZipper reader;
+  reader.SetFileName(dir_.Write("stored.zip", SimpleArchive({full, plain, runsOff})));
+  reader.Examine();
+  ASSERT_EQ(reader.Entries().Count(), 3);
+  const TFullZipFileEntry& e = reader.Entries()[0];
+  const TStoredFields& f = e.Stored();
+  EXPECT_EQ(std::make_tuple(f.method, f.versionMadeBy, f.versionNeeded, f.internalAttributes),
+            std::make_tuple(8, 0x0A2D, 45, 1));
+  EXPECT_EQ(std::make_tuple(f.dosDate, f.dosTime, f.externalAttributes),
+            std::make_tuple(0x01A0, 0xBF7D, 0x81ED0010u));
+  EXPECT_EQ(std::vector<std::uint16_t>(e.ExtraIds().begin(), e.ExtraIds().end()),
+            (std::vector<std::uint16_t>{0x0001, 0x7075}));
+  EXPECT_EQ(e.Comment(), "an entry comment");
+  EXPECT_TRUE(reader.Entries()[1].ExtraIds().empty());
+  EXPECT_EQ(reader.Entries()[1].Comment(), "");
+  EXPECT_EQ(reader.Entries()[2].ArchiveFileName(), "last.txt");
+  EXPECT_EQ(reader.Entries()[2].Comment(), "");
 }
 
 TEST_F(ExamineTest, OpeningFailures) {
