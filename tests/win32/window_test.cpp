@@ -9,8 +9,10 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "editor/editor.h"
+#include "fendrel_version.h"
 #include "shell/control_table.h"
 #include "shell/listing.h"
 #include "tests/support/archive_builder.h"
@@ -148,6 +150,30 @@ TEST_F(Win32WindowTest, EveryScenario) {
       ADD_FAILURE() << failure;
     EXPECT_TRUE(driver.AllAnswered()) << "a dialog answer was never asked for";
   }
+}
+
+// The program file's version resource carries the project's version and names.
+TEST(Win32ResourcesTest, VersionResourceFromTheProjectVersion) {
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  DWORD ignored = 0;
+  std::vector<char> info(GetFileVersionInfoSizeW(self, &ignored));
+  ASSERT_FALSE(info.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(self, 0, static_cast<DWORD>(info.size()), info.data()));
+  auto value = [&](const wchar_t* name) {
+    wchar_t* text = nullptr;
+    UINT length = 0;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    if (!VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&text), &length))
+      return std::string();
+    return Narrow(std::wstring(text, length > 0 ? length - 1 : 0));
+  };
+  EXPECT_EQ(value(L"FileVersion"), FENDREL_VERSION_TEXT);
+  EXPECT_EQ(value(L"ProductVersion"), FENDREL_VERSION_TEXT);
+  EXPECT_EQ(value(L"ProductName"), "Fendrel");
+  EXPECT_EQ(value(L"OriginalFilename"), "fendrel.exe");
+  EXPECT_EQ(value(L"LegalCopyright"), "Copyright (c) 2026 The Fendrel developers");
+  EXPECT_FALSE(value(L"FileDescription").empty());
 }
 
 RECT ClientOf(HWND w) {
