@@ -14,6 +14,8 @@ int main(int /*argc*/, char** argv) {
   int argc = 1;
   char* args[] = {argv[0], nullptr};
   TApplication application(argc, args);
+  // The desktop entry's id, by which a Wayland compositor ties the window to its entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.fendrel.Fendrel"));
   os::UseUtf8ForStringsAndFileNames();  // the toolkit set the locale from the environment
   // A top-level window of its own, so it has its own task-bar button.
   fmWinFendrel = new TfmWinFendrel();

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Fendrel need, when missing.
-# Usage: scripts/setup.sh [run|test|bench]
+# Usage: scripts/setup.sh [run|test|bench|package]
 #   run: what the program needs; test: what every test needs; bench: that and the tools the
-#   benchmarks compare with or time with.
+#   benchmarks compare with or time with; package: that and what builds and checks the packages.
 set -euo pipefail
 
 purpose=${1:-test}
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
-if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
+if [ "$purpose" != run ]; then
   packages+=(googletest libgtest-dev clang clang-format libclang-rt-14-dev xvfb xauth zip unzip 7zip
              libarchive-tools python3 g++-mingw-w64-x86-64-posix wine wine64 openbox
              x11-apps x11-utils imagemagick xdotool)
 fi
 if [ "$purpose" = bench ]; then
   packages+=(hyperfine time)
+fi
+if [ "$purpose" = test ] || [ "$purpose" = package ]; then
+  packages+=(dpkg-dev file lintian desktop-file-utils appstream wixl gzip)
 fi
 
 missing=()

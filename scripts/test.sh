@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the everyday build, the sanitizer build, the Windows
-# build under Wine, and a bounded fuzz run.
+# build under Wine, the packages, and a bounded fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +27,9 @@ step "64-bit Windows build under Wine"
 windows_start=$SECONDS
 scripts/test_windows.sh
 echo "Windows stage took $((SECONDS - windows_start)) s"
+
+step "the packages: .deb, MSI and portable zip, built, checked, installed and removed"
+scripts/test_packages.sh
 
 step "fuzzing the examination for ${FUZZ_SECONDS:=60} seconds"
 scripts/fuzz.sh "$FUZZ_SECONDS"

@@ -1,0 +1,74 @@
+# What the Linux program installs beside itself, and the Debian package CPack makes of it
+# (scripts/package.sh): the desktop entry and AppStream metainfo under one reverse-DNS id, the
+# icon theme's sizes made from the one source image, the manual pages, the copyright and the
+# changelog. The version in each is the CMake project's.
+set(FENDREL_APP_ID org.fendrel.Fendrel)
+set(FENDREL_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(generated ${PROJECT_BINARY_DIR}/linux)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(GZIP gzip REQUIRED)
+
+configure_file(resources/linux/${FENDREL_APP_ID}.metainfo.xml.in
+               ${generated}/${FENDREL_APP_ID}.metainfo.xml @ONLY)
+configure_file(resources/debian/changelog.in ${generated}/changelog @ONLY)
+configure_file(resources/man/fendrel.1.in ${generated}/fendrel.1 @ONLY)
+configure_file(resources/man/fendrel-list.1.in ${generated}/fendrel-list.1 @ONLY)
+
+# gzip -n: no name or time stamp inside, so the same sources give the same package.
+set(compressed)
+foreach(name fendrel.1 fendrel-list.1 changelog)
+  add_custom_command(OUTPUT ${generated}/${name}.gz
+                     COMMAND ${GZIP} -9n -c ${generated}/${name} > ${generated}/${name}.gz
+                     DEPENDS ${generated}/${name} VERBATIM)
+  list(APPEND compressed ${generated}/${name}.gz)
+endforeach()
+
+set(icons)
+foreach(size ${FENDREL_ICON_SIZES})
+  list(APPEND icons ${generated}/icons/${size}x${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${icons}
+                   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/scale_icon.py
+                           ${PROJECT_SOURCE_DIR}/resources/icons/fendrel.png ${generated}/icons
+                           ${FENDREL_ICON_SIZES}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/resources/icons/fendrel.png
+                           ${PROJECT_SOURCE_DIR}/scripts/scale_icon.py VERBATIM)
+add_custom_target(fendrel_linux_files ALL DEPENDS ${compressed} ${icons})
+
+install(FILES resources/linux/${FENDREL_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${generated}/${FENDREL_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+foreach(size ${FENDREL_ICON_SIZES})
+  install(FILES ${generated}/icons/${size}x${size}.png
+          DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${FENDREL_APP_ID}.png)
+endforeach()
+install(FILES ${generated}/fendrel.1.gz ${generated}/fendrel-list.1.gz DESTINATION share/man/man1)
+# Debian's place for them, spelled out: CMAKE_INSTALL_DOCDIR would name the folder "Fendrel".
+install(FILES resources/debian/copyright ${generated}/changelog.gz
+        DESTINATION share/doc/fendrel)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME fendrel)
+set(CPACK_PACKAGE_VENDOR "The Fendrel developers")
+set(CPACK_PACKAGE_CONTACT "The Fendrel developers <developers@fendrel.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list the files in ZIP archives")
+# CPack puts the summary above this text, which is the extended description alone.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Fendrel lists what a ZIP archive holds: one line per entry, the archive's
+path and the entry's name, then the number of entries. The listing can be
+saved to a text file. A file that is not a .zip is shown as text.
+.
+It reads the archive itself (ZIP64 and archive comments included), reports
+every damaged or unsupported archive with a clear message, and never
+extracts or changes anything.
+.
+This package holds the window (fendrel) and the command-line lister
+(fendrel-list), which also gives a long listing, JSON Lines and NUL-ended
+names for scripts.")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+include(CPack)
