@@ -1,6 +1,8 @@
 // The text and its edits, with the undo history and the clipboard.
 #include "editor/editor.h"
 
+#include <utility>
+
 #include "platform/line_breaks.h"
 #include "platform/utf.h"
 
@@ -31,23 +33,43 @@ std::u16string TEditor::TextBetween(TPosition from, TPosition to) const {
 }
 
 void TEditor::SetText(std::string_view utf8) {
+  NoticeAppended();
+  const bool notices = host_.WantsChangeNotices();
+  const std::u16string removed = notices ? Text16() : std::u16string();
   std::string repaired;
   document_.SetText(WellFormed(utf8, repaired));
   caret_ = anchor_ = TPosition{};
   preferredX_ = -1;
   history_.Clear();
   firstLine_ = xOffset_ = 0;
-  wholeTextChanged_ = host_.WantsChangeNotices();
+  // What a reader's copy needs: the old text gone, the new one in its place.
+  if (notices && !(removed.empty() && document_.CharacterCount() == 0))
+    host_.TextChanged(0, removed, Text16());
   Changed();
+  NotifyCaret();
 }
 
 void TEditor::AddLine(std::string_view utf8) {
+  // A listing appends a million lines in a row: one notice of what came after the old end, once
+  // they are all in.
+  if (appendedFrom_ < 0 && host_.WantsChangeNotices()) appendedFrom_ = CharacterCount();
   std::string repaired;
   document_.AddLine(WellFormed(utf8, repaired));
   // Steps recorded before would no longer find their text where they left it.
   history_.Clear();
-  wholeTextChanged_ = host_.WantsChangeNotices();
   Changed();
+}
+
+void TEditor::NoticeAppended() {
+  if (appendedFrom_ < 0) return;
+  const int from = std::exchange(appendedFrom_, -1);
+  if (!host_.WantsChangeNotices()) return;
+  const std::u16string appended = TextBetween(document_.PositionOf(from), document_.End());
+  if (!appended.empty()) host_.TextChanged(from, {}, appended);
+}
+
+std::u16string TEditor::Text16() const {
+  return TextBetween(TPosition{}, document_.End());
 }
 
 void TEditor::ReplaceRange(TPosition from, TPosition to, std::u16string_view given,
@@ -55,12 +77,15 @@ void TEditor::ReplaceRange(TPosition from, TPosition to, std::u16string_view giv
   std::u16string text(given);
   UseLineFeeds(text);
   if (from == to && text.empty()) return;  // nothing to change, nothing to undo
+  NoticeAppended();
   std::u16string removed = from == to ? std::u16string() : TextBetween(from, to);
   const bool notices = host_.WantsChangeNotices();
   const int offset = notices ? OffsetOf(from) : 0;
   caret_ = anchor_ = document_.Replace(from, to, text);
   preferredX_ = -1;
+  // The change first, then where the caret went because of it.
   if (notices) host_.TextChanged(offset, removed, text);
+  NotifyCaret();
   if (record != TRecord::kNone)
     history_.Record(TEdit{from, std::move(removed), std::move(text)}, record == TRecord::kTyping);
   Changed();

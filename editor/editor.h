@@ -143,6 +143,9 @@ class TEditor {
   // The selection as the system's primary selection, at the end of a selecting gesture.
   void OfferSelection();
   void NotifyCaret() const;
+  // Tells assistive technology of the lines appended since the last notice.
+  void NoticeAppended();
+  std::u16string Text16() const;
 
   void Changed();
   bool TakeDrawnWidth(int line, const TLineShape& shape);
@@ -176,7 +179,7 @@ class TEditor {
   bool enabled_ = true;
   bool caretShown_ = true;
   bool scrollBarsDue_ = false;
-  bool wholeTextChanged_ = false;  // to be told to assistive technology
+  int appendedFrom_ = -1;  // where the lines appended since the last notice began, or -1
   bool widerLineDrawn_ = false;
 };
 

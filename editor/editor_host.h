@@ -65,12 +65,14 @@ class TEditorHost {
   // Half the caret's blink period; 0 when the caret does not blink, or blinks by itself.
   virtual int CaretBlinkTime() const = 0;
 
-  // ---- Assistive technology. Offsets count UTF-16 code units, one per line break.
+  // ---- Assistive technology. Offsets count UTF-16 code units, one per line break, which is
+  // also what Qt's bridge counts for every widget.
   virtual bool WantsChangeNotices() const { return false; }
+  // At offset, removed gave way to inserted: an edit, the whole text replaced, or the lines a
+  // listing appended (told once they are all in).
   virtual void TextChanged(int /*offset*/, std::u16string_view /*removed*/,
                            std::u16string_view /*inserted*/) {}
-  virtual void WholeTextChanged() {}
-  // The caret or the selection moved.
+  // The caret or the selection moved, after the change that moved it.
   virtual void CaretMoved() {}
 };
 

@@ -180,8 +180,7 @@ void TEditor::Changed() {
 
 void TEditor::RunDeferred() {
   if (scrollBarsDue_) UpdateScrollBars();
-  if (wholeTextChanged_ && host_.WantsChangeNotices()) host_.WholeTextChanged();
-  wholeTextChanged_ = false;
+  NoticeAppended();
 }
 
 // ---- Focus, the caret's blink and timers -------------------------------------------------

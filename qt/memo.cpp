@@ -128,21 +128,20 @@ void TMemo::TextChanged(int offset, std::u16string_view removed, std::u16string_
   QAccessible::updateAccessibility(&event);
 }
 
-void TMemo::WholeTextChanged() {
-  QAccessibleTextUpdateEvent event(this, 0, QString(), toPlainText());
-  QAccessible::updateAccessibility(&event);
-}
-
+// A selection made, changed or cleared is told as such; then, always, where the caret is now,
+// which is what a reader speaks from (a selection's own event carries its end, not the caret).
 void TMemo::CaretMoved() {
-  if (editor_.HasSelection()) {
-    QAccessibleTextSelectionEvent event(this, editor_.OffsetOf(editor_.SelectionStart()),
-                                        editor_.OffsetOf(editor_.SelectionEnd()));
+  const bool selection = editor_.HasSelection();
+  if (selection || hadSelection_) {
+    QAccessibleTextSelectionEvent event(this,
+                                        selection ? editor_.OffsetOf(editor_.SelectionStart()) : -1,
+                                        selection ? editor_.OffsetOf(editor_.SelectionEnd()) : -1);
     event.setCursorPosition(editor_.OffsetOf(editor_.Caret()));
     QAccessible::updateAccessibility(&event);
-  } else {
-    QAccessibleTextCursorEvent event(this, editor_.OffsetOf(editor_.Caret()));
-    QAccessible::updateAccessibility(&event);
   }
+  hadSelection_ = selection;
+  QAccessibleTextCursorEvent event(this, editor_.OffsetOf(editor_.Caret()));
+  QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace fendrel

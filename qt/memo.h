@@ -81,7 +81,6 @@ class TMemo : public QAbstractScrollArea, private TEditorHost {
   int CaretBlinkTime() const override;
   bool WantsChangeNotices() const override;
   void TextChanged(int offset, std::u16string_view removed, std::u16string_view inserted) override;
-  void WholeTextChanged() override;
   void CaretMoved() override;
 
   // The movement keys; true when the event was one.
@@ -93,6 +92,7 @@ class TMemo : public QAbstractScrollArea, private TEditorHost {
   bool settingScrollBars_ = false;  // the model sets them: their changes are not the user's
   QBasicTimer blink_;
   QBasicTimer autoScroll_;
+  bool hadSelection_ = false;  // when the caret last moved, for the event of a cleared one
 };
 
 }  // namespace fendrel

@@ -68,7 +68,8 @@ class TMemoAccessible : public QAccessibleWidget,
   int characterCount() const override { return Editor().CharacterCount(); }
 
   // Boundaries are looked for within the offset's line, so a query costs no more than its
-  // line, however long the text.
+  // line, however long the text. (AT-SPI's get_string_at_offset fails inside Qt 6.4's own
+  // bridge before it gets here, for Qt's own line edit too; readers use get_text_at_offset.)
   QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
                        int* end) const override {
     const int count = characterCount();

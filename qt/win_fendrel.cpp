@@ -1,6 +1,8 @@
 #include "qt/win_fendrel.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
@@ -55,6 +57,14 @@ QFileDialog* MakeDialog(QWidget* owner, const char* name, const TFileDialog& set
   return dialog;
 }
 
+// The main window as assistive technology sees it: a window (a frame on AT-SPI), named by its
+// caption. Qt would report a plain widget, which readers take for a filler.
+QAccessibleInterface* WindowAccessibleFactory(const QString& /*className*/, QObject* object) {
+  if (auto* window = dynamic_cast<TfmWinFendrel*>(object))
+    return new QAccessibleWidget(window, QAccessible::Window);
+  return nullptr;
+}
+
 }  // namespace
 
 TfmWinFendrel::TfmWinFendrel(QWidget* parent)
@@ -73,6 +83,11 @@ TfmWinFendrel::TfmWinFendrel(QWidget* parent)
   SaveDialog1 = MakeDialog(this, "SaveDialog1", SaveDialogSettings());
   AttachView(Memo1->Editor());
 
+  static const bool accessible = (QAccessible::installFactory(WindowAccessibleFactory), true);
+  (void)accessible;
+  // "Zip file:" names the path box for screen readers; it has no "&", so it adds no access key.
+  Label1->setBuddy(Edit1);
+  Memo1->setAccessibleName(QString::fromUtf8(kMemoAccessibleName));
   RegisterResources();
   setWindowIcon(QIcon(QStringLiteral(":/icons/fendrel.png")));
   BuildFromControlTable();

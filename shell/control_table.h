@@ -10,6 +10,8 @@
 namespace fendrel {
 
 inline constexpr int kDesignPixelsPerInch = 120;
+// The text view's name for screen readers, which say what it holds.
+inline constexpr const char* kMemoAccessibleName = "Listing";
 // Where the window opens on the screen.
 inline constexpr int kWindowLeft = 548;
 inline constexpr int kWindowTop = 32;

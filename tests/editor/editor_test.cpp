@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "editor/context_menu.h"
@@ -122,6 +123,53 @@ TEST_F(EditorTest, ContextMenuItemsFollowTheState) {
   RunMenuCommand(editor, TMenuCommand::kUndo);
   EXPECT_EQ(Text(), "one two");
   EXPECT_TRUE(on(TMenuCommand::kRedo));
+}
+
+// What a screen reader's copy of the text needs: every change as what changed where, the
+// caret's move after it; the whole text replaced as the old text gone and the new one in; lines
+// appended in a row told once, as what came after the old end.
+TEST_F(EditorTest, AssistiveTechnologyIsToldWhatChanged) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"typing", [&] { editor.Type(u"ab"); }, {"change 2 -0 +2", "caret"}},
+      {"Backspace", [&] { editor.Delete(true, false); }, {"change 1 -1 +0", "caret"}},
+      {"undo",
+       [&] {
+         editor.Type(u"x");
+         host.notices.clear();
+         editor.Undo();
+       },
+       {"change 2 -1 +0", "caret"}},
+      {"a selection and its clearing",
+       [&] {
+         Key(TMove::kCharacter, false, true);
+         Key(TMove::kCharacter);
+       },
+       {"caret", "caret"}},
+      {"the view cleared", [&] { editor.SetText({}); }, {"change 0 -4 +0", "caret"}},
+      {"a text in place of another", [&] { editor.SetText("xyz"); }, {"change 0 -4 +3", "caret"}},
+      {"lines appended after text",
+       [&] {
+         editor.AddLine("more");
+         editor.AddLine("lines");
+         host.Settle(editor);
+       },
+       {"change 4 -0 +12"}},
+  };
+  host.noticesWanted = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor.SetText("abcd");
+    editor.SetCaret({0, 2});
+    host.Settle(editor);
+    host.notices.clear();
+    c.act();
+    EXPECT_EQ(host.notices, c.told);
+  }
 }
 
 TEST_F(EditorTest, UndoAndRedo) {

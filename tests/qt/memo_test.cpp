@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <functional>
 
 #include "qt/memo.h"
 
@@ -56,6 +57,36 @@ void PrintDisplayState(WId window) {
   const QWindow* active = QGuiApplication::focusWindow();
   std::fprintf(stderr, "Qt's active window: %s\n",
                active ? qPrintable(QStringLiteral("0x%1").arg(active->winId(), 0, 16)) : "none");
+}
+
+// What a screen reader is told, event by event, as short texts: "update AT -REMOVED +INSERTED",
+// "caret AT", "selection START-END" ("selection none" when cleared).
+QStringList g_told;
+void Tell(QAccessibleEvent* event) {
+  switch (event->type()) {
+    case QAccessible::TextUpdated: {
+      auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+      g_told << QStringLiteral("update %1 -%2 +%3")
+                    .arg(e->changePosition())
+                    .arg(e->textRemoved().size())
+                    .arg(e->textInserted().size());
+      break;
+    }
+    case QAccessible::TextCaretMoved:
+      g_told << QStringLiteral("caret %1")
+                    .arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+      break;
+    case QAccessible::TextSelectionChanged: {
+      auto* e = static_cast<QAccessibleTextSelectionEvent*>(event);
+      g_told << (e->selectionStart() < 0 ? QStringLiteral("selection none")
+                                         : QStringLiteral("selection %1-%2")
+                                               .arg(e->selectionStart())
+                                               .arg(e->selectionEnd()));
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -358,6 +389,63 @@ class MemoTest : public QObject {
     QCOMPARE(memo->toPlainText(), QStringLiteral("ab\nC\nhello world"));
     memo->undo();
     QCOMPARE(memo->toPlainText(), "ab\nc" + emoji + "d\nhello world");
+  }
+
+  // Each edit is told as what changed, then where the caret went; a selection made or cleared
+  // as such; lines appended as what came after the old end.
+  void screenReadersAreToldEveryChange() {
+    struct Case {
+      const char* what;
+      std::function<void()> act;
+      QStringList told;
+    };
+    const Case cases[] = {
+        {"typing",
+         [&] { Keys(QStringLiteral("ab")); },
+         {"update 2 -0 +1", "caret 3", "update 3 -0 +1", "caret 4"}},
+        {"Backspace", [&] { Key(Qt::Key_Backspace); }, {"update 1 -1 +0", "caret 1"}},
+        {"Delete", [&] { Key(Qt::Key_Delete); }, {"update 1 -1 +0", "caret 1"}},
+        {"Return", [&] { Key(Qt::Key_Return); }, {"update 2 -0 +1", "caret 3"}},
+        {"undo", [&] { Sequence(QKeySequence::Undo); }, {"update 1 -1 +0", "caret 1"}},
+        {"a keyboard selection, then clearing it",
+         [&] {
+           Key(Qt::Key_End, Qt::ShiftModifier);
+           Key(Qt::Key_Left);
+         },
+         {"selection 2-4", "caret 4", "selection none", "caret 2"}},
+        {"typing over a selection",
+         [&] {
+           Sequence(QKeySequence::SelectAll);
+           Keys(QStringLiteral("z"));
+         },
+         {"selection 0-4", "caret 4", "update 0 -4 +1", "selection none", "caret 1"}},
+        {"the view cleared, as a new choice does",
+         [&] { memo->Editor().SetText({}); },
+         {"update 0 -4 +0", "caret 0"}},
+        {"lines appended after text",
+         [&] {
+           memo->Editor().AddLine("more");
+           memo->Editor().AddLine("lines");
+           Settle();
+         },
+         {"update 4 -0 +12"}},
+    };
+    // Qt tells only while assistive technology listens: an AT-SPI bus with accessibility on
+    // (QT_LINUX_ACCESSIBILITY_ALWAYS_ON), which the bridge finds a moment after start.
+    QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
+    if (!QAccessible::isActive()) QSKIP("no accessibility bus here: nobody would be told");
+    QAccessible::installUpdateHandler(Tell);
+    for (const Case& c : cases) {
+      memo->Editor().SetText("abcd");
+      memo->Editor().SetCaret({0, 2});
+      Settle();
+      g_told.clear();
+      c.act();
+      Settle();
+      QVERIFY2(g_told == c.told, qPrintable(QString::fromUtf8(c.what) + ": " + g_told.join(", ") +
+                                            " / " + c.told.join(", ")));
+    }
+    QAccessible::installUpdateHandler(nullptr);
   }
 
   void tabMovesFocusAndTypesNothing() {

@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: real clicks, the real (Qt) file dialogs, the real
 // text view and the real error dialog, under the offscreen platform.
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -229,6 +230,21 @@ class WindowTest : public QObject {
     for (const std::string& failure : failures) qWarning("%s", failure.c_str());
     QVERIFY2(failures.empty(), "the scenario's expectations above failed");
     QVERIFY2(driver.AllAnswered(), "a dialog answer was never asked for");
+  }
+
+  // A screen reader announces the window by its caption, the path box by its label, and the
+  // view by what it holds.
+  void screenReadersFindTheWindowAndItsNames() {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(w.get());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name),
+             QStringLiteral("Fendrel - List files in a .zip Package"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(w->Edit1)->text(QAccessible::Name),
+             QStringLiteral("Zip file:"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(w->Memo1)->text(QAccessible::Name),
+             QStringLiteral("Listing"));
+    QCOMPARE(w->Label1->buddy(), static_cast<QWidget*>(w->Edit1));
   }
 
   void layoutCaptionsAndFilters() {

@@ -75,6 +75,14 @@ class TFakeEditorHost : public TEditorHost {
   void StartTimer(TEditorTimer timer, int milliseconds) override { timers[timer] = milliseconds; }
   void StopTimer(TEditorTimer timer) override { timers.erase(timer); }
   int CaretBlinkTime() const override { return 500; }
+  // What assistive technology would be told, as short texts: "change AT -REMOVED +INSERTED"
+  // (the lengths) and "caret AT" (the caret's offset then), once notices are asked for.
+  bool WantsChangeNotices() const override { return noticesWanted; }
+  void TextChanged(int offset, std::u16string_view removed, std::u16string_view inserted) override {
+    notices.push_back("change " + std::to_string(offset) + " -" + std::to_string(removed.size()) +
+                      " +" + std::to_string(inserted.size()));
+  }
+  void CaretMoved() override { notices.push_back("caret"); }
 
   // Runs what the model put off, as a front end does once the events waiting are handled.
   void Settle(TEditor& editor) {
@@ -91,6 +99,8 @@ class TFakeEditorHost : public TEditorHost {
   std::u16string clipboard;
   std::u16string selection;
   std::map<TEditorTimer, int> timers;
+  bool noticesWanted = false;
+  std::vector<std::string> notices;
 };
 
 // A model over the fake host, in a view of 400 by 300 pixels.
