@@ -404,9 +404,15 @@ class MemoTest : public QObject {
          [&] { Keys(QStringLiteral("ab")); },
          {"update 2 -0 +1", "caret 3", "update 3 -0 +1", "caret 4"}},
         {"Backspace", [&] { Key(Qt::Key_Backspace); }, {"update 1 -1 +0", "caret 1"}},
-        {"Delete", [&] { Key(Qt::Key_Delete); }, {"update 1 -1 +0", "caret 1"}},
+        {"Delete", [&] { Key(Qt::Key_Delete); }, {"update 2 -1 +0", "caret 2"}},
         {"Return", [&] { Key(Qt::Key_Return); }, {"update 2 -0 +1", "caret 3"}},
-        {"undo", [&] { Sequence(QKeySequence::Undo); }, {"update 1 -1 +0", "caret 1"}},
+        {"undo",
+         [&] {
+           Keys(QStringLiteral("x"));
+           g_told.clear();
+           Sequence(QKeySequence::Undo);
+         },
+         {"update 2 -1 +0", "caret 2"}},
         {"a keyboard selection, then clearing it",
          [&] {
            Key(Qt::Key_End, Qt::ShiftModifier);
