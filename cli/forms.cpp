@@ -164,85 +164,47 @@ bool TLongLines::Total(std::string_view /*archivePath*/, int count,
 }
 
 bool TJsonLines::Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) {
-  std::string& out = output_.Buffer();
   const TStoredFields& stored = entry.Stored();
   const std::string_view name = entry.ArchiveFileName();
-  out += R"({"type":"entry","archive":)";
-  AppendJsonString(out, archivePath);
-  out += R"(,"index":)";
-  AppendNumber(out, index);
-  out += R"(,"name":)";
-  AppendJsonString(out, name);
-  if (!IsWellFormedUtf8(name)) {
-    out += R"(,"name_hex":")";
-    AppendHex(out, name);
-    out += '"';
-  }
-  out += R"(,"dir":)";
-  out += !name.empty() && name.back() == '/' ? "true" : "false";
-  out += R"(,"size":)";
-  AppendNumber(out, Unsigned(entry.Size()));
-  out += R"(,"compressed_size":)";
-  AppendNumber(out, Unsigned(entry.CompressedSize()));
-  out += R"(,"local_header_offset":)";
-  AppendNumber(out, Unsigned(entry.LocalHeaderOffset()));
-  out += R"(,"method":)";
-  AppendNumber(out, stored.method);
-  out += R"(,"crc32":")";
-  AppendCrc(out, entry.Crc32());
-  out += R"(","flags":)";
-  AppendNumber(out, entry.BitFlags());
-  out += R"(,"encrypted":)";
-  out += entry.BitFlags() & kFlagEncrypted ? "true" : "false";
-  out += R"(,"made_by":)";
-  AppendNumber(out, stored.versionMadeBy);
-  out += R"(,"needed":)";
-  AppendNumber(out, stored.versionNeeded);
-  out += R"(,"external_attr":)";
-  AppendNumber(out, stored.externalAttributes);
-  out += R"(,"dos_datetime":)";
-  AppendNumber(out, (static_cast<std::uint32_t>(stored.dosDate) << 16) | stored.dosTime);
-  out += R"(,"mtime":)";
-  const std::string when = DosDateTimeText(stored.dosDate, stored.dosTime, 'T');
-  if (when.empty()) {
-    out += "null";
-  } else {
-    out += '"';
-    out += when;
-    out += '"';
-  }
-  out += R"(,"extra":[)";
-  bool first = true;
-  for (const std::uint16_t id : entry.ExtraIds()) {
-    if (!first) out += ',';
-    first = false;
-    AppendNumber(out, id);
-  }
-  out += R"(],"comment":)";
-  AppendJsonString(out, entry.Comment());
-  out += "}\n";
+  TJsonObject object(output_.Buffer(), "entry");
+  object.String("archive", archivePath).Number("index", static_cast<std::uint64_t>(index));
+  object.String("name", name);
+  if (!IsWellFormedUtf8(name)) object.Hex("name_hex", name);
+  char crc[8];
+  for (int i = 0; i < 8; ++i) crc[i] = "0123456789abcdef"[(entry.Crc32() >> (28 - 4 * i)) & 0xF];
+  object.Bool("dir", !name.empty() && name.back() == '/')
+      .Number("size", Unsigned(entry.Size()))
+      .Number("compressed_size", Unsigned(entry.CompressedSize()))
+      .Number("local_header_offset", Unsigned(entry.LocalHeaderOffset()))
+      .Number("method", stored.method)
+      .Plain("crc32", std::string_view(crc, sizeof crc))
+      .Number("flags", entry.BitFlags())
+      .Bool("encrypted", entry.BitFlags() & kFlagEncrypted)
+      .Number("made_by", stored.versionMadeBy)
+      .Number("needed", stored.versionNeeded)
+      .Number("external_attr", stored.externalAttributes)
+      .Number("dos_datetime", (static_cast<std::uint32_t>(stored.dosDate) << 16) | stored.dosTime)
+      .Plain("mtime", DosDateTimeText(stored.dosDate, stored.dosTime, 'T'))
+      .Numbers("extra", entry.ExtraIds())
+      .String("comment", entry.Comment())
+      .End();
   return output_.Added();
 }
 
 bool TJsonLines::Total(std::string_view archivePath, int count, std::string_view archiveComment) {
-  std::string& out = output_.Buffer();
-  out += R"({"type":"archive","archive":)";
-  AppendJsonString(out, archivePath);
-  out += R"(,"entries":)";
-  AppendNumber(out, count);
-  out += R"(,"comment":)";
-  AppendJsonString(out, archiveComment);
-  out += "}\n";
+  TJsonObject(output_.Buffer(), "archive")
+      .String("archive", archivePath)
+      .Number("entries", static_cast<std::uint64_t>(count))
+      .String("comment", archiveComment)
+      .End();
   return output_.Added();
 }
 
 bool TJsonLines::Error(std::string_view archivePath, std::string_view message) {
-  std::string& out = output_.Buffer();
-  out += R"({"type":"error","archive":)";
-  AppendJsonString(out, archivePath);
-  out += R"(,"message":)";
-  AppendJsonString(out, message);
-  out += "}\n";
+  TJsonObject(output_.Buffer(), "error")
+      .String("archive", archivePath)
+      .String("message", message)
+      .End();
   return output_.Added();
 }
 

@@ -1,5 +1,7 @@
 #include "cli/json.h"
 
+#include <charconv>
+
 #include "platform/utf.h"
 #include "shell/listing.h"
 
@@ -61,6 +63,69 @@ void AppendHex(std::string& out, std::string_view bytes) {
     out += kHexDigits[static_cast<unsigned char>(b) >> 4];
     out += kHexDigits[static_cast<unsigned char>(b) & 0xF];
   }
+}
+
+TJsonObject::TJsonObject(std::string& out, std::string_view type) : out_(out) {
+  out_ += R"({"type":")";
+  out_ += type;
+  out_ += '"';
+}
+
+void TJsonObject::Key(std::string_view key) {
+  out_ += ",\"";
+  out_ += key;
+  out_ += "\":";
+}
+
+TJsonObject& TJsonObject::String(std::string_view key, std::string_view value) {
+  Key(key);
+  AppendJsonString(out_, value);
+  return *this;
+}
+
+TJsonObject& TJsonObject::Number(std::string_view key, std::uint64_t value) {
+  Key(key);
+  char digits[24];
+  out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  return *this;
+}
+
+TJsonObject& TJsonObject::Bool(std::string_view key, bool value) {
+  Key(key);
+  out_ += value ? "true" : "false";
+  return *this;
+}
+
+TJsonObject& TJsonObject::Plain(std::string_view key, std::string_view text) {
+  Key(key);
+  if (text.empty()) {
+    out_ += "null";
+  } else {
+    out_ += '"';
+    out_ += text;
+    out_ += '"';
+  }
+  return *this;
+}
+
+TJsonObject& TJsonObject::Hex(std::string_view key, std::string_view bytes) {
+  Key(key);
+  out_ += '"';
+  AppendHex(out_, bytes);
+  out_ += '"';
+  return *this;
+}
+
+TJsonObject& TJsonObject::Numbers(std::string_view key, std::span<const std::uint16_t> values) {
+  Key(key);
+  out_ += '[';
+  char digits[8];
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out_ += ',';
+    out_.append(digits, std::to_chars(digits, digits + sizeof digits, values[i]).ptr);
+  }
+  out_ += ']';
+  return *this;
 }
 
 }  // namespace fendrel::cli

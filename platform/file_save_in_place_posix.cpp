@@ -129,17 +129,11 @@ void WriteInPlace(const TSavePlace& place, std::string_view bytes) {
 
   TBackup backup;
   if (readable) backup.Make(place, file.Get(), st.st_size);
-  switch (OverwriteKeepingBackup(file.Get(), st.st_size, backup.Handle(), bytes)) {
-    case TInPlaceResult::kWritten:
-      return;
-    case TInPlaceResult::kNoRoom:
-    case TInPlaceResult::kRestored:
-    case TInPlaceResult::kFailed:
-      throw EWriteError(kSWriteError);
-    case TInPlaceResult::kBackupNeeded:
-      backup.Keep();
-      throw EWriteError(Format(kSWriteErrorOldKeptEx, {backup.Path()}));
-  }
+  const TInPlaceResult result =
+      OverwriteKeepingBackup(file.Get(), st.st_size, backup.Handle(), bytes);
+  if (result == TInPlaceResult::kWritten) return;
+  if (result == TInPlaceResult::kBackupNeeded) backup.Keep();
+  RaiseWriteFailure(result, backup.Path());
 }
 
 }  // namespace fendrel::save

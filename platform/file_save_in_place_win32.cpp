@@ -101,17 +101,10 @@ void WriteInPlace(const std::string& name, const std::wstring& wide, std::string
   const std::int64_t size = os::FileSize(file.Get());
   TBackup backup;
   if (readable && size > 0) backup.Make(name, file.Get(), size);
-  switch (OverwriteKeepingBackup(file.Get(), size, backup.Handle(), bytes)) {
-    case TInPlaceResult::kWritten:
-      return;
-    case TInPlaceResult::kNoRoom:
-    case TInPlaceResult::kRestored:
-    case TInPlaceResult::kFailed:
-      throw EWriteError(kSWriteError);
-    case TInPlaceResult::kBackupNeeded:
-      backup.Keep();
-      throw EWriteError(Format(kSWriteErrorOldKeptEx, {backup.Path()}));
-  }
+  const TInPlaceResult result = OverwriteKeepingBackup(file.Get(), size, backup.Handle(), bytes);
+  if (result == TInPlaceResult::kWritten) return;
+  if (result == TInPlaceResult::kBackupNeeded) backup.Keep();
+  RaiseWriteFailure(result, backup.Path());
 }
 
 }  // namespace fendrel::save

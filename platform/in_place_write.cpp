@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/exceptions.h"
+#include "platform/format.h"
+#include "platform/messages.h"
 #include "platform/os_file.h"
 
 namespace fendrel {
@@ -27,6 +30,12 @@ bool RoomFor(THandle file, std::int64_t oldSize, std::int64_t newSize) {
 }
 
 }  // namespace
+
+void RaiseWriteFailure(TInPlaceResult result, const std::string& backupPath) {
+  if (result == TInPlaceResult::kBackupNeeded)
+    throw EWriteError(Format(kSWriteErrorOldKeptEx, {backupPath}));
+  throw EWriteError(kSWriteError);
+}
 
 bool CopyContent(THandle from, THandle to, std::int64_t size) {
   std::vector<char> piece(static_cast<std::size_t>(std::min<std::int64_t>(size, kCopyPiece)));

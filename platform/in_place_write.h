@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/handle.h"
@@ -22,6 +23,10 @@ enum class TInPlaceResult {
   kBackupNeeded,  // the write failed and so did putting the old bytes back: keep the backup
   kFailed,        // the write failed and there was no backup to put back
 };
+
+// For a write that failed: EWriteError "Stream write error", or, where the old bytes could not
+// be put back, the message that names the backup that holds them (the caller keeps it).
+[[noreturn]] void RaiseWriteFailure(TInPlaceResult result, const std::string& backupPath);
 
 // file holds oldSize bytes, whose copy is in backup; kInvalidHandle where no copy could be made
 // (a file the process may write but not read).

@@ -23,13 +23,7 @@ namespace fs = std::filesystem;
 constexpr const char* kOld = "old content";
 constexpr const char* kNew = "the new content";
 
-std::vector<std::string> FilesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test::FilesIn;
 
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
