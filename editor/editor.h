@@ -14,6 +14,7 @@
 #include "editor/editor_host.h"
 #include "editor/line_shape.h"
 #include "editor/position.h"
+#include "editor/search.h"
 #include "editor/undo_history.h"
 
 namespace fendrel {
@@ -78,6 +79,9 @@ class TEditor {
   std::u16string SelectedText() const;
   void SetCaret(TPosition position, bool keepAnchor = false);
   void SelectAll();
+  // Selects the next match of needle after the caret (the previous one before the selection,
+  // backward), wrapping round, and scrolls it into sight; false when there is none.
+  bool Find(std::u16string_view needle, const TSearchOptions& options);
   void Move(TMove unit, bool back, bool select);
   void MouseDown(int x, int y, bool extend);
   void MouseDrag(int x, int y);

@@ -29,6 +29,22 @@ void TEditor::SelectAll() {
   OfferSelection();
 }
 
+bool TEditor::Find(std::u16string_view needle, const TSearchOptions& options) {
+  const TPosition from = options.backward ? SelectionStart() : caret_;
+  const std::optional<TSearchMatch> match = FindText(document_, needle, from, options);
+  if (!match) return false;
+  anchor_ = match->start;
+  caret_ = match->end;
+  preferredX_ = -1;
+  history_.EndTyping();
+  EnsureCaretVisible();
+  host_.Repaint();
+  RestartBlink();
+  NotifyCaret();
+  OfferSelection();
+  return true;
+}
+
 void TEditor::OfferSelection() {
   if (HasSelection()) host_.SetSelectionText(SelectedText());
 }
