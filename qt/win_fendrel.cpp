@@ -5,14 +5,21 @@
 #include <QAccessibleWidget>
 #include <QCompleter>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStringList>
 #include <QToolButton>
+#include <QUrl>
 
 #include "qt/exception_carrier.h"
+#include "qt/qt_text.h"
 #include "shell/control_table.h"
 #include "ui_win_fendrel.h"
 
@@ -91,6 +98,23 @@ TfmWinFendrel::TfmWinFendrel(QWidget* parent)
   RegisterResources();
   setWindowIcon(QIcon(QStringLiteral(":/icons/fendrel.png")));
   BuildFromControlTable();
+
+  findDialog_ =
+      new TFindDialog(this, [this](const std::u16string& needle, const TSearchOptions& options) {
+        return Memo1->Editor().Find(needle, options);
+      });
+  // Escape (or Cancel) gives the focus back to the view, with the last match still selected.
+  connect(findDialog_, &QDialog::finished, this, [this] {
+    activateWindow();
+    Memo1->setFocus();
+  });
+  connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this,
+          [this] { ShowFind(); });
+  connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this,
+          [this] { FindAgain(false); });
+  connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this), &QShortcut::activated, this,
+          [this] { FindAgain(true); });
+  setAcceptDrops(true);
 
   connect(btnFile, &QToolButton::clicked, this,
           TExceptionCarrier::Guarded([this] { btnFileClick(btnFile); }));
@@ -180,6 +204,42 @@ std::optional<std::string> TfmWinFendrel::RunFileDialog(const TFileDialog& setti
     if (completer->popup()) completer->popup()->hide();
   if (result != QDialog::Accepted || accepted.isEmpty()) return std::nullopt;
   return QDir::toNativeSeparators(accepted).toStdString();
+}
+
+void TfmWinFendrel::ShowFind() {
+  const std::u16string selected = Memo1->Editor().SelectedText();
+  const bool oneLine = selected.find(u'\n') == std::u16string::npos;
+  findDialog_->Open(oneLine ? ToQString(selected) : QString());
+}
+
+void TfmWinFendrel::FindAgain(bool backward) {
+  if (!findDialog_->FindAgain(backward)) ShowFind();
+}
+
+namespace {
+
+// The first of the dropped things, when it is a local file.
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().isEmpty()) return {};
+  const QUrl first = data->urls().first();
+  if (!first.isLocalFile()) return {};
+  const QString path = first.toLocalFile();
+  return QFileInfo(path).isDir() ? QString() : path;
+}
+
+}  // namespace
+
+void TfmWinFendrel::dragEnterEvent(QDragEnterEvent* event) {
+  // Anything else is refused, and the cursor says so.
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TfmWinFendrel::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  TExceptionCarrier::Guarded(
+      [this, path] { OpenPath(QDir::toNativeSeparators(path).toStdString()); })();
 }
 
 void TfmWinFendrel::btnFileClick(QObject* /*Sender*/) {

@@ -7,9 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "qt/find_dialog.h"
 #include "qt/memo.h"
 #include "shell/window_commands.h"
 
+class QDragEnterEvent;
+class QDropEvent;
 class QFileDialog;
 class QFrame;
 class QLabel;
@@ -46,6 +49,17 @@ class TfmWinFendrel : public QWidget, public TWindowCommands {
   void btnListClick(QObject* Sender);
   void btnSaveClick(QObject* Sender);
 
+  // Ctrl+F: the Find dialog, with the selection as its search when it is on one line.
+  void ShowFind();
+  // F3 and Shift+F3: the last search again (the dialog when there was none).
+  void FindAgain(bool backward);
+  TFindDialog* FindDialog() const { return findDialog_; }
+
+ protected:
+  // A local file dropped on the window is opened as "Open with" opens it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
   // The commands' hooks.
   std::string PathText() const override;
@@ -57,6 +71,7 @@ class TfmWinFendrel : public QWidget, public TWindowCommands {
   void BuildFromControlTable();
 
   std::unique_ptr<Ui::TfmWinFendrel> ui_;
+  TFindDialog* findDialog_ = nullptr;
 };
 
 // The one window.

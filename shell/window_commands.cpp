@@ -49,6 +49,15 @@ void TWindowCommands::ChooseFile() {
   }
 }
 
+void TWindowCommands::OpenPath(const std::string& path) {
+  openDialog_.Returned(path);
+  lines_->Clear();
+  SetPathText(path);
+  SwitchCommands(true);
+  SwitchView(true);
+  ListFile();
+}
+
 void TWindowCommands::ListFile() {
   const std::string path = PathText();
   if (!FileExists(path)) return;

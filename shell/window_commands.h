@@ -32,6 +32,9 @@ class TWindowCommands {
   // The archive's listing appended to the view, or a file that is not a ".zip" loaded as text
   // in place of the view's; the view is switched on.
   void LoadZipFileList();
+  // "Open with" and a file dropped on the window: the path taken as a confirmed choice, then
+  // List at once. A missing file does nothing, as List does.
+  void OpenPath(const std::string& path);
   // Save TXT: the save dialog, then SaveZipFileList.
   void SaveFileAs();
   // An empty view is filled first; the view's lines are written to the file the save dialog

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +247,58 @@ class WindowTest : public QObject {
     QCOMPARE(QAccessible::queryAccessibleInterface(w->Memo1)->text(QAccessible::Name),
              QStringLiteral("Listing"));
     QCOMPARE(w->Label1->buddy(), static_cast<QWidget*>(w->Edit1));
+  }
+
+  // "Open with", then Find: Ctrl+F, a word, Enter selects it, Escape gives the view the focus,
+  // and typing replaces the match.
+  void openWithThenFindAndReplaceByTyping() {
+    const std::string archive = WriteFile(
+        "find.zip", test::SimpleArchive({test::Named("docs/readme.txt"), test::Named("b.txt")}));
+    w->OpenPath(archive);
+    QVERIFY(w->btnList->isEnabled() && w->btnSave->isEnabled() && w->Memo1->isEnabled());
+    QCOMPARE(w->Edit1->text(), Q(archive));
+    QCOMPARE(w->MemoLines().Count(), 3);
+    w->activateWindow();
+    w->Memo1->setFocus();
+    QTRY_VERIFY(w->Memo1->hasFocus());
+    QTest::keyClick(w->Memo1, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(w->Memo1, Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(w->FindDialog()->isVisible());
+    QTRY_VERIFY(w->FindDialog()->What()->hasFocus());
+    QTest::keyClicks(w->FindDialog()->What(), "README");
+    QTest::keyClick(w->FindDialog()->What(), Qt::Key_Return);
+    QCOMPARE(w->Memo1->SelectedText(), QStringLiteral("readme"));
+    QTest::keyClick(w->FindDialog(), Qt::Key_Escape);
+    QTRY_VERIFY(!w->FindDialog()->isVisible());
+    QTRY_VERIFY(w->Memo1->hasFocus());
+    QTest::keyClicks(w->Memo1, "X");
+    const std::string saved = (g_dir / "found.txt").string();
+    SaveAs(saved);
+    QCOMPARE(Q(test::ReadAll(saved)),
+             Q(archive + "\\docs/X.txt\r\n" + archive + "\\b.txt\r\nTotal: 2\r\n"));
+    // F3 with nothing more to find says so in the dialog, without a box.
+    w->FindDialog()->What()->setText(QStringLiteral("nowhere"));
+    w->FindAgain(false);
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  // A file dropped on the window is listed as "Open with" lists it; a web address is refused.
+  void aDroppedFileIsListed() {
+    const std::string archive = WriteFile("drop.zip", test::SimpleArchive({test::Named("d")}));
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/a.zip"))});
+    QDragEnterEvent refused(QPoint(50, 200), Qt::CopyAction, &web, Qt::LeftButton, {});
+    QApplication::sendEvent(w.get(), &refused);
+    QVERIFY(!refused.isAccepted());
+    QMimeData local;
+    local.setUrls({QUrl::fromLocalFile(Q(archive)), QUrl::fromLocalFile(QStringLiteral("/x"))});
+    QDragEnterEvent enter(QPoint(50, 200), Qt::CopyAction, &local, Qt::LeftButton, {});
+    QApplication::sendEvent(w.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 200), Qt::CopyAction, &local, Qt::LeftButton, {});
+    QApplication::sendEvent(w.get(), &drop);
+    QCOMPARE(w->Edit1->text(), Q(archive));
+    QCOMPARE(ViewText(), Q(archive) + QStringLiteral("\\d\nTotal: 1\n"));
   }
 
   void layoutCaptionsAndFilters() {
