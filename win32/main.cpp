@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "platform/os_locale.h"
 #include "win32/win_fendrel.h"
@@ -18,10 +19,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   fmWinFendrel = &window;
   ShowWindow(window.Handle(), show);
   UpdateWindow(window.Handle());
+  // One argument is a file to open ("Open with" from Explorer, a quoted path with spaces);
+  // anything else is ignored, and the start is the usual one.
+  int count = 0;
+  if (LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    if (count == 2) window.OpenWhenShown(arguments[1]);
+    LocalFree(arguments);
+  }
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    // The dialog keys: Tab, Shift+Tab, and the focus rectangle.
-    if (IsDialogMessageW(window.Handle(), &message)) continue;
+    // The window's keys (Ctrl+F, F3, Tab), and the Find dialog's.
+    if (window.PreTranslateMessage(&message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/control_table.h"
@@ -88,6 +89,8 @@ TfmWinFendrel::TfmWinFendrel(HINSTANCE instance)
   SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
   BuildFromControlTable(instance);
   AttachView(memo_->Editor());
+  // A file dropped anywhere on the window; anything but files is refused by the system.
+  DragAcceptFiles(hwnd_, TRUE);
   Arrange();
 }
 
@@ -195,8 +198,45 @@ void TfmWinFendrel::Arrange() {
   }
 }
 
+namespace {
+
+constexpr UINT kOpenWhenShown = WM_APP + 1;
+
+}  // namespace
+
+void TfmWinFendrel::OpenWhenShown(std::wstring path) {
+  openWhenShown_ = std::move(path);
+  PostMessageW(hwnd_, kOpenWhenShown, 0, 0);
+}
+
+// The first file of a drop; a folder is not opened.
+void TfmWinFendrel::OpenDropped(HDROP drop) {
+  std::wstring path;
+  if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
+    path.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
+    path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
+  }
+  DragFinish(drop);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (path.empty() ||
+      (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)))
+    return;
+  SetForegroundWindow(hwnd_);
+  OpenPath(Narrow(path));
+}
+
 LRESULT TfmWinFendrel::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == FindMessage()) {
+    OnFindMessage(*reinterpret_cast<const FINDREPLACEW*>(lParam));
+    return 0;
+  }
   switch (message) {
+    case kOpenWhenShown:
+      if (!openWhenShown_.empty()) OpenPath(Narrow(std::exchange(openWhenShown_, {})));
+      return 0;
+    case WM_DROPFILES:
+      OpenDropped(reinterpret_cast<HDROP>(wParam));
+      return 0;
     case WM_SIZE:
       Arrange();
       return 0;

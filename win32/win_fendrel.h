@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <commdlg.h>
+#include <shellapi.h>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,6 +49,18 @@ class TfmWinFendrel : public TWindowCommands {
   void btnListClick(HWND Sender);
   void btnSaveClick(HWND Sender);
 
+  // Ctrl+F, F3 and Shift+F3 for the whole window, and the keys of the modeless Find dialog:
+  // the message loop hands every message here first. True when it was taken.
+  bool PreTranslateMessage(MSG* message);
+  // Ctrl+F: the system's Find dialog, with the selection as its search when on one line.
+  void ShowFind();
+  // F3 and Shift+F3: the last search again (the dialog when there was none).
+  void FindAgain(bool backward);
+  HWND FindDialog() const { return findDialog_; }
+  // "Open with": the path given to the program, opened once the message loop runs, so that a
+  // bad archive's error dialog comes as from a click.
+  void OpenWhenShown(std::wstring path);
+
   TMemo& MemoView() { return *memo_; }
 
  private:
@@ -68,7 +83,18 @@ class TfmWinFendrel : public TWindowCommands {
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
   HWND focusBeforeDeactivation_ = nullptr;
+  void Find(bool backward);
+  void OnFindMessage(const FINDREPLACEW& request);
+  static UINT FindMessage();
+  void OpenDropped(HDROP drop);
+
   std::unique_ptr<TMemo> memo_;
+  HACCEL accelerators_ = nullptr;
+  HWND findDialog_ = nullptr;
+  FINDREPLACEW findRequest_{};
+  wchar_t findWhat_[256] = {};
+  DWORD findFlags_ = FR_DOWN;  // the dialog's last choices: Match case, the direction
+  std::wstring openWhenShown_;
   std::map<std::string, HWND> controls_;  // by the table's names, the window's own among them
 };
 

@@ -4,7 +4,9 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -174,6 +176,72 @@ TEST(Win32ResourcesTest, VersionResourceFromTheProjectVersion) {
   EXPECT_EQ(value(L"OriginalFilename"), "fendrel.exe");
   EXPECT_EQ(value(L"LegalCopyright"), "Copyright (c) 2026 The Fendrel developers");
   EXPECT_FALSE(value(L"FileDescription").empty());
+}
+
+// Keys as the message loop sees them first, with the modifiers held.
+bool LoopKey(TfmWinFendrel& window, HWND target, WPARAM key, bool ctrl, bool shift) {
+  BYTE state[256] = {};
+  GetKeyboardState(state);
+  BYTE held[256];
+  std::copy(std::begin(state), std::end(state), held);
+  held[VK_CONTROL] = ctrl ? 0x80 : 0;
+  held[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(held);
+  MSG message{target, WM_KEYDOWN, key, 1, 0, {}};
+  const bool taken = window.PreTranslateMessage(&message);
+  SetKeyboardState(state);
+  return taken;
+}
+
+// "Open with", then Find: Ctrl+F, a word, Find Next selects it, Cancel gives the view the
+// focus, and typing replaces the match.
+TEST_F(Win32WindowTest, OpenWithThenFindAndReplaceByTyping) {
+  const std::string archive =
+      dir_.Write("find.zip", SimpleArchive({Named("docs/readme.txt"), Named("b.txt")}));
+  W().OpenWhenShown(Wide(archive));
+  Settle();
+  EXPECT_EQ(TextOf(W().Edit1), Wide(archive));
+  EXPECT_TRUE(IsWindowEnabled(W().btnList) && IsWindowEnabled(W().btnSave) && ViewOn());
+  EXPECT_EQ(W().MemoLines().Count(), 3);
+  SetFocus(W().Memo1);
+  Key(W().Memo1, VK_HOME, true);
+  ASSERT_TRUE(LoopKey(W(), W().Memo1, 'F', true, false));
+  Settle();
+  HWND find = W().FindDialog();
+  ASSERT_TRUE(find);
+  SetDlgItemTextW(find, 0x0480, L"README");  // the dialog's "Find what" box, edt1
+  SendMessageW(find, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  Settle();
+  EXPECT_EQ(W().MemoView().Editor().SelectedText(), u"readme");
+  SendMessageW(find, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  Settle();
+  EXPECT_EQ(W().FindDialog(), nullptr);
+  EXPECT_EQ(GetFocus(), W().Memo1);
+  Type(W().Memo1, L"X");
+  const std::string saved = (dir_.Path() / "found.txt").string();
+  SaveAs(saved);
+  EXPECT_EQ(ReadAll(saved), archive + "\\docs/X.txt\r\n" + archive + "\\b.txt\r\nTotal: 2\r\n");
+  // F3 searches again: nothing is left to find, which the system's beep says.
+  ASSERT_TRUE(LoopKey(W(), W().Memo1, VK_F3, false, false));
+  EXPECT_TRUE(W().MemoView().Editor().SelectedText().empty());  // "readme" is gone now
+}
+
+// A file dropped on the window is listed as "Open with" lists it.
+TEST_F(Win32WindowTest, ADroppedFileIsListed) {
+  const std::string archive = dir_.Write("drop.zip", SimpleArchive({Named("d")}));
+  const std::wstring wide = Wide(archive);
+  const std::size_t bytes = sizeof(DROPFILES) + (wide.size() + 2) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GHND, bytes);
+  auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
+  files->pFiles = sizeof(DROPFILES);
+  files->fWide = TRUE;
+  std::copy(wide.begin(), wide.end(),
+            reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(files) + sizeof(DROPFILES)));
+  GlobalUnlock(memory);
+  SendMessageW(W().Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  Settle();
+  EXPECT_EQ(TextOf(W().Edit1), wide);
+  EXPECT_EQ(ViewText(), archive + "\\d\nTotal: 1\n");
 }
 
 RECT ClientOf(HWND w) {

@@ -1,0 +1,96 @@
+// The main window's Find: the system's modeless Find dialog (FindTextW) over the model's
+// search, and the keys that reach it from anywhere in the window.
+#include <windows.h>
+
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <algorithm>
+#include <string>
+
+#include "editor/editor.h"
+#include "win32/memo.h"
+#include "win32/win_fendrel.h"
+
+namespace fendrel {
+namespace {
+
+const UINT kFindMessage = RegisterWindowMessageW(FINDMSGSTRING);
+
+bool Held(int key) {
+  return GetKeyState(key) < 0;
+}
+
+}  // namespace
+
+bool TfmWinFendrel::PreTranslateMessage(MSG* message) {
+  const bool ours = message->hwnd && (GetAncestor(message->hwnd, GA_ROOT) == hwnd_ ||
+                                      GetAncestor(message->hwnd, GA_ROOT) == findDialog_);
+  if (ours && message->message == WM_KEYDOWN) {
+    const bool ctrl = Held(VK_CONTROL), shift = Held(VK_SHIFT);
+    if (message->wParam == 'F' && ctrl && !shift) {
+      ShowFind();
+      return true;
+    }
+    if (message->wParam == VK_F3 && !ctrl) {
+      FindAgain(shift);
+      return true;
+    }
+  }
+  if (findDialog_ && IsDialogMessageW(findDialog_, message)) return true;
+  // The dialog keys of the window itself: Tab, Shift+Tab, and the focus rectangle.
+  return IsDialogMessageW(hwnd_, message) != 0;
+}
+
+void TfmWinFendrel::ShowFind() {
+  if (!IsWindowEnabled(Memo1)) return;  // no choice yet: nothing to search
+  const std::u16string selected = memo_->Editor().SelectedText();
+  if (!selected.empty() && selected.size() < std::size(findWhat_) &&
+      selected.find(u'\n') == std::u16string::npos) {
+    std::copy(selected.begin(), selected.end(), findWhat_);
+    findWhat_[selected.size()] = L'\0';
+    if (findDialog_) SetDlgItemTextW(findDialog_, edt1, findWhat_);
+  }
+  if (findDialog_) {
+    SetActiveWindow(findDialog_);
+    return;
+  }
+  findRequest_ = {};
+  findRequest_.lStructSize = sizeof findRequest_;
+  findRequest_.hwndOwner = hwnd_;
+  findRequest_.lpstrFindWhat = findWhat_;
+  findRequest_.wFindWhatLen = static_cast<WORD>(std::size(findWhat_));
+  findRequest_.Flags = FR_DOWN | (findFlags_ & FR_MATCHCASE);
+  findDialog_ = FindTextW(&findRequest_);
+}
+
+void TfmWinFendrel::FindAgain(bool backward) {
+  if (findWhat_[0] == L'\0') return ShowFind();
+  Find(backward);
+}
+
+void TfmWinFendrel::Find(bool backward) {
+  TSearchOptions options;
+  options.matchCase = (findFlags_ & FR_MATCHCASE) != 0;
+  options.backward = backward;
+  const std::u16string needle(findWhat_, findWhat_ + std::char_traits<wchar_t>::length(findWhat_));
+  // Nothing found is said with the system's beep, never with a box.
+  if (!memo_->Editor().Find(needle, options)) MessageBeep(MB_OK);
+}
+
+void TfmWinFendrel::OnFindMessage(const FINDREPLACEW& request) {
+  if (request.Flags & FR_DIALOGTERM) {
+    findDialog_ = nullptr;
+    // Back to the view, with the last match still selected.
+    SetFocus(Memo1);
+    return;
+  }
+  findFlags_ = request.Flags;
+  if (request.Flags & FR_FINDNEXT) Find((request.Flags & FR_DOWN) == 0);
+}
+
+UINT TfmWinFendrel::FindMessage() {
+  return kFindMessage;
+}
+
+}  // namespace fendrel
