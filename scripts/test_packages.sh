@@ -69,7 +69,18 @@ wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/
   grep -q "DisplayName.*Fendrel" ||
   wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
   grep -q "DisplayName.*Fendrel" || fail "no entry in the installed programs"
+# "Open with" for .zip, and the default left to what had it.
+wine reg query 'HKCU\Software\Classes\.zip\OpenWithProgids' 2>/dev/null | grep -q "Fendrel.zip" ||
+  fail "no Open with entry for .zip"
+wine reg query 'HKCU\Software\Classes\Fendrel.zip\shell\open\command' 2>/dev/null |
+  grep -q 'fendrel.exe" "%1"' || fail "the Open with command is not the program's"
+if wine reg query 'HKCU\Software\Classes\.zip' /ve 2>/dev/null | grep -q "Fendrel"; then
+  fail "the MSI took the default for .zip"
+fi
 wine msiexec /x "$msi" /qn
+if wine reg query 'HKCU\Software\Classes\Fendrel.zip' >/dev/null 2>&1; then
+  fail "the uninstall left the Open with entry"
+fi
 [ ! -e "$installed" ] || fail "the uninstall left $(ls "$installed")"
 [ ! -e "$shortcut" ] || fail "the uninstall left the shortcut"
 echo "installed, listed and uninstalled: nothing left"
