@@ -1,5 +1,7 @@
 #include "editor/search.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "editor/document.h"
@@ -43,13 +45,23 @@ void Decode(std::string_view text, bool fold, TDecoded& out) {
 
 constexpr int kEndOfLine = 1 << 30;
 
+char AsciiFolded(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
 class TSearcher {
  public:
   TSearcher(std::u16string_view needle, bool matchCase) : matchCase_(matchCase) {
     for (std::size_t i = 0; i < needle.size();) {
       const char32_t c = NextCodePoint(needle, i);
       needle_.push_back(matchCase ? c : Folded(c));
+      AppendUtf8(bytes_, matchCase ? c : Folded(c));
+      if (c >= 0x80) ascii_ = false;
+      // A character that only has one form (a digit, a sign) narrows the lines quickest.
+      if (c < 0x80 && (!filter_ || !((c | 32) >= 'a' && (c | 32) <= 'z')))
+        filter_ = static_cast<char>(c);
     }
+    units_ = static_cast<int>(needle.size());
   }
   bool Empty() const { return needle_.empty(); }
 
@@ -57,6 +69,46 @@ class TSearcher {
   // or before maxEnd: the first one, or the last one when last is set. -1 when there is none.
   int Find(std::string_view line, int fromColumn, int toColumn, bool last, int* endColumn,
            int maxEnd = kEndOfLine) {
+    if (!MayHold(line)) return -1;
+    return ascii_ ? FindBytes(line, fromColumn, toColumn, last, endColumn, maxEnd)
+                  : FindDecoded(line, fromColumn, toColumn, last, endColumn, maxEnd);
+  }
+
+ private:
+  // A needle of ASCII characters only is matched on the line's bytes: no character beyond
+  // ASCII folds into one, so nothing is missed, and most lines are passed over by memchr.
+  std::size_t NextBytes(std::string_view line, std::size_t from) const {
+    if (matchCase_) return line.find(bytes_, from);
+    const char first = bytes_[0];
+    for (std::size_t at = from; at + bytes_.size() <= line.size(); ++at) {
+      if (AsciiFolded(line[at]) != first) continue;
+      std::size_t k = 1;
+      while (k < bytes_.size() && AsciiFolded(line[at + k]) == bytes_[k]) ++k;
+      if (k == bytes_.size()) return at;
+    }
+    return std::string_view::npos;
+  }
+
+  int FindBytes(std::string_view line, int fromColumn, int toColumn, bool last, int* endColumn,
+                int maxEnd) const {
+    int found = -1;
+    std::size_t counted = 0;  // the bytes whose UTF-16 length is in column
+    int column = 0;
+    for (std::size_t at = NextBytes(line, 0); at != std::string_view::npos;
+         at = NextBytes(line, at + 1)) {
+      column += static_cast<int>(Utf16Length(line.substr(counted, at - counted)));
+      counted = at;
+      if (column < fromColumn) continue;
+      if (column >= toColumn || column + units_ > maxEnd) break;
+      found = column;
+      *endColumn = column + units_;
+      if (!last) break;
+    }
+    return found;
+  }
+
+  int FindDecoded(std::string_view line, int fromColumn, int toColumn, bool last, int* endColumn,
+                  int maxEnd) {
     Decode(line, !matchCase_, decoded_);
     const std::vector<char32_t>& hay = decoded_.points;
     if (hay.size() < needle_.size()) return -1;
@@ -78,21 +130,28 @@ class TSearcher {
     return found;
   }
 
-  // Whether the line can hold a match at all: a byte search for the needle's first ASCII
-  // character, folded both ways, rules out most lines without decoding them.
+  // Whether the line can hold a match at all: one of the needle's ASCII characters must be
+  // there, in either case, which a byte search tells without decoding the line.
   bool MayHold(std::string_view line) const {
-    const char32_t first = needle_[0];
-    if (first >= 0x80) return true;
-    const char lower = static_cast<char>(first);
+    // No character beyond ASCII folds into ASCII, nor the other way: a needle with one needs
+    // a line with one.
+    if (!ascii_ && std::all_of(line.begin(), line.end(),
+                               [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return false;
+    if (!filter_) return true;
+    const char lower = AsciiFolded(filter_);
     const char upper =
-        !matchCase_ && first >= 'a' && first <= 'z' ? static_cast<char>(first - 32) : lower;
-    return line.find(lower) != std::string_view::npos ||
-           (upper != lower && line.find(upper) != std::string_view::npos);
+        !matchCase_ && lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 32) : lower;
+    return line.find(matchCase_ ? filter_ : lower) != std::string_view::npos ||
+           (!matchCase_ && upper != lower && line.find(upper) != std::string_view::npos);
   }
 
- private:
   bool matchCase_;
+  bool ascii_ = true;
+  char filter_ = 0;
+  int units_ = 0;
   std::vector<char32_t> needle_;
+  std::string bytes_;  // the needle as UTF-8, folded when case is ignored
   TDecoded decoded_;
 };
 
@@ -107,7 +166,6 @@ std::optional<TSearchMatch> FindText(const TDocument& document, std::u16string_v
   int end = 0;
   auto at = [&](int line, int fromColumn, int toColumn) -> std::optional<TSearchMatch> {
     const std::string_view text = document.Lines().Line(line);
-    if (!searcher.MayHold(text)) return std::nullopt;
     const int column = searcher.Find(text, fromColumn, toColumn, options.backward, &end);
     if (column < 0) return std::nullopt;
     return TSearchMatch{{line, column}, {line, end}};
@@ -123,10 +181,8 @@ std::optional<TSearchMatch> FindText(const TDocument& document, std::u16string_v
   // wrapping to the end, then the rest of from's line.
   {
     const std::string_view text = document.Lines().Line(from.line);
-    if (searcher.MayHold(text)) {
-      const int column = searcher.Find(text, 0, kEndOfLine, true, &end, from.column);
-      if (column >= 0) return TSearchMatch{{from.line, column}, {from.line, end}};
-    }
+    const int column = searcher.Find(text, 0, kEndOfLine, true, &end, from.column);
+    if (column >= 0) return TSearchMatch{{from.line, column}, {from.line, end}};
   }
   for (int i = 1; i < lines; ++i)
     if (auto m = at((from.line - i + lines) % lines, 0, kEndOfLine)) return m;
