@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
 if [ "$purpose" != run ]; then
   packages+=(googletest libgtest-dev clang clang-format libclang-rt-14-dev xvfb xauth zip unzip 7zip
              libarchive-tools python3 g++-mingw-w64-x86-64-posix wine wine64 openbox
-             x11-apps x11-utils imagemagick xdotool dbus at-spi2-core)
+             x11-apps x11-utils imagemagick xdotool dbus at-spi2-core python3-pyatspi)
 fi
 if [ "$purpose" = bench ]; then
   packages+=(hyperfine time)
