@@ -46,6 +46,9 @@ LRESULT CALLBACK KeepFocusAwayProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 void Register(HINSTANCE instance, const wchar_t* name, HBRUSH background) {
   WNDCLASSEXW c{};
   c.cbSize = sizeof c;
+  // Drawn whole again at every size: its raised edge moves with its size, and a panel drawn
+  // only where it grew would keep its old edges as stray lines.
+  c.style = CS_HREDRAW | CS_VREDRAW;
   c.lpfnWndProc = ContainerProc;
   c.hInstance = instance;
   c.hCursor = LoadCursorW(nullptr, IDC_ARROW);

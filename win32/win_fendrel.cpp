@@ -300,14 +300,41 @@ void TfmWinFendrel::SetPathText(const std::string& utf8) {
 }
 
 void TfmWinFendrel::SwitchView(bool on) {
+  const HWND focus = GetFocus();  // Windows takes the focus from a control it switches off
   EnableWindow(Memo1, on);
   EnableWindow(Notebook1, on);
   memo_->EnabledChanged();
+  PassFocusOn(focus);
+}
+
+// A control switched off while it has the focus passes it on, as Windows dialogs do: to the
+// next control in tab order that is on. Otherwise no control would take keys or Tab.
+void TfmWinFendrel::PassFocusOn(HWND focus) {
+  auto usable = [](HWND control) {
+    for (HWND w = control; w;
+         w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
+      if (!IsWindowEnabled(w) || !IsWindowVisible(w)) return false;
+    return true;
+  };
+  if (!focus || GetAncestor(focus, GA_ROOT) != hwnd_ || (usable(focus) && GetFocus() == focus))
+    return;
+  const std::vector<const TControlRow*> order = TabOrder();
+  std::size_t at = 0;
+  while (at < order.size() && controls_.at(order[at]->name) != focus) ++at;
+  for (std::size_t step = 1; step <= order.size(); ++step) {
+    HWND next = controls_.at(order[(at + step) % order.size()]->name);
+    if (usable(next)) {
+      SetFocus(next);
+      return;
+    }
+  }
 }
 
 void TfmWinFendrel::SwitchCommands(bool on) {
+  const HWND focus = GetFocus();
   EnableWindow(btnList, on);
   EnableWindow(btnSave, on);
+  PassFocusOn(focus);
 }
 
 // The system's common dialogs, explorer style, with the options a stock dialog has: resizable,

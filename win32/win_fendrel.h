@@ -83,6 +83,8 @@ class TfmWinFendrel : public TWindowCommands {
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
   HWND focusBeforeDeactivation_ = nullptr;
+  // focus: the control that had the focus before a switch.
+  void PassFocusOn(HWND focus);
   void Find(bool backward);
   void OnFindMessage(const FINDREPLACEW& request);
   static UINT FindMessage();

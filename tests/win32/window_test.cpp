@@ -244,6 +244,48 @@ TEST_F(Win32WindowTest, ADroppedFileIsListed) {
   EXPECT_EQ(ViewText(), archive + "\\d\nTotal: 1\n");
 }
 
+// A control switched off with the focus passes it on, to the path box here: a cancelled choice
+// switches off List, Save TXT and the view.
+TEST_F(Win32WindowTest, ACancelledChoicePassesTheFocusOn) {
+  const std::string archive = dir_.Write("focus.zip", SimpleArchive({Named("a")}));
+  Choose(archive);
+  for (HWND focused : {W().btnList, W().Memo1}) {
+    SetFocus(focused);
+    ASSERT_EQ(GetFocus(), focused);
+    AnswerFileDialog(kOpenTitle, L"", false);
+    ASSERT_TRUE(Clicked(W().btnFile));
+    EXPECT_FALSE(IsWindowEnabled(W().btnList));
+    EXPECT_EQ(GetFocus(), W().Edit1);
+    Choose(archive);
+  }
+}
+
+// Widened step by step, the panel is one clean surface: where its right edge was, its face.
+TEST_F(Win32WindowTest, TheWidenedPanelKeepsNoOldEdges) {
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(W().Handle(), GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(W().Handle(), GWL_EXSTYLE));
+  std::vector<int> oldEdges;
+  for (int width : {700, 900, 1000, 1100}) {
+    RECT panel{};
+    GetClientRect(W().Panel1, &panel);
+    oldEdges.push_back(panel.right - 1);
+    RECT outer{0, 0, width, 500};
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    SetWindowPos(W().Handle(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    UpdateWindow(W().Handle());
+    Settle();
+  }
+  RECT panel{};
+  GetClientRect(W().Panel1, &panel);
+  HDC dc = GetDC(W().Panel1);
+  const COLORREF face = GetPixel(dc, panel.right / 2, 3);
+  for (int x : oldEdges)
+    EXPECT_EQ(GetPixel(dc, x, panel.bottom / 2 + 12), face) << "an old edge at x = " << x;
+  EXPECT_NE(GetPixel(dc, panel.right - 1, panel.bottom / 2 + 12), face);  // the new edge
+  ReleaseDC(W().Panel1, dc);
+}
+
 RECT ClientOf(HWND w) {
   RECT r{};
   GetClientRect(w, &r);
