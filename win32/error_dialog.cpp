@@ -35,15 +35,28 @@ void Arrange(HWND dialog) {
   const int length = GetWindowTextLengthW(text);
   std::wstring message(static_cast<std::size_t>(length) + 1, L'\0');
   GetWindowTextW(text, message.data(), length + 1);
+  // As the system's message box: no wider than 5/8 of the monitor's work area, a word longer
+  // than a line (a long path) broken inside it, and the dialog growing in height instead.
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT work = monitor.rcWork;
+  const int textLeft = margin + iconSize + margin;
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(dialog, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(dialog, GWL_EXSTYLE)));
+  const int widest =
+      (work.right - work.left) * 5 / 8 - textLeft - margin - (frame.right - frame.left);
   HDC dc = GetDC(text);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0)));
-  RECT measured{0, 0, 300 * du / 4, 0};
-  DrawTextW(dc, message.c_str(), length, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  RECT measured{0, 0, std::max(std::min(300 * du / 4, widest), 40 * du / 4), 0};
+  DrawTextW(dc, message.c_str(), length, &measured,
+            DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
   SelectObject(dc, old);
   ReleaseDC(text, dc);
 
   const int buttonWidth = 50 * du / 4, buttonHeight = 14 * line / 8, gap = 6 * du / 4;
-  const int textLeft = margin + iconSize + margin;
   const int width =
       std::max<int>(textLeft + measured.right + margin, margin + 2 * buttonWidth + gap + margin);
   const int textHeight = std::max<int>(measured.bottom, iconSize);
@@ -60,12 +73,13 @@ void Arrange(HWND dialog) {
   AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(dialog, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongW(dialog, GWL_EXSTYLE)));
   const int outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
-  HWND owner = GetWindow(dialog, GW_OWNER);
-  const RECT over = owner
-                        ? WindowRect(owner)
-                        : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  SetWindowPos(dialog, nullptr, (over.left + over.right - outerWidth) / 2,
-               (over.top + over.bottom - outerHeight) / 2, outerWidth, outerHeight, SWP_NOZORDER);
+  const RECT over = owner ? WindowRect(owner) : work;
+  // Over the owner, and whole on the monitor.
+  const int left = std::clamp<int>((over.left + over.right - outerWidth) / 2, work.left,
+                                   std::max<int>(work.left, work.right - outerWidth));
+  const int top = std::clamp<int>((over.top + over.bottom - outerHeight) / 2, work.top,
+                                  std::max<int>(work.top, work.bottom - outerHeight));
+  SetWindowPos(dialog, nullptr, left, top, outerWidth, outerHeight, SWP_NOZORDER);
 }
 
 INT_PTR CALLBACK ErrorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

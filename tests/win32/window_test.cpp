@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "editor/editor.h"
 #include "fendrel_version.h"
 #include "shell/control_table.h"
+#include "shell/error_text.h"
 #include "shell/listing.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/temp_file.h"
@@ -178,6 +180,10 @@ TEST(Win32ResourcesTest, VersionResourceFromTheProjectVersion) {
   EXPECT_FALSE(value(L"FileDescription").empty());
 }
 
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(fs::path(path), std::ios::binary) << bytes;
+}
+
 // Keys as the message loop sees them first, with the modifiers held.
 bool LoopKey(TfmWinFendrel& window, HWND target, WPARAM key, bool ctrl, bool shift) {
   BYTE state[256] = {};
@@ -242,6 +248,34 @@ TEST_F(Win32WindowTest, ADroppedFileIsListed) {
   Settle();
   EXPECT_EQ(TextOf(W().Edit1), wide);
   EXPECT_EQ(ViewText(), archive + "\\d\nTotal: 1\n");
+}
+
+// A long path does not push the error dialog off the screen: it is at most 5/8 of the work
+// area wide, whole on the monitor, and the path breaks inside itself; its text is unchanged.
+TEST_F(Win32WindowTest, TheErrorDialogFitsTheScreenForALongPath) {
+  const fs::path folder = dir_.Path() / std::string(150, 'f');
+  fs::create_directories(folder);
+  const std::string corrupt = (folder / "corrupt.zip").string();
+  WriteFileBytes(corrupt, std::string(100, 'x'));
+  Choose(corrupt);
+  RECT shown{};
+  std::wstring text;
+  WhenDialogOpens(ProgramName(), [&](HWND dialog) {
+    GetWindowRect(dialog, &shown);
+    text = TextOf(GetDlgItem(dialog, IDC_ERROR_TEXT));
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  ASSERT_TRUE(Clicked(W().btnList));
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(W().Handle(), MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT work = monitor.rcWork;
+  EXPECT_LE(shown.right - shown.left, (work.right - work.left) * 5 / 8);
+  EXPECT_GE(shown.left, work.left);
+  EXPECT_LE(shown.right, work.right);
+  EXPECT_GE(shown.top, work.top);
+  EXPECT_LE(shown.bottom, work.bottom);
+  EXPECT_EQ(Narrow(text), ErrorDialogText("Corrupt ZIP file " + corrupt));
 }
 
 // A control switched off with the focus passes it on, to the path box here: a cancelled choice
