@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh run
-cmake --preset release >/dev/null
+# The program alone: the tests' GoogleTest is not among what "run" installs.
+cmake --preset release -DFENDREL_BUILD_TESTS=OFF >/dev/null
 cmake --build --preset release --target fendrel
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
