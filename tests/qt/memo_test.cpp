@@ -438,7 +438,7 @@ class MemoTest : public QObject {
     };
     // Qt tells only while assistive technology listens: an AT-SPI bus with accessibility on
     // (QT_LINUX_ACCESSIBILITY_ALWAYS_ON), which the bridge finds a moment after start.
-    QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
+    QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000);
     if (!QAccessible::isActive()) QSKIP("no accessibility bus here: nobody would be told");
     QAccessible::installUpdateHandler(Tell);
     for (const Case& c : cases) {
