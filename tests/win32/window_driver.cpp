@@ -65,7 +65,7 @@ bool Click(HWND button) {
   return true;
 }
 
-void Key(HWND target, WPARAM key, bool ctrl, bool shift) {
+void WithModifiers(bool ctrl, bool shift, const std::function<void()>& action) {
   BYTE state[256] = {};
   GetKeyboardState(state);
   BYTE held[256];
@@ -73,9 +73,15 @@ void Key(HWND target, WPARAM key, bool ctrl, bool shift) {
   held[VK_CONTROL] = ctrl ? 0x80 : 0;
   held[VK_SHIFT] = shift ? 0x80 : 0;
   SetKeyboardState(held);
-  SendMessageW(target, WM_KEYDOWN, key, 1);
-  SendMessageW(target, WM_KEYUP, key, 0xC0000001);
+  action();
   SetKeyboardState(state);
+}
+
+void Key(HWND target, WPARAM key, bool ctrl, bool shift) {
+  WithModifiers(ctrl, shift, [&] {
+    SendMessageW(target, WM_KEYDOWN, key, 1);
+    SendMessageW(target, WM_KEYUP, key, 0xC0000001);
+  });
 }
 
 void Type(HWND target, const std::wstring& text) {

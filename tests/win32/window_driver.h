@@ -18,6 +18,8 @@ void Pump(HWND dialogOwner);
 // that is off (Wine's BM_CLICK would click it all the same). False when nothing happened.
 bool Click(HWND button);
 
+// Runs action with Ctrl and Shift held or not, as the keyboard state tells them.
+void WithModifiers(bool ctrl, bool shift, const std::function<void()>& action);
 // Keys as the keyboard gives them to the focused control, with the modifiers held meanwhile.
 void Key(HWND target, WPARAM key, bool ctrl = false, bool shift = false);
 void Type(HWND target, const std::wstring& text);

@@ -186,16 +186,11 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 
 // Keys as the message loop sees them first, with the modifiers held.
 bool LoopKey(TfmWinFendrel& window, HWND target, WPARAM key, bool ctrl, bool shift) {
-  BYTE state[256] = {};
-  GetKeyboardState(state);
-  BYTE held[256];
-  std::copy(std::begin(state), std::end(state), held);
-  held[VK_CONTROL] = ctrl ? 0x80 : 0;
-  held[VK_SHIFT] = shift ? 0x80 : 0;
-  SetKeyboardState(held);
-  MSG message{target, WM_KEYDOWN, key, 1, 0, {}};
-  const bool taken = window.PreTranslateMessage(&message);
-  SetKeyboardState(state);
+  bool taken = false;
+  WithModifiers(ctrl, shift, [&] {
+    MSG message{target, WM_KEYDOWN, key, 1, 0, {}};
+    taken = window.PreTranslateMessage(&message);
+  });
   return taken;
 }
 
