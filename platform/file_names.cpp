@@ -46,11 +46,15 @@ std::string BackupNameFor(std::string_view fileName) {
   return std::string(fileName) + suffix;
 }
 
+std::string TemporaryName() {
+  std::random_device random;
+  return ".fendrel-" + std::to_string(random() % 100000000u) + ".tmp";
+}
+
 std::string TemporaryNameIn(std::string_view folder) {
   std::string name = folder.empty() ? std::string(".") : std::string(folder);
   if (name.find_last_of(os::PathSeparators()) != name.size() - 1) name += os::PathSeparators()[0];
-  std::random_device random;
-  return name + ".fendrel-" + std::to_string(random() % 100000000u) + ".tmp";
+  return name + TemporaryName();
 }
 
 }  // namespace fendrel

@@ -17,6 +17,8 @@ std::string ExtractFileDir(std::string_view path);
 // A new name for a temporary file in folder (the current one when empty): short, so that it
 // fits beside a file whose name is as long as the system allows.
 std::string TemporaryNameIn(std::string_view folder);
+// The same name without a folder.
+std::string TemporaryName();
 // The name, without a folder, of a new backup of the file named fileName: the file's own name
 // and ".fendrel-N.bak" where that fits in a name the system allows, so the user can tell what it
 // holds if it is ever left behind; ".fendrel-N.bak" alone otherwise.

@@ -9,14 +9,10 @@
 #include "platform/file_names.h"
 #include "platform/file_save.h"
 #include "platform/file_save_posix.h"
-#include "platform/format.h"
 #include "platform/in_place_write.h"
-#include "platform/messages.h"
 
 namespace fendrel::save {
 namespace {
-
-constexpr int kNameAttempts = 16;
 
 std::string TemporaryFolder() {
   const char* folder = std::getenv("TMPDIR");
@@ -69,41 +65,25 @@ class TBackup {
     folder_ = folder;
     folderPath_ = folderPath == "/" ? "" : folderPath;
     leaf_ = leaf;
-#ifdef O_TMPFILE
     // Unnamed until it is complete: a backup that is found is always a whole one.
-    file_.Reset(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (file_) return 0;
-#endif
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      SetName(BackupNameFor(leaf));
-      file_.Reset(::openat(folder, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-      if (file_) return 0;
-      if (errno != EEXIST) break;
-    }
-    name_.clear();
-    return errno;
+    file_ = CreateUnnamed(folder, O_RDWR, 0600);
+    if (!file_) file_ = CreateNamed(folder, NewName(), O_RDWR, 0600, &name_);
+    if (!file_) return errno;
+    if (!name_.empty()) path_ = folderPath_ + "/" + name_;
+    return 0;
+  }
+  std::function<std::string()> NewName() const {
+    return [leaf = leaf_] { return BackupNameFor(leaf); };
   }
   // Names the unnamed copy once it is on the medium; false with errno set when it cannot be.
   bool Name() {
-    if (!name_.empty()) return true;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      const std::string name = BackupNameFor(leaf_);
-      if (LinkUnnamed(static_cast<int>(file_.Get()), folder_, name)) {
-        SetName(name);
-        return true;
-      }
-      if (errno != EEXIST) return false;
+    if (name_.empty()) {
+      name_ = NameUnnamed(static_cast<int>(file_.Get()), folder_, NewName());
+      if (!name_.empty()) path_ = folderPath_ + "/" + name_;
     }
-    return false;
+    return !name_.empty();
   }
-  void SetName(const std::string& name) {
-    name_ = name;
-    path_ = folderPath_ + "/" + name;
-  }
-  void SyncFolder() const {
-    const TFileHandle readable(::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (readable) ::fsync(static_cast<int>(readable.Get()));
-  }
+  void SyncFolder() const { save::SyncFolder(folder_); }
 
   TFileHandle ownFolder_;  // the temporary folder, when the copy lies there
   int folder_ = -1;

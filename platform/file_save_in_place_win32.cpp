@@ -5,7 +5,6 @@
 #include "platform/file_names.h"
 #include "platform/file_save.h"
 #include "platform/file_save_win32.h"
-#include "platform/format.h"
 #include "platform/in_place_write.h"
 #include "platform/messages.h"
 #include "platform/os_file.h"

@@ -18,26 +18,57 @@
 namespace fendrel {
 namespace save {
 
+constexpr int kNameAttempts = 16;
+
 void RaiseCreateError(const std::string& name, int error) {
   throw EFCreateError(Format(kSFCreateErrorEx, {name, os::SystemErrorMessage(error)}));
 }
 
-bool LinkUnnamed(int file, int folder, const std::string& name) {
-  if (::linkat(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+void SyncFolder(int folder) {
+  // The held handle may be a path-only one, which cannot be flushed.
+  const TFileHandle readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (readable) ::fsync(static_cast<int>(readable.Get()));
+}
+
+TFileHandle CreateUnnamed(int folder, int access, mode_t mode) {
+#ifdef O_TMPFILE
+  return TFileHandle(::openat(folder, ".", O_TMPFILE | access | O_CLOEXEC, mode));
+#else
+  (void)folder, (void)access, (void)mode;
+  return TFileHandle();
+#endif
+}
+
+TFileHandle CreateNamed(int folder, const std::function<std::string()>& newName, int access,
+                        mode_t mode, std::string* name) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    *name = newName();
+    TFileHandle file(::openat(folder, name->c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (file || errno != EEXIST) {
+      if (!file) name->clear();
+      return file;
+    }
+  }
+  name->clear();
+  return TFileHandle();
+}
+
+std::string NameUnnamed(int file, int folder, const std::function<std::string()>& newName) {
   const std::string self = "/proc/self/fd/" + std::to_string(file);
-  return ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = newName();
+    if (::linkat(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0 ||
+        ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return name;
+    if (errno != EEXIST) break;
+  }
+  return {};
 }
 
 std::string TSavePlace::PathOfFile() const {
   const std::string viaFolder = "/proc/self/fd/" + std::to_string(Folder());
   if (::access(viaFolder.c_str(), F_OK) == 0) return viaFolder + "/" + leaf;
   return (folderPath == "/" ? "" : folderPath) + "/" + leaf;
-}
-
-void TSavePlace::SyncFolder() const {
-  // The held handle may be a path-only one, which cannot be flushed.
-  const TFileHandle readable(::openat(Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (readable) ::fsync(static_cast<int>(readable.Get()));
 }
 
 }  // namespace save
@@ -48,7 +79,6 @@ using save::RaiseCreateError;
 using save::TSavePlace;
 
 constexpr int kMostLinksFollowed = 40;  // as the kernel's own limit for a path
-constexpr int kNameAttempts = 16;
 
 // Where a new file beside path goes.
 std::string FolderOf(const std::string& path) {
@@ -112,45 +142,17 @@ class TNewFile {
   // False with errno set when no file can be made in the folder.
   bool Create(bool unnamed, mode_t mode) {
     Discard();
-#ifdef O_TMPFILE
-    if (unnamed) {
-      file_.Reset(::openat(place_.Folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-      if (file_) return true;
-    }
-#else
-    (void)unnamed;
-#endif
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      name_ = TemporaryNameIn("");
-      name_.erase(0, 2);  // "./"
-      file_.Reset(
-          ::openat(place_.Folder(), name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-      if (file_) return true;
-      if (errno != EEXIST) break;
-    }
-    name_.clear();
-    return false;
+    if (unnamed) file_ = save::CreateUnnamed(place_.Folder(), O_WRONLY, mode);
+    if (!file_) file_ = save::CreateNamed(place_.Folder(), TemporaryName, O_WRONLY, mode, &name_);
+    return static_cast<bool>(file_);
   }
-  int Fd() const {
-    return static_cast<int>(file_.Get());
-  }
-  THandle Handle() const {
-    return file_.Get();
-  }
+  int Fd() const { return static_cast<int>(file_.Get()); }
+  THandle Handle() const { return file_.Get(); }
 
   // Gives an unnamed file its name in the folder, for the rename.
   bool Name() {
-    if (!name_.empty()) return true;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      std::string name = TemporaryNameIn("");
-      name.erase(0, 2);
-      if (save::LinkUnnamed(Fd(), place_.Folder(), name)) {
-        name_ = name;
-        return true;
-      }
-      if (errno != EEXIST) return false;
-    }
-    return false;
+    if (name_.empty()) name_ = save::NameUnnamed(Fd(), place_.Folder(), TemporaryName);
+    return !name_.empty();
   }
   // The file takes the target's name; false with errno set when it cannot.
   bool TakePlace() {
@@ -158,7 +160,7 @@ class TNewFile {
       return false;
     name_.clear();
     file_.Reset();
-    place_.SyncFolder();
+    save::SyncFolder(place_.Folder());
     return true;
   }
   void Discard() {

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,15 +23,23 @@ struct TSavePlace {
   int Folder() const { return static_cast<int>(folder.Get()); }
   // A path that leads to the file through the open folder where the system can show one.
   std::string PathOfFile() const;
-  // Flushes the folder's names to the medium, so a rename or a removal survives a crash.
-  void SyncFolder() const;
 };
 
 [[noreturn]] void RaiseCreateError(const std::string& name, int error);
 
-// An unnamed file made with O_TMPFILE, given a name in folder: through the handle where the
-// process may link one, else through /proc. False with errno set when neither works.
-bool LinkUnnamed(int file, int folder, const std::string& name);
+// Flushes a folder's names to the medium, so that a rename or a removal survives a crash.
+void SyncFolder(int folder);
+
+// New files in folder, with the access and mode given. Unnamed (O_TMPFILE) where the system
+// makes such files; no handle otherwise.
+TFileHandle CreateUnnamed(int folder, int access, mode_t mode);
+// Under a name from newName that is not taken yet, a few tries; no handle with errno set when
+// none can be made. *name is the name taken.
+TFileHandle CreateNamed(int folder, const std::function<std::string()>& newName, int access,
+                        mode_t mode, std::string* name);
+// Gives an unnamed file a name from newName in folder: through the handle where the process
+// may link one, else through /proc. The name, or an empty one with errno set.
+std::string NameUnnamed(int file, int folder, const std::function<std::string()>& newName);
 
 // The content replaced where it stands, with the old bytes kept in a backup until the new ones
 // are on the medium and put back on any failure.
