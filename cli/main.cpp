@@ -1,14 +1,19 @@
 // fendrel-list: the desktop program's listing on standard output, for scripts and measuring,
 // with a long form, JSON Lines and NUL-ended names beside it.
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/check_forms.h"
 #include "cli/forms.h"
 #include "cli/output.h"
 #include "platform/console.h"
 #include "platform/exceptions.h"
+#include "shell/archive_check.h"
 #include "shell/listing.h"
 
 namespace {
@@ -18,6 +23,8 @@ using namespace fendrel::cli;
 
 constexpr const char* kUsage =
     "Usage: fendrel-list [-l | --json | -0] [--raw] [--] ARCHIVE...\n"
+    "       fendrel-list --check [--fast] [--json] [--raw] [--max-ratio N] [--max-total BYTES]\n"
+    "                    [--] ARCHIVE...\n"
     "       fendrel-list --help | --version\n"
     "\n"
     "Lists the entries of each ZIP archive as the Fendrel window does: one line per entry,\n"
@@ -36,11 +43,62 @@ constexpr const char* kUsage =
     "  --raw        the names' and paths' bytes as they are, in the plain and long forms\n"
     "  --help       this text;  --version  the version\n"
     "\n"
+    "  --check      instead of the listing, what each archive hides, from its records alone:\n"
+    "               one line per finding, \"SEVERITY ID ARCHIVE\\NAME: message\", then a\n"
+    "               summary; with --json, \"finding\" objects and a \"check\" object per archive.\n"
+    "               Severities: error, warn, info. IDs: path.parent path.absolute\n"
+    "               path.backslash path.reserved name.nul name.control name.bidi dup.exact\n"
+    "               dup.case dup.nfc name.local-mismatch name.upath-mismatch\n"
+    "               header.local-fields layout.overlap layout.past-cd layout.past-eof\n"
+    "               layout.prefix layout.gap layout.trailing eocd.ambiguous size.impossible\n"
+    "               size.ratio type.symlink type.encrypted\n"
+    "  --fast       check the central directory and the end of the file only, not the local\n"
+    "               headers\n"
+    "  --max-ratio N      warn of an entry that declares more than N times its stored size\n"
+    "                     (100)\n"
+    "  --max-total BYTES  warn of an archive whose entries declare more in all (4294967296)\n"
+    "\n"
     "An archive that cannot be read is reported on standard error and the next one is\n"
     "listed; the exit status is 1 if any failed or the listing could not be written, 2 on\n"
-    "wrong usage.\n";
+    "wrong usage. With --check it is also 1 when any archive has an error finding.\n";
 
 enum class TForm { kPlain, kLong, kJson, kNul };
+
+// A whole number for an option, or nothing when it is not one.
+std::optional<std::uint64_t> Count(const std::string& text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || at != end || text.empty()) return std::nullopt;
+  return value;
+}
+
+int Check(const std::vector<std::string>& archives, const TCheckOptions& options, bool json,
+          bool raw) {
+  TListingOutput output;
+  std::unique_ptr<TCheckForm> form;
+  if (json)
+    form = std::make_unique<TCheckJson>(output);
+  else
+    form = std::make_unique<TCheckLines>(output, raw);
+  TJsonLines errors(output);
+  int status = 0;
+  for (const std::string& archive : archives) {
+    form->Start(archive);
+    try {
+      const TCheckSummary summary = CheckArchive(archive, options, *form);
+      form->Summary(summary);
+      if (summary.errors > 0) status = 1;
+    } catch (const Exception& e) {
+      status = 1;
+      if (json && !errors.Error(archive, e.Message())) return 1;
+      if (!output.Finish()) return 1;
+      std::fprintf(stderr, "%s\n", VisibleText(e.Message()).c_str());
+    }
+    if (!form->Written()) return 1;
+  }
+  return output.Finish() ? status : 1;
+}
 
 int WrongUsage(const std::string& why) {
   std::fprintf(stderr, "fendrel-list: %s\n\n%s", VisibleText(why).c_str(), kUsage);
@@ -55,6 +113,9 @@ int main(int argc, char** argv) {
   bool optionsEnded = false;
   bool raw = false;
   TForm form = TForm::kPlain;
+  bool check = false;
+  bool fast = false;
+  TCheckOptions checkOptions;
   auto choose = [&form](TForm chosen) {
     const bool clash = form != TForm::kPlain && form != chosen;
     form = chosen;
@@ -74,6 +135,26 @@ int main(int argc, char** argv) {
       return std::fflush(stdout) == 0 ? 0 : 1;
     } else if (arg == "--raw") {
       raw = true;
+    } else if (arg == "--check") {
+      check = true;
+    } else if (arg == "--fast") {
+      fast = true;
+    } else if (arg.starts_with("--max-ratio") || arg.starts_with("--max-total")) {
+      const std::string name = arg.substr(0, 11);
+      std::string value;
+      if (arg.size() > 11 && arg[11] == '=')
+        value = arg.substr(12);
+      else if (arg.size() == 11 && i + 1 < args.size())
+        value = args[++i];
+      else if (arg.size() != 11)
+        return WrongUsage("unknown option " + arg);
+      const std::optional<std::uint64_t> number = Count(value);
+      if (!number || (name == "--max-ratio" && *number == 0))
+        return WrongUsage(name + " needs a whole number above 0, not \"" + value + "\"");
+      if (name == "--max-ratio")
+        checkOptions.maxRatio = static_cast<double>(*number);
+      else
+        checkOptions.maxTotal = *number;
     } else if (arg == "-l" || arg == "--long" || arg == "--json" || arg == "-0") {
       const TForm chosen = arg == "--json" ? TForm::kJson
                            : arg == "-0"   ? TForm::kNul
@@ -87,8 +168,15 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  if (!check && fast) return WrongUsage("--fast goes with --check");
+  if (check && (form == TForm::kLong || form == TForm::kNul))
+    return WrongUsage("--check goes with --json alone of -l, --json and -0");
 
   os::SetStdoutBinary();
+  if (check) {
+    checkOptions.deep = !fast;
+    return Check(archives, checkOptions, form == TForm::kJson, raw);
+  }
   TListingOutput output;
   std::unique_ptr<TListingSink> sink;
   TJsonLines* json = nullptr;

@@ -1,5 +1,7 @@
 #include "zip/read_ahead.h"
 
+#include <algorithm>
+
 #include "platform/exceptions.h"
 #include "platform/messages.h"
 
@@ -24,10 +26,19 @@ const std::uint8_t* TReadAhead::Take(std::size_t count) {
 }
 
 void TReadAhead::Refill(std::size_t atLeast) {
+  // Reading on from where the buffer ended fills it; a jump far ahead (local headers between
+  // large files) reads a little, or each jump would cost the whole buffer.
+  constexpr std::size_t kJumpRead = 16 * 1024;
+  const std::int64_t bufferEnd = bufferStart_ + static_cast<std::int64_t>(bufferLength_);
+  const bool onward = position_ >= bufferStart_ &&
+                      position_ - bufferEnd <= static_cast<std::int64_t>(buffer_.size());
+  const std::size_t wanted = onward || bufferLength_ == 0
+                                 ? buffer_.size()
+                                 : std::min(buffer_.size(), std::max(atLeast, kJumpRead));
   bufferStart_ = position_;
   bufferLength_ = 0;
   SeekOrFailRead(stream_, position_);
-  bufferLength_ = stream_.Read(buffer_.data(), buffer_.size());
+  bufferLength_ = stream_.Read(buffer_.data(), wanted);
   if (bufferLength_ < atLeast) throw EReadError(kSReadError);
 }
 

@@ -96,4 +96,18 @@ Zip64ExtendedInfo Zip64ExtendedInfo::Decode(const CentralFileHeader& header,
   return r;
 }
 
+LocalFileHeader LocalFileHeader::Decode(const std::uint8_t* p) {
+  LocalFileHeader r;
+  r.Signature = le::U32(p + kOffSignature);
+  r.VersionNeeded = le::U16(p + kOffVersionNeeded);
+  r.Flags = le::U16(p + kOffFlags);
+  r.CompressionMethod = le::U16(p + kOffCompressionMethod);
+  r.Crc32 = le::U32(p + kOffCrc32);
+  r.CompressedSize = le::U32(p + kOffCompressedSize);
+  r.UncompressedSize = le::U32(p + kOffUncompressedSize);
+  r.FileNameLength = le::U16(p + kOffFileNameLength);
+  r.ExtraFieldLength = le::U16(p + kOffExtraFieldLength);
+  return r;
+}
+
 }  // namespace fendrel

@@ -166,4 +166,45 @@ struct UnicodePathExtraField {
   static constexpr std::size_t kOffName = 5;
 };
 
+// The local file header that stands before each entry's data; the central header's copy of
+// its fields is what a listing reads, this one is what an extracting tool reads.
+struct LocalFileHeader {
+  static constexpr std::size_t kSize = 30;
+  static constexpr std::uint32_t kSignature = 0x04034B50;
+  static constexpr std::size_t kOffSignature = 0;
+  static constexpr std::size_t kOffVersionNeeded = 4;
+  static constexpr std::size_t kOffFlags = 6;
+  static constexpr std::size_t kOffCompressionMethod = 8;
+  static constexpr std::size_t kOffModTime = 10;
+  static constexpr std::size_t kOffModDate = 12;
+  static constexpr std::size_t kOffCrc32 = 14;
+  static constexpr std::size_t kOffCompressedSize = 18;
+  static constexpr std::size_t kOffUncompressedSize = 22;
+  static constexpr std::size_t kOffFileNameLength = 26;
+  static constexpr std::size_t kOffExtraFieldLength = 28;
+  // Bit 3: the CRC and sizes follow the data, in a data descriptor, and are zero here.
+  static constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
+
+  std::uint32_t Signature = 0;
+  std::uint16_t VersionNeeded = 0;
+  std::uint16_t Flags = 0;
+  std::uint16_t CompressionMethod = 0;
+  std::uint32_t Crc32 = 0;
+  std::uint32_t CompressedSize = 0;
+  std::uint32_t UncompressedSize = 0;
+  std::uint16_t FileNameLength = 0;
+  std::uint16_t ExtraFieldLength = 0;
+
+  static LocalFileHeader Decode(const std::uint8_t* image);
+};
+
+// The data descriptor after an entry's data: an optional signature, the CRC-32, and the two
+// sizes in 4 bytes each, or 8 in a ZIP64 entry.
+struct DataDescriptor {
+  static constexpr std::uint32_t kSignature = 0x08074B50;
+  static constexpr std::size_t kSignatureSize = 4;
+  static constexpr std::size_t kSize = 12;
+  static constexpr std::size_t kZip64Size = 20;
+};
+
 }  // namespace fendrel

@@ -39,6 +39,7 @@ void TUnZipper::RaiseCorrupt() const {
 
 void TUnZipper::Examine() {
   if (fileName_.empty()) throw EZipError(kSZipNoName);
+  layout_ = TArchiveLayout{};
   OpenArchive();
   try {
     ReadCentralDirectory();
@@ -136,6 +137,10 @@ void TUnZipper::ReadCentralDirectory() {
   directory.SeekTo(directoryStart);
 
   entries_.Clear();
+  layout_ = TArchiveLayout{stream_->Size(),         records.endRecordPosition,
+                           records.endRecord,       records.hasZip64,
+                           records.zip64EndRecordPosition, records.zip64EndRecord,
+                           directoryStart,          directoryStart};
 
   std::uint64_t count;
   std::uint64_t total;
@@ -165,6 +170,7 @@ void TUnZipper::ReadCentralDirectory() {
     const std::string_view storedName(
         reinterpret_cast<const char*>(directory.Take(header.FileNameLength)),
         header.FileNameLength);
+    if (observer_) observer_->StoredName(entries_.Count() - 1, storedName);
     FillEntryFromHeader(entry, header, storedName);
     extraIds_.clear();
     if (header.ExtraFieldLength > 0) {
@@ -190,6 +196,7 @@ void TUnZipper::ReadCentralDirectory() {
     // Decisions in README.md).
     headerStart += static_cast<std::int64_t>(CentralFileHeader::kSize) + header.FileNameLength +
                    header.ExtraFieldLength + header.FileCommentLength;
+    layout_.directoryEnd = headerStart;
   }
 }
 

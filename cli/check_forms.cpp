@@ -1,0 +1,80 @@
+#include "cli/check_forms.h"
+
+#include "cli/json.h"
+#include "shell/listing.h"
+
+namespace fendrel::cli {
+namespace {
+
+std::string Counted(int count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+void TCheckLines::Finding(const TFinding& finding) {
+  if (Failed()) return;
+  std::string& out = Buffer();
+  out += SeverityName(finding.severity);
+  out += ' ';
+  out += finding.id;
+  out += ' ';
+  if (finding.entry >= 0)
+    AppendListingLine(out, ArchivePath(), finding.name, raw_);
+  else if (raw_)
+    out += ArchivePath();
+  else
+    AppendVisible(out, ArchivePath());
+  out += ": ";
+  // The message may quote names: what would hide in them is shown as in the names themselves.
+  if (raw_)
+    out += finding.message;
+  else
+    AppendVisible(out, finding.message);
+  out += '\n';
+  Added();
+}
+
+void TCheckLines::Summary(const TCheckSummary& summary) {
+  if (Failed()) return;
+  std::string& out = Buffer();
+  if (raw_)
+    out += ArchivePath();
+  else
+    AppendVisible(out, ArchivePath());
+  out += ": " + Counted(summary.entries, "entry", "entries") + " checked, " +
+         Counted(summary.errors, "error", "errors") + ", " +
+         Counted(summary.warnings, "warning", "warnings") + ", " +
+         Counted(summary.infos, "note", "notes") + "\n";
+  Added();
+}
+
+void TCheckJson::Finding(const TFinding& finding) {
+  if (Failed()) return;
+  std::string& out = Buffer();
+  TJsonObject object(out, "finding");
+  object.String("archive", ArchivePath());
+  if (finding.entry >= 0)
+    object.Number("entry", static_cast<std::uint64_t>(finding.entry))
+        .String("name", finding.name);
+  else
+    object.Plain("entry", {}).Plain("name", {});
+  object.Plain("id", finding.id)
+      .Plain("severity", SeverityName(finding.severity))
+      .String("message", finding.message)
+      .End();
+  Added();
+}
+
+void TCheckJson::Summary(const TCheckSummary& summary) {
+  if (Failed()) return;
+  TJsonObject(Buffer(), "check")
+      .String("archive", ArchivePath())
+      .Number("entries", static_cast<std::uint64_t>(summary.entries))
+      .Number("errors", static_cast<std::uint64_t>(summary.errors))
+      .Number("warnings", static_cast<std::uint64_t>(summary.warnings))
+      .End();
+  Added();
+}
+
+}  // namespace fendrel::cli

@@ -1,0 +1,53 @@
+// fendrel-list --check's two forms: one line per finding and a summary per archive, or JSON
+// Lines with a "finding" object per finding and a "check" object per archive.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/output.h"
+#include "shell/archive_check.h"
+
+namespace fendrel::cli {
+
+class TCheckForm : public TFindingSink {
+ public:
+  explicit TCheckForm(TListingOutput& output) : output_(output) {}
+  // Before each archive's findings.
+  void Start(std::string_view archivePath) { archivePath_ = archivePath; }
+  virtual void Summary(const TCheckSummary& summary) = 0;
+  // False once the output failed: nothing more is written.
+  bool Written() const { return written_; }
+
+ protected:
+  std::string& Buffer() { return output_.Buffer(); }
+  void Added() { written_ = written_ && output_.Added(); }
+  std::string_view ArchivePath() const { return archivePath_; }
+  bool Failed() const { return !written_; }
+
+ private:
+  TListingOutput& output_;
+  std::string archivePath_;
+  bool written_ = true;
+};
+
+// "error path.parent ARCHIVE\NAME: message", the names by the listing's rule for what would
+// hide; then "ARCHIVE: N entries checked, E errors, W warnings, I notes".
+class TCheckLines : public TCheckForm {
+ public:
+  TCheckLines(TListingOutput& output, bool raw) : TCheckForm(output), raw_(raw) {}
+  void Finding(const TFinding& finding) override;
+  void Summary(const TCheckSummary& summary) override;
+
+ private:
+  bool raw_;
+};
+
+class TCheckJson : public TCheckForm {
+ public:
+  using TCheckForm::TCheckForm;
+  void Finding(const TFinding& finding) override;
+  void Summary(const TCheckSummary& summary) override;
+};
+
+}  // namespace fendrel::cli

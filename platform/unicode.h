@@ -1,0 +1,19 @@
+// Telling names apart as file systems and people do: the same text in another Unicode form, or
+// in another case. The POSIX form uses ICU, the Windows form the system's own tables, so each
+// judges as the file systems of its platform would.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fendrel {
+
+// Well-formed UTF-8 in Normalization Form C.
+std::string NfcUtf8(std::string_view utf8);
+// A key that two well-formed UTF-8 texts in NFC share when they differ only in case: full case
+// folding with ICU; the upper case that CompareStringOrdinal compares by, on Windows.
+std::string CaseKeyUtf8(std::string_view utf8);
+// Whether two well-formed UTF-8 texts in NFC are the same but for case.
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace fendrel

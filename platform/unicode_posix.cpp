@@ -1,0 +1,93 @@
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+#include <unicode/utypes.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/unicode.h"
+
+namespace fendrel {
+namespace {
+
+bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+std::u16string ToUtf16(std::string_view utf8) {
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = 0;
+  u_strFromUTF8(nullptr, 0, &length, utf8.data(), static_cast<int32_t>(utf8.size()), &status);
+  std::u16string out(static_cast<std::size_t>(length), u'\0');
+  status = U_ZERO_ERROR;
+  u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), length, &length, utf8.data(),
+                static_cast<int32_t>(utf8.size()), &status);
+  if (U_FAILURE(status)) return {};
+  return out;
+}
+
+std::string ToUtf8(const std::u16string& utf16) {
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = 0;
+  const auto* text = reinterpret_cast<const UChar*>(utf16.data());
+  u_strToUTF8(nullptr, 0, &length, text, static_cast<int32_t>(utf16.size()), &status);
+  std::string out(static_cast<std::size_t>(length), '\0');
+  status = U_ZERO_ERROR;
+  u_strToUTF8(out.data(), length, &length, text, static_cast<int32_t>(utf16.size()), &status);
+  return out;
+}
+
+// ICU's calls that write into a buffer, retried once with the length they asked for.
+template <typename Call>
+std::u16string Transformed(const std::u16string& from, Call call) {
+  std::u16string out(from.size() + 16, u'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = call(reinterpret_cast<const UChar*>(from.data()),
+                                static_cast<int32_t>(from.size()),
+                                reinterpret_cast<UChar*>(out.data()),
+                                static_cast<int32_t>(out.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.assign(static_cast<std::size_t>(length), u'\0');
+      continue;
+    }
+    if (U_FAILURE(status)) return from;
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+  }
+  return from;
+}
+
+}  // namespace
+
+std::string NfcUtf8(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+  if (U_FAILURE(status)) return std::string(utf8);
+  return ToUtf8(Transformed(ToUtf16(utf8), [nfc](const UChar* in, int32_t inLength, UChar* out,
+                                                  int32_t capacity, UErrorCode* error) {
+    return unorm2_normalize(nfc, in, inLength, out, capacity, error);
+  }));
+}
+
+std::string CaseKeyUtf8(std::string_view utf8) {
+  if (IsAscii(utf8)) {
+    std::string key(utf8);
+    for (char& c : key)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+  }
+  return ToUtf8(Transformed(ToUtf16(utf8), [](const UChar* in, int32_t inLength, UChar* out,
+                                               int32_t capacity, UErrorCode* error) {
+    return u_strFoldCase(out, capacity, in, inLength, U_FOLD_CASE_DEFAULT, error);
+  }));
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return CaseKeyUtf8(a) == CaseKeyUtf8(b);
+}
+
+}  // namespace fendrel

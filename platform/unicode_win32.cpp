@@ -1,0 +1,69 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/unicode.h"
+#include "platform/utf.h"
+
+namespace fendrel {
+namespace {
+
+bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+const wchar_t* Wide(const std::u16string& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+}  // namespace
+
+std::string NfcUtf8(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  const std::u16string from = Utf8ToUtf16(utf8);
+  const int length = static_cast<int>(from.size());
+  // The estimate NormalizeString gives is a guess; it says so with ERROR_INSUFFICIENT_BUFFER.
+  int capacity = NormalizeString(NormalizationC, Wide(from), length, nullptr, 0);
+  for (int attempt = 0; attempt < 4 && capacity > 0; ++attempt) {
+    std::u16string out(static_cast<std::size_t>(capacity), u'\0');
+    const int made = NormalizeString(NormalizationC, Wide(from), length,
+                                     reinterpret_cast<wchar_t*>(out.data()), capacity);
+    if (made > 0) {
+      out.resize(static_cast<std::size_t>(made));
+      return Utf16ToUtf8(out);
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+    capacity = -made > capacity ? -made : capacity * 2;
+  }
+  return std::string(utf8);
+}
+
+std::string CaseKeyUtf8(std::string_view utf8) {
+  if (IsAscii(utf8)) {
+    std::string key(utf8);
+    for (char& c : key)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return key;
+  }
+  const std::u16string from = Utf8ToUtf16(utf8);
+  std::u16string out(from.size(), u'\0');
+  // Simple upper case, one unit for one, as CompareStringOrdinal's case-blind comparison.
+  const int made =
+      LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, Wide(from), static_cast<int>(from.size()),
+                    reinterpret_cast<wchar_t*>(out.data()), static_cast<int>(out.size()), nullptr,
+                    nullptr, 0);
+  if (made <= 0) return std::string(utf8);
+  out.resize(static_cast<std::size_t>(made));
+  return Utf16ToUtf8(out);
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  const std::u16string wa = Utf8ToUtf16(a);
+  const std::u16string wb = Utf8ToUtf16(b);
+  return CompareStringOrdinal(Wide(wa), static_cast<int>(wa.size()), Wide(wb),
+                              static_cast<int>(wb.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace fendrel

@@ -1,0 +1,149 @@
+// End records that another reader could take instead of the one read: a second valid record
+// in the last 64 KiB (where every reader searches), and a ZIP64 end record whose counts or
+// directory disagree with the plain one beside it. Each gives another listing.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "shell/archive_check_report.h"
+#include "zip/file_stream.h"
+#include "zip/little_endian.h"
+#include "zip/read_ahead.h"
+#include "zip/records.h"
+
+namespace fendrel::check {
+namespace {
+
+// The tail the reader itself searches, so that every record it could have taken is seen.
+constexpr std::int64_t kTail = 65686;
+constexpr std::uint16_t kSeeZip64_16 = 0xFFFF;
+constexpr std::uint32_t kSeeZip64_32 = 0xFFFFFFFF;
+
+struct TCandidate {
+  std::int64_t position;
+  std::uint64_t entries;
+};
+
+std::string N(std::uint64_t value) {
+  return std::to_string(value);
+}
+
+bool SignatureAt(THandleStream& stream, std::uint64_t position, std::uint32_t signature) {
+  std::uint8_t bytes[4];
+  if (stream.Seek(static_cast<std::int64_t>(position), TSeekOrigin::soBeginning) !=
+      static_cast<std::int64_t>(position))
+    return false;
+  return stream.Read(bytes, sizeof bytes) == sizeof bytes && le::U32(bytes) == signature;
+}
+
+// How many entries the record at position gives, read as a reader would; nothing when it does
+// not lead to a directory.
+std::optional<std::uint64_t> EntriesOf(THandleStream& stream, std::int64_t position,
+                                       const EndOfCentralDirRecord& record) {
+  std::uint64_t entries = record.TotalEntries;
+  std::uint64_t directory = record.CentralDirOffset;
+  if (record.EntriesThisDisk != record.TotalEntries) return std::nullopt;
+  if (position >= static_cast<std::int64_t>(Zip64EndLocator::kSize)) {
+    Zip64EndLocator::Image image{};
+    stream.Seek(position - static_cast<std::int64_t>(Zip64EndLocator::kSize),
+                TSeekOrigin::soBeginning);
+    if (stream.Read(image.data(), image.size()) == image.size()) {
+      const Zip64EndLocator locator = Zip64EndLocator::Decode(image.data());
+      Zip64EndRecord::Image zip64{};
+      if (locator.Signature == Zip64EndLocator::kSignature &&
+          locator.EndRecordOffset < static_cast<std::uint64_t>(position) &&
+          stream.Seek(static_cast<std::int64_t>(locator.EndRecordOffset),
+                      TSeekOrigin::soBeginning) ==
+              static_cast<std::int64_t>(locator.EndRecordOffset) &&
+          stream.Read(zip64.data(), zip64.size()) == zip64.size()) {
+        const Zip64EndRecord record64 = Zip64EndRecord::Decode(zip64.data());
+        if (record64.Signature == Zip64EndRecord::kSignature) {
+          if (record64.EntriesThisDisk != 0) entries = record64.TotalEntries;
+          if (record64.CentralDirOffset != 0) directory = record64.CentralDirOffset;
+        }
+      }
+    }
+  }
+  if (entries == 0) return directory <= static_cast<std::uint64_t>(position) ? std::optional(entries) : std::nullopt;
+  if (directory >= static_cast<std::uint64_t>(position)) return std::nullopt;
+  if (!SignatureAt(stream, directory, CentralFileHeader::kSignature)) return std::nullopt;
+  return entries;
+}
+
+// Inside an entry's own data a record belongs to an archive stored in it, not to this one.
+bool InsideEntryData(const TContext& c, std::uint64_t position) {
+  const auto after = std::upper_bound(
+      c.places.begin(), c.places.end(), position,
+      [](std::uint64_t p, const TPlace& place) { return p < place.key; });
+  if (after == c.places.begin()) return false;
+  const TPlace& place = *(after - 1);
+  const TFullZipFileEntry& entry = c.Entries()[static_cast<int>(place.index)];
+  const std::uint64_t dataStart = place.key + LocalFileHeader::kSize +
+                                  entry.ArchiveFileName().size() + place.localExtraLength;
+  return position >= dataStart &&
+         position < dataStart + static_cast<std::uint64_t>(entry.CompressedSize());
+}
+
+void CheckZip64Agrees(TContext& c) {
+  const TArchiveLayout& layout = c.Layout();
+  if (!layout.hasZip64) return;
+  const EndOfCentralDirRecord& plain = layout.endRecord;
+  const Zip64EndRecord& wide = layout.zip64EndRecord;
+  std::string differs;
+  if (plain.TotalEntries != kSeeZip64_16 && wide.TotalEntries != 0 &&
+      plain.TotalEntries != wide.TotalEntries)
+    differs += "the end record gives " + N(plain.TotalEntries) + " entries, the ZIP64 end record " +
+               N(wide.TotalEntries);
+  if (plain.CentralDirOffset != kSeeZip64_32 && wide.CentralDirOffset != 0 &&
+      plain.CentralDirOffset != wide.CentralDirOffset) {
+    if (!differs.empty()) differs += "; ";
+    differs += "the end record puts the directory at offset " + N(plain.CentralDirOffset) +
+               ", the ZIP64 end record at " + N(wide.CentralDirOffset);
+  }
+  if (!differs.empty())
+    c.report.Archive(TSeverity::kError, "eocd.ambiguous",
+                     differs + ": a reader that does not read ZIP64 lists another archive");
+}
+
+}  // namespace
+
+void CheckEndRecords(TContext& c) {
+  CheckZip64Agrees(c);
+  const TArchiveLayout& layout = c.Layout();
+  TFileStream stream(c.path, TFileOpenMode::fmOpenReadShareDenyWrite);
+  const std::int64_t size = layout.archiveSize;
+  const std::int64_t tailLength = std::min(kTail, size);
+  const std::int64_t tailStart = size - tailLength;
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailLength));
+  SeekOrFailRead(stream, tailStart);
+  stream.ReadBuffer(tail.data(), tail.size());
+
+  std::vector<TCandidate> others;
+  constexpr auto kRecord = static_cast<std::int64_t>(EndOfCentralDirRecord::kSize);
+  for (std::int64_t i = tailLength - kRecord; i >= 0; --i) {
+    const std::uint8_t* at = tail.data() + i;
+    if (le::U32(at) != EndOfCentralDirRecord::kSignature) continue;
+    const std::int64_t position = tailStart + i;
+    if (position == layout.endRecordPosition) continue;
+    const EndOfCentralDirRecord record = EndOfCentralDirRecord::Decode(at);
+    if (position + kRecord + record.CommentLength > size) continue;
+    if (InsideEntryData(c, static_cast<std::uint64_t>(position))) continue;
+    const std::optional<std::uint64_t> entries = EntriesOf(stream, position, record);
+    if (entries) others.push_back({position, *entries});
+  }
+  if (others.empty()) return;
+  std::string message = N(others.size() + 1) + " end records that a reader could take: at offset " +
+                        N(static_cast<std::uint64_t>(layout.endRecordPosition)) + ", " +
+                        N(static_cast<std::uint64_t>(c.Entries().Count())) +
+                        " entries (the one listed)";
+  constexpr std::size_t kNamed = 8;
+  for (std::size_t i = 0; i < others.size() && i < kNamed; ++i)
+    message += "; at offset " + N(static_cast<std::uint64_t>(others[i].position)) + ", " +
+               N(others[i].entries) + " entries";
+  if (others.size() > kNamed) message += "; and " + N(others.size() - kNamed) + " more";
+  c.report.Archive(TSeverity::kError, "eocd.ambiguous", std::move(message));
+}
+
+}  // namespace fendrel::check

@@ -1,0 +1,266 @@
+// The findings that each entry's own fields give: its name, its sizes, encryption, a link, and
+// a Unicode path field that names it otherwise.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/file_names.h"
+#include "platform/utf.h"
+#include "shell/archive_check_report.h"
+
+namespace fendrel::check {
+namespace {
+
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
+constexpr std::uint16_t kAesMethod = 99;
+constexpr std::uint16_t kAesExtraId = 0x9901;
+constexpr std::uint16_t kFlagEncrypted = 0x0001;
+constexpr std::uint16_t kFlagStrongEncryption = 0x0040;
+// Deflate's longest match (258 bytes) in the shortest codes (two bits) at most.
+constexpr double kDeflateLimit = 1032;
+constexpr std::int64_t kLongestTarget = 4096;
+// Text and zeros of a few kilobytes pack beyond 100:1 all the time; a bomb is large.
+constexpr std::uint64_t kRatioFloor = 1 << 20;
+
+bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+std::vector<std::string_view> Parts(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || IsSeparator(path[i])) {
+      parts.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+bool IsDriveLetter(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+// What makes a path absolute, or empty when it is relative.
+std::string AbsoluteKind(std::string_view path) {
+  if (path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
+      (path[2] == '?' || path[2] == '.') && IsSeparator(path[3]))
+    return "a \"\\\\?\\\" device path";
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]))
+    return "a UNC path (\"\\\\server\\share\")";
+  if (!path.empty() && IsSeparator(path[0])) return "a leading \"/\"";
+  if (IsDriveLetter(path)) return "a drive letter";
+  return {};
+}
+
+void CheckPath(TContext& c, int index, std::string_view name) {
+  const std::string absolute = AbsoluteKind(name);
+  if (!absolute.empty())
+    c.report.Entry(TSeverity::kError, "path.absolute", index,
+                   "the name is an absolute path (" + absolute + "): it is extracted outside the "
+                   "folder chosen for it");
+  const std::vector<std::string_view> parts = Parts(name);
+  for (const std::string_view part : parts) {
+    if (part == "..") {
+      c.report.Entry(TSeverity::kError, "path.parent", index,
+                     "the name climbs out of the folder it is extracted into with \"..\"");
+      break;
+    }
+  }
+  if (c.storedBackslash[static_cast<std::size_t>(index)])
+    c.report.Entry(TSeverity::kWarning, "path.backslash", index,
+                   "the name is stored with \"\\\" as a separator, which Windows tools take as a "
+                   "folder and others as part of the name");
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string_view part = parts[i];
+    if (part.empty() || part == "." || part == "..") continue;
+    // A drive letter is path.absolute's.
+    if (i == 0 && IsDriveLetter(name) && part.size() == 2) continue;
+    const std::string device = ReservedDeviceName(part);
+    if (!device.empty()) {
+      c.report.Entry(TSeverity::kWarning, "path.reserved", index,
+                     Quoted(part) + " is the name of a Windows device (" + device +
+                         "), not of a file");
+      break;
+    }
+    if (part.back() == '.' || part.back() == ' ') {
+      c.report.Entry(TSeverity::kWarning, "path.reserved", index,
+                     Quoted(part) + " ends with a " + (part.back() == '.' ? "dot" : "space") +
+                         ", which Windows drops from a file name");
+      break;
+    }
+  }
+}
+
+bool IsBidiControl(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
+         c == 0x200F || c == 0x061C;
+}
+
+bool IsControl(char32_t c) {
+  return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+void CheckCharacters(TContext& c, int index, std::string_view name) {
+  const std::size_t nul = name.find('\0');
+  if (nul != std::string_view::npos)
+    c.report.Entry(TSeverity::kError, "name.nul", index,
+                   "the name holds a NUL byte after " + Quoted(name.substr(0, nul)) +
+                       ": other tools show only what comes before it");
+  bool control = false;
+  bool bidi = false;
+  for (std::size_t i = 0; i < name.size();) {
+    const char32_t ch = NextCodePoint(name, i);
+    if (ch != 0 && IsControl(ch)) control = true;
+    if (IsBidiControl(ch)) bidi = true;
+  }
+  if (control)
+    c.report.Entry(TSeverity::kWarning, "name.control", index,
+                   "the name holds control characters, which a terminal or a file manager may "
+                   "act on or hide");
+  if (bidi)
+    c.report.Entry(TSeverity::kWarning, "name.bidi", index,
+                   "the name holds bidirectional controls, which make it read otherwise than it "
+                   "is stored");
+}
+
+void CheckUnicodePath(TContext& c, int index, const TFullZipFileEntry& entry) {
+  const std::string upath = entry.UTF8ArchiveFileName();
+  std::string asListed = upath;
+  for (char& ch : asListed)
+    if (ch == '\\') ch = '/';
+  if (asListed == entry.ArchiveFileName()) return;
+  // A name in an old code page differs from its Unicode form: that is what the field is for.
+  const bool headerIsUnicode = (entry.BitFlags() & CentralFileHeader::kFlagUtf8Name) != 0 ||
+                               IsWellFormedUtf8(entry.ArchiveFileName());
+  if (!headerIsUnicode) return;
+  c.report.Entry(TSeverity::kWarning, "name.upath-mismatch", index,
+                 "its Unicode path field names it " + Quoted(upath) +
+                     ": readers that take the field show another name");
+}
+
+std::string Number(std::uint64_t value) {
+  return std::to_string(value);
+}
+
+void CheckSizes(TContext& c, int index, const TFullZipFileEntry& entry) {
+  const auto size = static_cast<std::uint64_t>(entry.Size());
+  const auto packed = static_cast<std::uint64_t>(entry.CompressedSize());
+  const std::uint16_t method = entry.Stored().method;
+  if ((entry.BitFlags() & kFlagEncrypted) != 0) return;  // the sizes then count the encryption
+  if (method == kStored && size != packed) {
+    c.report.Entry(TSeverity::kError, "size.impossible", index,
+                   "stored without compression, yet its sizes differ (" + Number(packed) +
+                       " bytes stored, " + Number(size) + " declared)");
+    return;
+  }
+  if (method == kDeflated && static_cast<double>(size) > kDeflateLimit * static_cast<double>(packed)) {
+    c.report.Entry(TSeverity::kError, "size.impossible", index,
+                   Number(packed) + " deflated bytes cannot give the " + Number(size) +
+                       " declared: deflate gives 1032 bytes for one at most");
+    return;
+  }
+  if (size < kRatioFloor) return;
+  if (packed == 0) {
+    if (method != kStored)
+      c.report.Entry(TSeverity::kWarning, "size.ratio", index,
+                     "declares " + Number(size) + " bytes from none stored");
+    return;
+  }
+  const double ratio = static_cast<double>(size) / static_cast<double>(packed);
+  if (ratio > c.options.maxRatio)
+    c.report.Entry(TSeverity::kWarning, "size.ratio", index,
+                   "declares " + Number(size) + " bytes from " + Number(packed) + " (" +
+                       Number(static_cast<std::uint64_t>(std::floor(ratio))) + ":1, above " +
+                       Number(static_cast<std::uint64_t>(c.options.maxRatio)) + ":1)");
+}
+
+void CheckEncryption(TContext& c, int index, const TFullZipFileEntry& entry) {
+  bool aes = entry.Stored().method == kAesMethod;
+  for (const std::uint16_t id : entry.ExtraIds()) aes = aes || id == kAesExtraId;
+  const bool encrypted = (entry.BitFlags() & kFlagEncrypted) != 0;
+  if (!encrypted && !aes) return;
+  const char* kind = aes ? "AES"
+                     : (entry.BitFlags() & kFlagStrongEncryption) != 0 ? "PKWARE strong encryption"
+                                                                        : "ZipCrypto";
+  c.report.Entry(TSeverity::kInfo, "type.encrypted", index,
+                 std::string("encrypted (") + kind + "): its content cannot be checked without "
+                 "the password");
+}
+
+}  // namespace
+
+bool IsSymlink(const TFullZipFileEntry& entry) {
+  constexpr std::uint8_t kUnix = 3;
+  constexpr std::uint32_t kTypeMask = 0170000;
+  constexpr std::uint32_t kLink = 0120000;
+  return entry.OS() == kUnix && ((entry.Stored().externalAttributes >> 16) & kTypeMask) == kLink;
+}
+
+bool TargetReadable(const TFullZipFileEntry& entry) {
+  return entry.Stored().method == kStored && (entry.BitFlags() & kFlagEncrypted) == 0 &&
+         entry.CompressedSize() >= 0 && entry.CompressedSize() <= kLongestTarget;
+}
+
+bool LeavesTree(std::string_view linkName, std::string_view target) {
+  if (target.empty()) return false;
+  if (!AbsoluteKind(target).empty()) return true;
+  std::vector<std::string_view> where = Parts(linkName);
+  where.pop_back();  // the link itself
+  int depth = 0;
+  for (const std::string_view part : where)
+    if (!part.empty() && part != ".") depth += part == ".." ? -1 : 1;
+  for (const std::string_view part : Parts(target)) {
+    if (part.empty() || part == ".") continue;
+    depth += part == ".." ? -1 : 1;
+    if (depth < 0) return true;
+  }
+  return false;
+}
+
+void ReportSymlink(TContext& c, int index, const std::string* target) {
+  const TFullZipFileEntry& entry = c.Entries()[index];
+  if (!target) {
+    c.report.Entry(TSeverity::kWarning, "type.symlink", index,
+                   std::string("a symbolic link; its target is not read ") +
+                       (c.options.deep ? "(not stored as it is)" : "with --fast"));
+    return;
+  }
+  if (LeavesTree(entry.ArchiveFileName(), *target))
+    c.report.Entry(TSeverity::kError, "type.symlink", index,
+                   "a symbolic link to " + Quoted(*target) +
+                       ", outside the tree it is extracted into");
+  else
+    c.report.Entry(TSeverity::kWarning, "type.symlink", index,
+                   "a symbolic link to " + Quoted(*target));
+}
+
+void CheckEntryFields(TContext& c) {
+  std::uint64_t total = 0;
+  bool totalOverflows = false;
+  for (int i = 0; i < c.Entries().Count(); ++i) {
+    const TFullZipFileEntry& entry = c.Entries()[i];
+    const std::string_view name = entry.ArchiveFileName();
+    CheckPath(c, i, name);
+    CheckCharacters(c, i, name);
+    CheckUnicodePath(c, i, entry);
+    CheckSizes(c, i, entry);
+    CheckEncryption(c, i, entry);
+    if (IsSymlink(entry) && !(c.options.deep && TargetReadable(entry)))
+      ReportSymlink(c, i, nullptr);
+    const auto size = static_cast<std::uint64_t>(entry.Size());
+    if (total + size < total) totalOverflows = true;
+    total += size;
+  }
+  if (totalOverflows || total > c.options.maxTotal)
+    c.report.Archive(TSeverity::kWarning, "size.ratio",
+                     "the entries declare " +
+                         (totalOverflows ? std::string("more than 18446744073709551615")
+                                         : Number(total)) +
+                         " bytes in all, above " + Number(c.options.maxTotal));
+}
+
+}  // namespace fendrel::check

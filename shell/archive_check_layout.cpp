@@ -1,0 +1,279 @@
+// Where each entry lies: its local header and data, in the order of their offsets, against the
+// others, the central directory and the end of the file; what the local header says against
+// the central one; and the bytes that no record accounts for.
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/exceptions.h"
+#include "shell/archive_check_report.h"
+#include "zip/file_stream.h"
+#include "zip/little_endian.h"
+#include "zip/read_ahead.h"
+#include "zip/records.h"
+
+namespace fendrel::check {
+namespace {
+
+// Enough for a local header with the longest name and extra field.
+constexpr std::size_t kReadAhead = 256 * 1024;
+constexpr std::uint32_t kAbsent32 = 0xFFFFFFFF;
+
+std::string N(std::uint64_t value) {
+  return std::to_string(value);
+}
+
+struct TLocalSizes {
+  std::uint64_t compressed;
+  std::uint64_t uncompressed;
+  bool zip64 = false;
+};
+
+// The local header's sizes, from its ZIP64 block where its own fields say so.
+TLocalSizes LocalSizes(const LocalFileHeader& header, const std::uint8_t* extra,
+                       std::size_t length) {
+  TLocalSizes sizes{header.CompressedSize, header.UncompressedSize};
+  for (std::size_t at = 0; at + ExtraFieldHeader::kSize <= length;) {
+    const ExtraFieldHeader block = ExtraFieldHeader::Decode(extra + at);
+    const std::uint8_t* data = extra + at + ExtraFieldHeader::kSize;
+    const std::size_t size =
+        std::min<std::size_t>(block.DataSize, length - at - ExtraFieldHeader::kSize);
+    if (block.HeaderId == ExtraFieldHeader::kZip64ExtendedInfoId) {
+      sizes.zip64 = true;
+      std::size_t field = 0;
+      if (header.UncompressedSize == kAbsent32 && field + 8 <= size) {
+        sizes.uncompressed = le::U64(data + field);
+        field += 8;
+      }
+      if (header.CompressedSize == kAbsent32 && field + 8 <= size) sizes.compressed = le::U64(data + field);
+    }
+    at += ExtraFieldHeader::kSize + block.DataSize;
+  }
+  return sizes;
+}
+
+class TLayoutCheck {
+ public:
+  explicit TLayoutCheck(TContext& c)
+      : c_(c),
+        layout_(c.Layout()),
+        size_(static_cast<std::uint64_t>(layout_.archiveSize)),
+        stream_(c.path, TFileOpenMode::fmOpenReadShareDenyWrite),
+        ahead_(stream_, kReadAhead) {}
+
+  void Run();
+
+ private:
+  // The end of the entry's bytes, or nothing when they cannot be placed.
+  std::optional<std::uint64_t> Place(TPlace& place);
+  std::optional<std::uint64_t> ReadLocal(TPlace& place, std::uint64_t offset);
+  void CompareLocal(int index, const LocalFileHeader& local, std::string_view name,
+                    const TLocalSizes& sizes);
+  void Unaccounted(std::string_view id, std::uint64_t from, std::uint64_t to);
+  std::string Head(std::uint64_t from, std::uint64_t to);
+
+  TContext& c_;
+  const TArchiveLayout& layout_;
+  std::uint64_t size_;
+  TFileStream stream_;
+  TReadAhead ahead_;
+  bool targetTold_ = false;  // for the entry being placed
+};
+
+std::string TLayoutCheck::Head(std::uint64_t from, std::uint64_t to) {
+  const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, 8));
+  try {
+    ahead_.SeekTo(static_cast<std::int64_t>(from));
+    return std::string(reinterpret_cast<const char*>(ahead_.Take(length)), length);
+  } catch (const EReadError&) {
+    return {};
+  }
+}
+
+void TLayoutCheck::Unaccounted(std::string_view id, std::uint64_t from, std::uint64_t to) {
+  if (to <= from) return;
+  std::string message = N(to - from) + " bytes ";
+  if (id == "layout.prefix")
+    message += "before the first entry";
+  else if (id == "layout.trailing")
+    message += "after the end record";
+  else
+    message += "from offset " + N(from) + " to " + N(to);
+  message += " that no record accounts for";
+  const std::string magic = MagicName(Head(from, to));
+  if (!magic.empty()) message += "; they begin like " + magic;
+  c_.report.Archive(TSeverity::kWarning, id, std::move(message));
+}
+
+void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::string_view name,
+                                const TLocalSizes& sizes) {
+  const TFullZipFileEntry& entry = c_.Entries()[index];
+  std::string localName(name);
+  for (char& ch : localName)
+    if (ch == '\\') ch = '/';
+  if (localName != entry.ArchiveFileName())
+    c_.report.Entry(TSeverity::kError, "name.local-mismatch", index,
+                    "the local header names it " + Quoted(name) +
+                        ": an extracting tool writes that name instead");
+  std::string differs;
+  auto field = [&differs](const char* what, std::uint64_t localValue, std::uint64_t central) {
+    if (localValue == central) return;
+    if (!differs.empty()) differs += ", ";
+    differs += std::string(what) + " " + N(localValue) + " (central " + N(central) + ")";
+  };
+  field("method", local.CompressionMethod, entry.Stored().method);
+  if ((local.Flags & LocalFileHeader::kFlagDataDescriptor) == 0) {
+    field("CRC-32", local.Crc32, entry.Crc32());
+    field("compressed size", sizes.compressed, static_cast<std::uint64_t>(entry.CompressedSize()));
+    field("size", sizes.uncompressed, static_cast<std::uint64_t>(entry.Size()));
+  }
+  if (!differs.empty())
+    c_.report.Entry(TSeverity::kError, "header.local-fields", index,
+                    "the local header gives " + differs);
+}
+
+std::optional<std::uint64_t> TLayoutCheck::ReadLocal(TPlace& place, std::uint64_t offset) {
+  const int index = static_cast<int>(place.index);
+  const TFullZipFileEntry& entry = c_.Entries()[index];
+  const auto packed = static_cast<std::uint64_t>(entry.CompressedSize());
+  try {
+    ahead_.SeekTo(static_cast<std::int64_t>(offset));
+    const LocalFileHeader local = LocalFileHeader::Decode(ahead_.Take(LocalFileHeader::kSize));
+    if (local.Signature != LocalFileHeader::kSignature) {
+      c_.report.Entry(TSeverity::kError, "header.local-fields", index,
+                      "no local header at its offset " + N(offset));
+      return std::nullopt;
+    }
+    const std::uint8_t* variable = ahead_.Take(local.FileNameLength + local.ExtraFieldLength);
+    const std::string_view name(reinterpret_cast<const char*>(variable), local.FileNameLength);
+    const TLocalSizes sizes =
+        LocalSizes(local, variable + local.FileNameLength, local.ExtraFieldLength);
+    place.localExtraLength = local.ExtraFieldLength;
+    CompareLocal(index, local, name, sizes);
+
+    const std::uint64_t dataStart =
+        offset + LocalFileHeader::kSize + local.FileNameLength + local.ExtraFieldLength;
+    std::uint64_t end = dataStart + packed;
+    if (end < dataStart) return UINT64_MAX;
+    if ((local.Flags & LocalFileHeader::kFlagDataDescriptor) != 0 &&
+        end + DataDescriptor::kSignatureSize <= size_) {
+      ahead_.SeekTo(static_cast<std::int64_t>(end));
+      if (le::U32(ahead_.Take(DataDescriptor::kSignatureSize)) == DataDescriptor::kSignature)
+        end += DataDescriptor::kSignatureSize;
+      const bool zip64 = sizes.zip64 || entry.CompressedSize() >= kAbsent32 || entry.Size() >= kAbsent32;
+      end += zip64 ? DataDescriptor::kZip64Size : DataDescriptor::kSize;
+    }
+    if (IsSymlink(entry) && TargetReadable(entry)) {
+      std::optional<std::string> target;
+      if (dataStart + packed <= size_) {
+        ahead_.SeekTo(static_cast<std::int64_t>(dataStart));
+        target.emplace(reinterpret_cast<const char*>(ahead_.Take(packed)), packed);
+      }
+      ReportSymlink(c_, index, target ? &*target : nullptr);
+      targetTold_ = true;
+    }
+    return end;
+  } catch (const EReadError&) {
+    c_.report.Entry(TSeverity::kError, "layout.past-eof", index,
+                    "its local header at offset " + N(offset) + " runs past the end of the file (" +
+                        N(size_) + " bytes)");
+    return std::nullopt;
+  }
+}
+
+std::optional<std::uint64_t> TLayoutCheck::Place(TPlace& place) {
+  const int index = static_cast<int>(place.index);
+  const TFullZipFileEntry& entry = c_.Entries()[index];
+  const std::uint64_t offset = place.key;
+  const auto directoryStart = static_cast<std::uint64_t>(layout_.directoryStart);
+  const auto directoryEnd = static_cast<std::uint64_t>(layout_.directoryEnd);
+  if (offset >= size_) {
+    c_.report.Entry(TSeverity::kError, "layout.past-eof", index,
+                    "its local header offset " + N(offset) + " lies past the end of the file (" +
+                        N(size_) + " bytes)");
+    return std::nullopt;
+  }
+  if (offset >= directoryStart && offset < directoryEnd) {
+    c_.report.Entry(TSeverity::kError, "layout.overlap", index,
+                    "its local header offset " + N(offset) +
+                        " lies inside the central directory");
+    return std::nullopt;
+  }
+  if (c_.options.deep) return ReadLocal(place, offset);
+  // Without the local header its extra field is unknown: the shortest the entry can be.
+  const std::uint64_t end = offset + LocalFileHeader::kSize + entry.ArchiveFileName().size() +
+                            static_cast<std::uint64_t>(entry.CompressedSize());
+  return end < offset ? UINT64_MAX : end;
+}
+
+void TLayoutCheck::Run() {
+  c_.places.resize(static_cast<std::size_t>(c_.Entries().Count()));
+  for (std::size_t i = 0; i < c_.places.size(); ++i) {
+    const auto offset = c_.Entries()[static_cast<int>(i)].LocalHeaderOffset();
+    c_.places[i] = TPlace{static_cast<std::uint64_t>(offset), static_cast<std::uint32_t>(i), 0, 0};
+  }
+  std::sort(c_.places.begin(), c_.places.end(), [](const TPlace& a, const TPlace& b) {
+    return a.key != b.key ? a.key < b.key : a.index < b.index;
+  });
+
+  const auto directoryStart = static_cast<std::uint64_t>(layout_.directoryStart);
+  const auto directoryEnd = static_cast<std::uint64_t>(layout_.directoryEnd);
+  std::uint64_t reached = 0;  // the furthest end of the entries so far
+  int reachedBy = -1;
+  bool first = true;
+  for (TPlace& place : c_.places) {
+    const int index = static_cast<int>(place.index);
+    const std::uint64_t offset = place.key;
+    targetTold_ = false;
+    const std::optional<std::uint64_t> end = Place(place);
+    if (!end) {
+      const TFullZipFileEntry& entry = c_.Entries()[index];
+      // The target was left to this pass, which could not reach it.
+      if (c_.options.deep && IsSymlink(entry) && TargetReadable(entry) && !targetTold_)
+        ReportSymlink(c_, index, nullptr);
+      continue;
+    }
+    if (*end > size_)
+      c_.report.Entry(TSeverity::kError, "layout.past-eof", index,
+                      "its data runs past the end of the file (" + N(size_) + " bytes)");
+    else if (offset < directoryStart && *end > directoryStart)
+      c_.report.Entry(TSeverity::kError, "layout.past-cd", index,
+                      "its data runs " + N(*end - directoryStart) +
+                          " bytes into the central directory at offset " + N(directoryStart));
+    if (offset < reached)
+      c_.report.Entry(TSeverity::kError, "layout.overlap", index,
+                      "its bytes from offset " + N(offset) + " overlap those of entry " +
+                          N(static_cast<std::uint64_t>(reachedBy)) + ", which run to " +
+                          N(reached));
+    else if (first)
+      Unaccounted("layout.prefix", 0, std::min(offset, directoryStart));
+    else if (c_.options.deep)
+      Unaccounted("layout.gap", reached, offset);
+    first = false;
+    if (*end > reached) {
+      reached = *end;
+      reachedBy = index;
+    }
+  }
+  if (first)
+    Unaccounted("layout.prefix", 0, directoryStart);
+  else if (c_.options.deep)
+    Unaccounted("layout.gap", reached, directoryStart);
+
+  const std::uint64_t recordsStart = static_cast<std::uint64_t>(
+      layout_.hasZip64 ? std::min(layout_.zip64EndRecordPosition, layout_.endRecordPosition)
+                       : layout_.endRecordPosition);
+  Unaccounted("layout.gap", std::max(directoryEnd, reached), recordsStart);
+  const std::uint64_t recordsEnd = static_cast<std::uint64_t>(layout_.endRecordPosition) +
+                                   EndOfCentralDirRecord::kSize + layout_.endRecord.CommentLength;
+  Unaccounted("layout.trailing", recordsEnd, size_);
+}
+
+}  // namespace
+
+void CheckLayout(TContext& c) {
+  TLayoutCheck(c).Run();
+}
+
+}  // namespace fendrel::check

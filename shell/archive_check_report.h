@@ -1,0 +1,73 @@
+// What every part of the check shares: the entries, the options, and the report that counts
+// the findings as it passes them on.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/archive_check.h"
+#include "zip/entries.h"
+#include "zip/unzipper.h"
+
+namespace fendrel::check {
+
+class TReport {
+ public:
+  TReport(TFindingSink& sink, const TFullZipFileEntries& entries)
+      : sink_(sink), entries_(entries) {}
+
+  void Entry(TSeverity severity, std::string_view id, int index, std::string message);
+  void Archive(TSeverity severity, std::string_view id, std::string message);
+  TCheckSummary& Summary() { return summary_; }
+
+ private:
+  void Tell(const TFinding& finding);
+  TFindingSink& sink_;
+  const TFullZipFileEntries& entries_;
+  TCheckSummary summary_;
+};
+
+// An entry's place among the others: sorted by local header offset, then by name keys.
+struct TPlace {
+  std::uint64_t key;
+  std::uint32_t index;
+  std::uint16_t localExtraLength;  // learnt from the local header, in the deep check
+  std::uint16_t spare;
+};
+static_assert(sizeof(TPlace) == 16);
+
+struct TContext {
+  const TUnZipper& reader;
+  const TCheckOptions& options;
+  TReport& report;
+  const std::string& path;
+  std::vector<bool> storedBackslash;  // per entry: its stored name had "\"
+  std::vector<TPlace> places;
+  const TFullZipFileEntries& Entries() const { return reader.Entries(); }
+  const TArchiveLayout& Layout() const { return reader.Layout(); }
+};
+
+// The parts of the check, in the order they run.
+void CheckEntryFields(TContext& context);  // names, sizes, encryption, links, Unicode path
+void CheckDuplicates(TContext& context);
+void CheckLayout(TContext& context);  // ranges, local headers, gaps; sorts places by offset
+void CheckEndRecords(TContext& context);
+
+// ---- Shared helpers
+// Where a Unix mode in the external attributes says symbolic link.
+bool IsSymlink(const TFullZipFileEntry& entry);
+// Whether a link target, read from where the link stands, leads out of the extracted tree.
+bool LeavesTree(std::string_view linkName, std::string_view target);
+// Whether the deep check reads the link's target: stored, not encrypted, of a length a path
+// can have.
+bool TargetReadable(const TFullZipFileEntry& entry);
+// type.symlink, with the target when it was read.
+void ReportSymlink(TContext& context, int index, const std::string* target);
+// The bytes as a quoted name for a message.
+std::string Quoted(std::string_view text);
+// A name for bytes found where no record accounts for them, from their first bytes; empty when
+// they are not recognised.
+std::string MagicName(std::string_view head);
+
+}  // namespace fendrel::check
