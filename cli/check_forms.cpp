@@ -55,8 +55,7 @@ void TCheckJson::Finding(const TFinding& finding) {
   TJsonObject object(out, "finding");
   object.String("archive", ArchivePath());
   if (finding.entry >= 0)
-    object.Number("entry", static_cast<std::uint64_t>(finding.entry))
-        .String("name", finding.name);
+    object.Number("entry", static_cast<std::uint64_t>(finding.entry)).String("name", finding.name);
   else
     object.Plain("entry", {}).Plain("name", {});
   object.Plain("id", finding.id)

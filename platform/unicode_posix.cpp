@@ -45,10 +45,9 @@ std::u16string Transformed(const std::u16string& from, Call call) {
   std::u16string out(from.size() + 16, u'\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = call(reinterpret_cast<const UChar*>(from.data()),
-                                static_cast<int32_t>(from.size()),
-                                reinterpret_cast<UChar*>(out.data()),
-                                static_cast<int32_t>(out.size()), &status);
+    const int32_t length =
+        call(reinterpret_cast<const UChar*>(from.data()), static_cast<int32_t>(from.size()),
+             reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       out.assign(static_cast<std::size_t>(length), u'\0');
       continue;
@@ -68,7 +67,7 @@ std::string NfcUtf8(std::string_view utf8) {
   const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
   if (U_FAILURE(status)) return std::string(utf8);
   return ToUtf8(Transformed(ToUtf16(utf8), [nfc](const UChar* in, int32_t inLength, UChar* out,
-                                                  int32_t capacity, UErrorCode* error) {
+                                                 int32_t capacity, UErrorCode* error) {
     return unorm2_normalize(nfc, in, inLength, out, capacity, error);
   }));
 }
@@ -81,7 +80,7 @@ std::string CaseKeyUtf8(std::string_view utf8) {
     return key;
   }
   return ToUtf8(Transformed(ToUtf16(utf8), [](const UChar* in, int32_t inLength, UChar* out,
-                                               int32_t capacity, UErrorCode* error) {
+                                              int32_t capacity, UErrorCode* error) {
     return u_strFoldCase(out, capacity, in, inLength, U_FOLD_CASE_DEFAULT, error);
   }));
 }

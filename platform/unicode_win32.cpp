@@ -50,10 +50,9 @@ std::string CaseKeyUtf8(std::string_view utf8) {
   const std::u16string from = Utf8ToUtf16(utf8);
   std::u16string out(from.size(), u'\0');
   // Simple upper case, one unit for one, as CompareStringOrdinal's case-blind comparison.
-  const int made =
-      LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, Wide(from), static_cast<int>(from.size()),
-                    reinterpret_cast<wchar_t*>(out.data()), static_cast<int>(out.size()), nullptr,
-                    nullptr, 0);
+  const int made = LCMapStringEx(
+      LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, Wide(from), static_cast<int>(from.size()),
+      reinterpret_cast<wchar_t*>(out.data()), static_cast<int>(out.size()), nullptr, nullptr, 0);
   if (made <= 0) return std::string(utf8);
   out.resize(static_cast<std::size_t>(made));
   return Utf16ToUtf8(out);

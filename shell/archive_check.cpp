@@ -54,7 +54,9 @@ std::string Quoted(std::string_view text) {
 std::string MagicName(std::string_view head) {
   auto starts = [head](std::string_view magic) { return head.substr(0, magic.size()) == magic; };
   if (starts("MZ")) return "a Windows program (\"MZ\")";
-  if (starts("\x7F" "ELF")) return "an ELF program (\"\\x7FELF\")";
+  if (starts("\x7F"
+             "ELF"))
+    return "an ELF program (\"\\x7FELF\")";
   if (starts("#!")) return "a script (\"#!\")";
   if (starts("%PDF")) return "a PDF document (\"%PDF\")";
   if (starts("PK\x03\x04")) return "a local header of another entry (\"PK\\x03\\x04\")";

@@ -16,8 +16,8 @@ std::string_view SeverityName(TSeverity severity);
 
 struct TFinding {
   TSeverity severity;
-  std::string_view id;  // "path.parent", "layout.overlap"...
-  int entry;            // the entry's index, or -1 for the archive as a whole
+  std::string_view id;    // "path.parent", "layout.overlap"...
+  int entry;              // the entry's index, or -1 for the archive as a whole
   std::string_view name;  // the entry's name as listed; empty for the archive
   std::string message;    // one line; names in it are as stored
 };
@@ -32,7 +32,7 @@ struct TCheckOptions {
   // Every local header as well, in the order of their offsets; otherwise the central directory
   // and the end of the file only.
   bool deep = true;
-  double maxRatio = 100;                        // size.ratio, per entry
+  double maxRatio = 100;                            // size.ratio, per entry
   std::uint64_t maxTotal = std::uint64_t{4} << 30;  // size.ratio, all entries together
 };
 

@@ -36,54 +36,78 @@ TKeys KeysOf(std::string_view name) {
 
 bool SameButForCase(std::string_view name, const TKeys& a, std::string_view otherName,
                     const TKeys& b) {
-  if (IsWellFormedUtf8(name) && IsWellFormedUtf8(otherName))
-    return EqualIgnoringCase(a.nfc, b.nfc);
+  if (IsWellFormedUtf8(name) && IsWellFormedUtf8(otherName)) return EqualIgnoringCase(a.nfc, b.nfc);
   return a.caseKey == b.caseKey;
 }
 
-void ReportGroup(TContext& c, const TPlace* first, const TPlace* last) {
-  // The group in directory order: each name is reported against the first one it meets.
+enum class TKind : std::uint8_t { kNone, kExact, kNfc, kCase };
+
+// What each entry of a group collides with: the first entry it meets in directory order.
+struct TCollisions {
+  std::vector<std::uint32_t> with;
+  std::vector<TKind> kind;
+};
+
+void ResolveGroup(const TContext& c, const TPlace* first, const TPlace* last, TCollisions& out) {
   std::vector<std::uint32_t> members;
   for (const TPlace* p = first; p != last; ++p) members.push_back(p->index);
   std::sort(members.begin(), members.end());
   std::unordered_map<std::string_view, std::uint32_t> byName;
   std::unordered_map<std::string, std::uint32_t> byNfc;
-  std::vector<std::pair<std::uint32_t, TKeys>> seen;  // one per case key met, in order
+  std::vector<std::pair<std::uint32_t, TKeys>> seen;  // the first of each case key met
   for (const std::uint32_t index : members) {
-    const int i = static_cast<int>(index);
-    const std::string_view name = c.Entries()[i].ArchiveFileName();
+    const std::string_view name = c.Entries()[static_cast<int>(index)].ArchiveFileName();
     TKeys keys = KeysOf(name);
-    const auto exact = byName.find(name);
-    if (exact != byName.end()) {
-      c.report.Entry(TSeverity::kError, "dup.exact", i,
-                     "the same name as entry " + std::to_string(exact->second) +
-                         ": readers differ on which of the two they take");
+    auto collide = [&](TKind kind, std::uint32_t with) {
+      out.kind[index] = kind;
+      out.with[index] = with;
+    };
+    if (const auto exact = byName.find(name); exact != byName.end()) {
+      collide(TKind::kExact, exact->second);
       continue;
     }
     byName.emplace(name, index);
-    const auto nfc = byNfc.find(keys.nfc);
-    if (nfc != byNfc.end()) {
-      c.report.Entry(TSeverity::kWarning, "dup.nfc", i,
-                     "the same name as entry " + std::to_string(nfc->second) +
-                         " in another Unicode form: a normalising file system makes them one "
-                         "file");
+    if (const auto nfc = byNfc.find(keys.nfc); nfc != byNfc.end()) {
+      collide(TKind::kNfc, nfc->second);
       continue;
     }
     byNfc.emplace(keys.nfc, index);
+    bool newKey = true;
     for (const auto& [other, otherKeys] : seen) {
+      if (otherKeys.caseKey != keys.caseKey) continue;
+      newKey = false;
       const std::string_view otherName = c.Entries()[static_cast<int>(other)].ArchiveFileName();
-      if (otherKeys.caseKey == keys.caseKey && SameButForCase(name, keys, otherName, otherKeys)) {
-        c.report.Entry(TSeverity::kWarning, "dup.case", i,
-                       "the same name as entry " + std::to_string(other) +
+      if (SameButForCase(name, keys, otherName, otherKeys)) collide(TKind::kCase, other);
+      break;
+    }
+    if (newKey) seen.emplace_back(index, std::move(keys));
+  }
+}
+
+void Report(TContext& c, const TCollisions& collisions) {
+  for (std::size_t i = 0; i < collisions.kind.size(); ++i) {
+    const int index = static_cast<int>(i);
+    const std::string other = std::to_string(collisions.with[i]);
+    switch (collisions.kind[i]) {
+      case TKind::kNone:
+        break;
+      case TKind::kExact:
+        c.report.Entry(
+            TSeverity::kError, "dup.exact", index,
+            "the same name as entry " + other + ": readers differ on which of the two they take");
+        break;
+      case TKind::kNfc:
+        c.report.Entry(TSeverity::kWarning, "dup.nfc", index,
+                       "the same name as entry " + other +
+                           " in another Unicode form: a normalising file system makes them one "
+                           "file");
+        break;
+      case TKind::kCase:
+        c.report.Entry(TSeverity::kWarning, "dup.case", index,
+                       "the same name as entry " + other +
                            " but for case: a case-blind file system makes them one file");
         break;
-      }
     }
-    // A group of one case key needs only its first member to compare against.
-    const bool newKey = std::none_of(seen.begin(), seen.end(), [&](const auto& s) {
-      return s.second.caseKey == keys.caseKey;
-    });
-    if (newKey) seen.emplace_back(index, std::move(keys));
   }
 }
 
@@ -95,17 +119,27 @@ void CheckDuplicates(TContext& c) {
   const std::hash<std::string_view> hash;
   for (int i = 0; i < count; ++i) {
     const std::string caseKey = KeysOf(c.Entries()[i].ArchiveFileName()).caseKey;
-    c.places[static_cast<std::size_t>(i)] = TPlace{hash(caseKey), static_cast<std::uint32_t>(i), 0, 0};
+    c.places[static_cast<std::size_t>(i)] =
+        TPlace{hash(caseKey), static_cast<std::uint32_t>(i), 0, 0};
   }
   std::sort(c.places.begin(), c.places.end(), [](const TPlace& a, const TPlace& b) {
     return a.key != b.key ? a.key < b.key : a.index < b.index;
   });
+  // Only an archive with collisions pays for knowing them per entry, to report them in order.
+  TCollisions collisions;
   for (std::size_t start = 0; start < c.places.size();) {
     std::size_t end = start + 1;
     while (end < c.places.size() && c.places[end].key == c.places[start].key) ++end;
-    if (end - start > 1) ReportGroup(c, &c.places[start], &c.places[end]);
+    if (end - start > 1) {
+      if (collisions.kind.empty()) {
+        collisions.kind.assign(c.places.size(), TKind::kNone);
+        collisions.with.assign(c.places.size(), 0);
+      }
+      ResolveGroup(c, &c.places[start], &c.places[end], collisions);
+    }
     start = end;
   }
+  Report(c, collisions);
 }
 
 }  // namespace fendrel::check

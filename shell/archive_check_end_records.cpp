@@ -30,6 +30,10 @@ std::string N(std::uint64_t value) {
   return std::to_string(value);
 }
 
+std::string Entries(std::uint64_t count) {
+  return N(count) + (count == 1 ? " entry" : " entries");
+}
+
 bool SignatureAt(THandleStream& stream, std::uint64_t position, std::uint32_t signature) {
   std::uint8_t bytes[4];
   if (stream.Seek(static_cast<std::int64_t>(position), TSeekOrigin::soBeginning) !=
@@ -66,7 +70,9 @@ std::optional<std::uint64_t> EntriesOf(THandleStream& stream, std::int64_t posit
       }
     }
   }
-  if (entries == 0) return directory <= static_cast<std::uint64_t>(position) ? std::optional(entries) : std::nullopt;
+  if (entries == 0)
+    return directory <= static_cast<std::uint64_t>(position) ? std::optional(entries)
+                                                             : std::nullopt;
   if (directory >= static_cast<std::uint64_t>(position)) return std::nullopt;
   if (!SignatureAt(stream, directory, CentralFileHeader::kSignature)) return std::nullopt;
   return entries;
@@ -74,14 +80,14 @@ std::optional<std::uint64_t> EntriesOf(THandleStream& stream, std::int64_t posit
 
 // Inside an entry's own data a record belongs to an archive stored in it, not to this one.
 bool InsideEntryData(const TContext& c, std::uint64_t position) {
-  const auto after = std::upper_bound(
-      c.places.begin(), c.places.end(), position,
-      [](std::uint64_t p, const TPlace& place) { return p < place.key; });
+  const auto after =
+      std::upper_bound(c.places.begin(), c.places.end(), position,
+                       [](std::uint64_t p, const TPlace& place) { return p < place.key; });
   if (after == c.places.begin()) return false;
   const TPlace& place = *(after - 1);
   const TFullZipFileEntry& entry = c.Entries()[static_cast<int>(place.index)];
-  const std::uint64_t dataStart = place.key + LocalFileHeader::kSize +
-                                  entry.ArchiveFileName().size() + place.localExtraLength;
+  const std::uint64_t dataStart =
+      place.key + LocalFileHeader::kSize + entry.ArchiveFileName().size() + place.localExtraLength;
   return position >= dataStart &&
          position < dataStart + static_cast<std::uint64_t>(entry.CompressedSize());
 }
@@ -136,12 +142,12 @@ void CheckEndRecords(TContext& c) {
   if (others.empty()) return;
   std::string message = N(others.size() + 1) + " end records that a reader could take: at offset " +
                         N(static_cast<std::uint64_t>(layout.endRecordPosition)) + ", " +
-                        N(static_cast<std::uint64_t>(c.Entries().Count())) +
-                        " entries (the one listed)";
+                        Entries(static_cast<std::uint64_t>(c.Entries().Count())) +
+                        " (the one listed)";
   constexpr std::size_t kNamed = 8;
   for (std::size_t i = 0; i < others.size() && i < kNamed; ++i)
     message += "; at offset " + N(static_cast<std::uint64_t>(others[i].position)) + ", " +
-               N(others[i].entries) + " entries";
+               Entries(others[i].entries);
   if (others.size() > kNamed) message += "; and " + N(others.size() - kNamed) + " more";
   c.report.Archive(TSeverity::kError, "eocd.ambiguous", std::move(message));
 }

@@ -60,8 +60,9 @@ void CheckPath(TContext& c, int index, std::string_view name) {
   const std::string absolute = AbsoluteKind(name);
   if (!absolute.empty())
     c.report.Entry(TSeverity::kError, "path.absolute", index,
-                   "the name is an absolute path (" + absolute + "): it is extracted outside the "
-                   "folder chosen for it");
+                   "the name is an absolute path (" + absolute +
+                       "): it is extracted outside the "
+                       "folder chosen for it");
   const std::vector<std::string_view> parts = Parts(name);
   for (const std::string_view part : parts) {
     if (part == "..") {
@@ -81,9 +82,9 @@ void CheckPath(TContext& c, int index, std::string_view name) {
     if (i == 0 && IsDriveLetter(name) && part.size() == 2) continue;
     const std::string device = ReservedDeviceName(part);
     if (!device.empty()) {
-      c.report.Entry(TSeverity::kWarning, "path.reserved", index,
-                     Quoted(part) + " is the name of a Windows device (" + device +
-                         "), not of a file");
+      c.report.Entry(
+          TSeverity::kWarning, "path.reserved", index,
+          Quoted(part) + " is the name of a Windows device (" + device + "), not of a file");
       break;
     }
     if (part.back() == '.' || part.back() == ' ') {
@@ -157,7 +158,8 @@ void CheckSizes(TContext& c, int index, const TFullZipFileEntry& entry) {
                        " bytes stored, " + Number(size) + " declared)");
     return;
   }
-  if (method == kDeflated && static_cast<double>(size) > kDeflateLimit * static_cast<double>(packed)) {
+  if (method == kDeflated &&
+      static_cast<double>(size) > kDeflateLimit * static_cast<double>(packed)) {
     c.report.Entry(TSeverity::kError, "size.impossible", index,
                    Number(packed) + " deflated bytes cannot give the " + Number(size) +
                        " declared: deflate gives 1032 bytes for one at most");
@@ -183,12 +185,13 @@ void CheckEncryption(TContext& c, int index, const TFullZipFileEntry& entry) {
   for (const std::uint16_t id : entry.ExtraIds()) aes = aes || id == kAesExtraId;
   const bool encrypted = (entry.BitFlags() & kFlagEncrypted) != 0;
   if (!encrypted && !aes) return;
-  const char* kind = aes ? "AES"
+  const char* kind = aes                                               ? "AES"
                      : (entry.BitFlags() & kFlagStrongEncryption) != 0 ? "PKWARE strong encryption"
-                                                                        : "ZipCrypto";
+                                                                       : "ZipCrypto";
   c.report.Entry(TSeverity::kInfo, "type.encrypted", index,
-                 std::string("encrypted (") + kind + "): its content cannot be checked without "
-                 "the password");
+                 std::string("encrypted (") + kind +
+                     "): its content cannot be checked without "
+                     "the password");
 }
 
 }  // namespace
@@ -230,9 +233,9 @@ void ReportSymlink(TContext& c, int index, const std::string* target) {
     return;
   }
   if (LeavesTree(entry.ArchiveFileName(), *target))
-    c.report.Entry(TSeverity::kError, "type.symlink", index,
-                   "a symbolic link to " + Quoted(*target) +
-                       ", outside the tree it is extracted into");
+    c.report.Entry(
+        TSeverity::kError, "type.symlink", index,
+        "a symbolic link to " + Quoted(*target) + ", outside the tree it is extracted into");
   else
     c.report.Entry(TSeverity::kWarning, "type.symlink", index,
                    "a symbolic link to " + Quoted(*target));
@@ -256,11 +259,11 @@ void CheckEntryFields(TContext& c) {
     total += size;
   }
   if (totalOverflows || total > c.options.maxTotal)
-    c.report.Archive(TSeverity::kWarning, "size.ratio",
-                     "the entries declare " +
-                         (totalOverflows ? std::string("more than 18446744073709551615")
-                                         : Number(total)) +
-                         " bytes in all, above " + Number(c.options.maxTotal));
+    c.report.Archive(
+        TSeverity::kWarning, "size.ratio",
+        "the entries declare " +
+            (totalOverflows ? std::string("more than 18446744073709551615") : Number(total)) +
+            " bytes in all, above " + Number(c.options.maxTotal));
 }
 
 }  // namespace fendrel::check

@@ -46,7 +46,8 @@ TLocalSizes LocalSizes(const LocalFileHeader& header, const std::uint8_t* extra,
         sizes.uncompressed = le::U64(data + field);
         field += 8;
       }
-      if (header.CompressedSize == kAbsent32 && field + 8 <= size) sizes.compressed = le::U64(data + field);
+      if (header.CompressedSize == kAbsent32 && field + 8 <= size)
+        sizes.compressed = le::U64(data + field);
     }
     at += ExtraFieldHeader::kSize + block.DataSize;
   }
@@ -161,7 +162,8 @@ std::optional<std::uint64_t> TLayoutCheck::ReadLocal(TPlace& place, std::uint64_
       ahead_.SeekTo(static_cast<std::int64_t>(end));
       if (le::U32(ahead_.Take(DataDescriptor::kSignatureSize)) == DataDescriptor::kSignature)
         end += DataDescriptor::kSignatureSize;
-      const bool zip64 = sizes.zip64 || entry.CompressedSize() >= kAbsent32 || entry.Size() >= kAbsent32;
+      const bool zip64 =
+          sizes.zip64 || entry.CompressedSize() >= kAbsent32 || entry.Size() >= kAbsent32;
       end += zip64 ? DataDescriptor::kZip64Size : DataDescriptor::kSize;
     }
     if (IsSymlink(entry) && TargetReadable(entry)) {
@@ -196,8 +198,7 @@ std::optional<std::uint64_t> TLayoutCheck::Place(TPlace& place) {
   }
   if (offset >= directoryStart && offset < directoryEnd) {
     c_.report.Entry(TSeverity::kError, "layout.overlap", index,
-                    "its local header offset " + N(offset) +
-                        " lies inside the central directory");
+                    "its local header offset " + N(offset) + " lies inside the central directory");
     return std::nullopt;
   }
   if (c_.options.deep) return ReadLocal(place, offset);
@@ -237,7 +238,7 @@ void TLayoutCheck::Run() {
     if (*end > size_)
       c_.report.Entry(TSeverity::kError, "layout.past-eof", index,
                       "its data runs past the end of the file (" + N(size_) + " bytes)");
-    else if (offset < directoryStart && *end > directoryStart)
+    else if (offset<directoryStart&& * end> directoryStart)
       c_.report.Entry(TSeverity::kError, "layout.past-cd", index,
                       "its data runs " + N(*end - directoryStart) +
                           " bytes into the central directory at offset " + N(directoryStart));

@@ -137,10 +137,14 @@ void TUnZipper::ReadCentralDirectory() {
   directory.SeekTo(directoryStart);
 
   entries_.Clear();
-  layout_ = TArchiveLayout{stream_->Size(),         records.endRecordPosition,
-                           records.endRecord,       records.hasZip64,
-                           records.zip64EndRecordPosition, records.zip64EndRecord,
-                           directoryStart,          directoryStart};
+  layout_ = TArchiveLayout{stream_->Size(),
+                           records.endRecordPosition,
+                           records.endRecord,
+                           records.hasZip64,
+                           records.zip64EndRecordPosition,
+                           records.zip64EndRecord,
+                           directoryStart,
+                           directoryStart};
 
   std::uint64_t count;
   std::uint64_t total;

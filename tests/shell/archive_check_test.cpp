@@ -1,0 +1,281 @@
+#include "shell/archive_check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "tests/support/full_archive_builder.h"
+#include "tests/support/temp_file.h"
+#include "zip/crc32.h"
+#include "zip/little_endian.h"
+
+namespace fendrel {
+namespace {
+
+using namespace fendrel::test;
+
+class TCollect : public TFindingSink {
+ public:
+  void Finding(const TFinding& f) override {
+    ids.push_back(std::string(f.id));
+    lines.push_back(std::string(SeverityName(f.severity)) + " " + std::string(f.id) + " [" +
+                    std::to_string(f.entry) + "] " + std::string(f.name) + ": " + f.message);
+    if (f.severity != TSeverity::kInfo) noisy.push_back(lines.back());
+  }
+  std::vector<std::string> ids;
+  std::vector<std::string> lines;
+  std::vector<std::string> noisy;  // errors and warnings
+};
+
+EntrySpec File(std::string name, Bytes data = "some text") {
+  EntrySpec e;
+  e.name = std::move(name);
+  e.data = std::move(data);
+  return e;
+}
+
+EntrySpec Link(std::string name, Bytes target) {
+  EntrySpec e = File(std::move(name), std::move(target));
+  e.externalAttributes = 0120777u << 16;
+  return e;
+}
+
+FullArchiveSpec Of(std::vector<EntrySpec> entries) {
+  FullArchiveSpec spec;
+  spec.entries = std::move(entries);
+  return spec;
+}
+
+template <typename Change>
+FullArchiveSpec With(FullArchiveSpec spec, Change change) {
+  change(spec);
+  return spec;
+}
+
+// Two archives back to back in the tail: the comment of the real end record holds a second
+// one that counts only the first header, and the reader takes the one nearest the end.
+Bytes TwoEndRecords() {
+  Bytes real = FullArchive(Of({File("first.txt"), File("second.txt")}));
+  const std::size_t end = real.size() - EndOfCentralDirRecord::kSize;
+  const std::uint32_t directory = le::U32(reinterpret_cast<const std::uint8_t*>(real.data()) +
+                                          end + EndOfCentralDirRecord::kOffCentralDirOffset);
+  EndRecordSpec fake;
+  fake.entriesThisDisk = fake.totalEntries = 1;
+  fake.centralDirOffset = directory;
+  fake.centralDirSize = 46 + 9;
+  const Bytes fakeRecord = EndRecord(fake);
+  real.erase(real.size() - 2);
+  PutU16(real, static_cast<std::uint16_t>(fakeRecord.size()));
+  return real + fakeRecord;
+}
+
+Bytes WideBlock(std::uint64_t uncompressed, std::uint64_t compressed) {
+  Bytes data;
+  PutU64(data, uncompressed);
+  PutU64(data, compressed);
+  return ExtraBlock(ExtraFieldHeader::kZip64ExtendedInfoId, data);
+}
+
+struct Case {
+  const char* name;
+  Bytes archive;
+  std::vector<std::string> ids;  // in any order
+  bool deep = true;
+  TCheckOptions options = {};
+};
+
+std::vector<Case> Cases() {
+  const std::string nfc = "caf\xC3\xA9.txt";    // é as one code point
+  const std::string nfd = "cafe\xCC\x81.txt";   // e and a combining acute accent
+  EntrySpec upath = File("plain.txt");
+  upath.centralExtra = UnicodePathBlock(1, Crc32OfString("plain.txt"), "other.txt");
+  EntrySpec localName = File("good.txt");
+  localName.localName = "evil.exe";
+  EntrySpec localFields = File("a.txt");
+  localFields.localCrc = 0xDEADBEEF;
+  localFields.localMethod = 8;
+  EntrySpec described = File("d.txt");
+  described.descriptor = true;
+  EntrySpec describedBare = File("e.txt");
+  describedBare.descriptor = true;
+  describedBare.descriptorSignature = false;
+  EntrySpec covering = File("cover.txt", Bytes(10, 'x'));
+  covering.compressedSize = covering.size = 40;  // covers the next entry's header
+  covering.localSize = 10;
+  EntrySpec shared = File("again.txt");
+  shared.offset = 0;  // the first entry's local header
+  EntrySpec runsIn = File("last.txt", Bytes(10, 'x'));
+  runsIn.compressedSize = runsIn.size = 30;
+  runsIn.localSize = 10;
+  EntrySpec far = File("far.txt");
+  far.offset = 1000000;
+  EntrySpec gapAfter = File("first.txt");
+  gapAfter.after = "PK\x03\x04 a hidden entry";
+  EntrySpec stored = File("stored.txt", "abcd");
+  stored.size = 5;
+  stored.localSize = 5;
+  EntrySpec inflated = File("bomb.bin", "\x03\x00");
+  inflated.method = 8;
+  inflated.size = 1000000;
+  inflated.localSize = 1000000;
+  EntrySpec ratio = File("zeros.bin", Bytes(10000, 'z'));
+  ratio.method = 8;
+  ratio.size = 5000000;
+  ratio.localSize = 5000000;
+  EntrySpec encrypted = File("secret.txt", Bytes(21, 'e'));
+  encrypted.flags = 0x0001;
+  encrypted.size = 9;
+  encrypted.localSize = 9;
+  EntrySpec aes = File("aes.txt", Bytes(40, 'a'));
+  aes.method = 99;
+  aes.localMethod = 99;
+  aes.centralExtra = ExtraBlock(0x9901, "\x02\x00" "AE\x03\x08\x00");
+  EntrySpec wide = File("wide.txt");
+  wide.localExtra = WideBlock(9, 9);
+  wide.localSize = 0xFFFFFFFF;
+  wide.localCrc = std::nullopt;
+
+  std::vector<Case> cases = {
+      {"clean", FullArchive(Of({File("a.txt"), File("dir/b.txt")})), {}},
+      {"clean_with_descriptors", FullArchive(Of({described, describedBare, File("f.txt")})), {}},
+      {"clean_zip64", FullArchive(With(Of({File("a.txt")}), [](auto& s) { s.zip64 = true; })),
+       {}},
+      {"local_zip64_sizes", FullArchive(Of({wide})), {}},
+      {"nested_archive_stored", FullArchive(Of({File("inner.zip", FullArchive(Of({File("x")})))})),
+       {}},
+      {"parent", FullArchive(Of({File("../../etc/passwd")})), {"path.parent"}},
+      {"parent_by_backslash", FullArchive(Of({File("a\\..\\..\\x")})),
+       {"path.parent", "path.backslash"}},
+      {"absolute_slash", FullArchive(Of({File("/etc/passwd")})), {"path.absolute"}},
+      {"absolute_drive", FullArchive(Of({File("C:/Windows/x.dll")})), {"path.absolute"}},
+      {"absolute_unc", FullArchive(Of({File("\\\\server\\share\\x")})),
+       {"path.absolute", "path.backslash"}},
+      {"absolute_device_path", FullArchive(Of({File("//?/C:/x")})), {"path.absolute"}},
+      {"reserved_device", FullArchive(Of({File("docs/con.txt")})), {"path.reserved"}},
+      {"reserved_trailing_dot", FullArchive(Of({File("name./x")})), {"path.reserved"}},
+      {"nul_inside", FullArchive(Of({File(std::string("safe.txt\0.exe", 13))})), {"name.nul"}},
+      {"control_character", FullArchive(Of({File("line\nbreak.txt")})), {"name.control"}},
+      {"c1_control", FullArchive(Of({File("a\xC2\x85" "b")})), {"name.control"}},
+      {"bidi_override", FullArchive(Of({File("invoice\xE2\x80\xAEtxt.exe")})), {"name.bidi"}},
+      {"duplicate", FullArchive(Of({File("a.txt"), File("b.txt"), File("a.txt")})),
+       {"dup.exact"}},
+      {"duplicate_by_case", FullArchive(Of({File("README"), File("ReadMe")})), {"dup.case"}},
+      {"duplicate_by_nfc", FullArchive(Of({File(nfc), File(nfd)})), {"dup.nfc"}},
+      {"duplicate_by_case_beyond_ascii",
+       FullArchive(Of({File("\xC3\x89T\xC3\x89"), File("\xC3\xA9t\xC3\xA9")})), {"dup.case"}},
+      {"local_name_differs", FullArchive(Of({localName})), {"name.local-mismatch"}},
+      {"local_name_differs_fast", FullArchive(Of({localName})), {}, false},
+      {"unicode_path_differs", FullArchive(Of({upath})), {"name.upath-mismatch"}},
+      {"local_fields_differ", FullArchive(Of({localFields})), {"header.local-fields"}},
+      {"no_local_header", FullArchive(Of({far})), {"layout.past-eof", "layout.prefix"}},
+      {"data_covers_next_entry", FullArchive(Of({covering, File("next.txt")})),
+       {"layout.overlap", "header.local-fields"}},
+      {"overlap_found_fast", FullArchive(Of({covering, File("next.txt")})), {"layout.overlap"},
+       false},
+      {"two_entries_one_header", FullArchive(Of({File("first.txt"), shared})),
+       {"layout.overlap", "name.local-mismatch", "layout.gap"}},
+      {"data_runs_into_directory", FullArchive(Of({File("a.txt"), runsIn})),
+       {"layout.past-cd", "header.local-fields"}},
+      {"prefix_program",
+       FullArchive(With(Of({File("a.txt")}), [](auto& s) { s.prefix = "MZ\x90\x00 stub"; })),
+       {"layout.prefix"}},
+      {"gap_between_entries", FullArchive(Of({gapAfter, File("second.txt")})), {"layout.gap"}},
+      {"gap_unseen_fast", FullArchive(Of({gapAfter, File("second.txt")})), {}, false},
+      {"trailing_bytes",
+       FullArchive(With(Of({File("a.txt")}), [](auto& s) { s.trailing = "#!/bin/sh\n"; })),
+       {"layout.trailing"}},
+      {"two_end_records", TwoEndRecords(), {"eocd.ambiguous", "layout.gap", "layout.gap"}},
+      {"zip64_disagrees",
+       FullArchive(With(Of({File("a.txt"), File("b.txt")}), [](auto& s) {
+         s.zip64 = true;
+         s.endRecordEntries = 1;
+       })),
+       {"eocd.ambiguous"}},
+      {"stored_sizes_differ", FullArchive(Of({stored})), {"size.impossible"}},
+      {"deflate_beyond_limit", FullArchive(Of({inflated})), {"size.impossible"}},
+      {"ratio_above_limit", FullArchive(Of({ratio})), {"size.ratio"}},
+      {"total_above_limit", FullArchive(Of({File("a.txt"), File("b.txt")})), {"size.ratio"}, true,
+       TCheckOptions{true, 100, 10}},
+      {"symlink_inside", FullArchive(Of({Link("a/b", "../c")})), {"type.symlink"}},
+      {"symlink_outside", FullArchive(Of({Link("a/b", "../../etc")})), {"type.symlink"}},
+      {"symlink_absolute", FullArchive(Of({Link("b", "/etc/passwd")})), {"type.symlink"}},
+      {"zipcrypto", FullArchive(Of({encrypted})), {"type.encrypted"}},
+      {"aes", FullArchive(Of({aes})), {"type.encrypted"}},
+  };
+  return cases;
+}
+
+class ArchiveCheckTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ArchiveCheckTest, GivesTheFindingsItHides) {
+  const Case& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.Write("case.zip", c.archive);
+  TCheckOptions options = c.options;
+  options.deep = c.deep;
+  TCollect found;
+  const TCheckSummary summary = CheckArchive(path, options, found);
+  std::vector<std::string> got = found.ids;
+  std::vector<std::string> want = c.ids;
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  std::string all;
+  for (const auto& line : found.lines) all += line + "\n";
+  EXPECT_EQ(got, want) << all;
+  EXPECT_EQ(summary.errors + summary.warnings + summary.infos, static_cast<int>(got.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Crafted, ArchiveCheckTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ArchiveCheck, SeverityTellsLinksInsideFromLinksOut) {
+  TempDir dir;
+  TCollect found;
+  CheckArchive(dir.Write("l.zip", FullArchive(Of({Link("a/in", "../b"), Link("a/out", "../../b")}))),
+               {}, found);
+  ASSERT_EQ(found.lines.size(), 2u);
+  EXPECT_EQ(found.lines[0].rfind("warn type.symlink [0] a/in", 0), 0u) << found.lines[0];
+  EXPECT_EQ(found.lines[1].rfind("error type.symlink [1] a/out", 0), 0u) << found.lines[1];
+}
+
+TEST(ArchiveCheck, NamesTheEntryEachCollisionMeets) {
+  TempDir dir;
+  TCollect found;
+  CheckArchive(dir.Write("d.zip", FullArchive(Of({File("x"), File("Y"), File("y"), File("x")}))),
+               {}, found);
+  ASSERT_EQ(found.lines.size(), 2u);
+  EXPECT_NE(found.lines[0].find("dup.case [2] y: the same name as entry 1"), std::string::npos)
+      << found.lines[0];
+  EXPECT_NE(found.lines[1].find("dup.exact [3] x: the same name as entry 0"), std::string::npos)
+      << found.lines[1];
+}
+
+TEST(ArchiveCheck, ArchivesOfRealWritersHideNothing) {
+  for (const auto& file : std::filesystem::directory_iterator(FENDREL_TEST_DATA)) {
+    if (file.path().extension() != ".zip") continue;
+    for (const bool deep : {true, false}) {
+      TCollect found;
+      TCheckOptions options;
+      options.deep = deep;
+      CheckArchive(file.path().string(), options, found);
+      EXPECT_TRUE(found.noisy.empty()) << file.path() << (deep ? "" : " --fast") << ": "
+                                       << found.noisy.front();
+    }
+  }
+}
+
+TEST(ArchiveCheck, AnArchiveTheReaderCannotReadRaisesItsError) {
+  TempDir dir;
+  TCollect found;
+  EXPECT_THROW(CheckArchive(dir.Write("bad.zip", "not an archive at all, just text"), {}, found),
+               Exception);
+  EXPECT_TRUE(found.ids.empty());
+}
+
+}  // namespace
+}  // namespace fendrel

@@ -1,0 +1,110 @@
+// Whole archives for the check's tests: local headers, data, central headers and end records,
+// each field of each settable, so a fixture shows the one thing it hides.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/archive_builder.h"
+#include "zip/crc32.h"
+
+namespace fendrel::test {
+
+struct EntrySpec {
+  std::string name;
+  Bytes data;  // as stored
+  std::uint16_t method = 0;
+  std::uint16_t flags = 0;
+  std::uint16_t versionMadeBy = 0x0314;
+  std::uint32_t externalAttributes = 0x81A40000;
+  std::optional<std::uint32_t> size;  // declared; the data's length by default
+  std::optional<std::uint32_t> compressedSize;
+  Bytes centralExtra;
+  Bytes localExtra;
+  // The local header's own fields, where they differ from the central ones.
+  std::optional<std::string> localName;
+  std::optional<std::uint16_t> localMethod;
+  std::optional<std::uint32_t> localCrc;
+  std::optional<std::uint32_t> localSize;
+  // A data descriptor after the data (flag 3 is set): with its signature, or without.
+  bool descriptor = false;
+  bool descriptorSignature = true;
+  // Where the central header says the local header is, instead of where it was written.
+  std::optional<std::uint32_t> offset;
+  Bytes after;  // bytes written after the entry's data, accounted for by no record
+};
+
+struct FullArchiveSpec {
+  std::vector<EntrySpec> entries;
+  Bytes prefix;  // before the first entry; offsets count it
+  std::string comment;
+  Bytes trailing;  // after the end record and its comment
+  bool zip64 = false;
+  // The plain end record's count where it is not the real one (or 0xFFFF with zip64).
+  std::optional<std::uint16_t> endRecordEntries;
+};
+
+inline Bytes FullArchive(const FullArchiveSpec& spec) {
+  Bytes b = spec.prefix;
+  std::vector<CentralHeaderSpec> headers;
+  for (const EntrySpec& e : spec.entries) {
+    const auto offset = static_cast<std::uint32_t>(b.size());
+    const std::uint32_t crc = Crc32OfString(e.data);
+    const auto packed = e.compressedSize.value_or(static_cast<std::uint32_t>(e.data.size()));
+    const auto size = e.size.value_or(static_cast<std::uint32_t>(e.data.size()));
+    const std::uint16_t flags = e.descriptor ? e.flags | 0x0008 : e.flags;
+    const std::string localName = e.localName.value_or(e.name);
+    PutU32(b, 0x04034B50);
+    PutU16(b, 20);
+    PutU16(b, flags);
+    PutU16(b, e.localMethod.value_or(e.method));
+    PutU16(b, 0x6000);
+    PutU16(b, 0x5A21);
+    PutU32(b, e.descriptor ? 0 : e.localCrc.value_or(crc));
+    PutU32(b, e.descriptor ? 0 : packed);
+    PutU32(b, e.descriptor ? 0 : e.localSize.value_or(size));
+    PutU16(b, static_cast<std::uint16_t>(localName.size()));
+    PutU16(b, static_cast<std::uint16_t>(e.localExtra.size()));
+    b += localName + e.localExtra + e.data;
+    if (e.descriptor) {
+      if (e.descriptorSignature) PutU32(b, 0x08074B50);
+      PutU32(b, crc);
+      PutU32(b, packed);
+      PutU32(b, size);
+    }
+    b += e.after;
+    CentralHeaderSpec h;
+    h.name = e.name;
+    h.versionMadeBy = e.versionMadeBy;
+    h.flags = flags;
+    h.method = e.method;
+    h.crc32 = crc;
+    h.compressedSize = packed;
+    h.uncompressedSize = size;
+    h.externalAttributes = e.externalAttributes;
+    h.localHeaderOffset = e.offset.value_or(offset);
+    h.extra = e.centralExtra;
+    headers.push_back(h);
+  }
+  const std::uint64_t directory = b.size();
+  for (const auto& h : headers) b += CentralHeader(h);
+  const std::uint64_t directorySize = b.size() - directory;
+  const auto count = static_cast<std::uint16_t>(headers.size());
+  EndRecordSpec end;
+  end.entriesThisDisk = end.totalEntries = spec.endRecordEntries.value_or(count);
+  end.centralDirSize = static_cast<std::uint32_t>(directorySize);
+  end.centralDirOffset = static_cast<std::uint32_t>(directory);
+  end.comment = spec.comment;
+  if (spec.zip64) {
+    const std::uint64_t zip64At = b.size();
+    b += Zip64EndRecordBytes({Zip64EndRecord::kSignature, count, count, directorySize, directory});
+    b += Zip64Locator(zip64At);
+    if (!spec.endRecordEntries) end.entriesThisDisk = end.totalEntries = 0xFFFF;
+    end.centralDirOffset = 0xFFFFFFFF;
+  }
+  return b + EndRecord(end) + spec.trailing;
+}
+
+}  // namespace fendrel::test
