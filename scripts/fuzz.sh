@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz target and runs it for a bounded time, seeded with the test fixtures and the
-# real archives in tests/data. Usage: scripts/fuzz.sh [seconds]
+# real archives in tests/data: the examination for the time given, the archive check for half
+# of it. Usage: scripts/fuzz.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -14,7 +15,13 @@ cp tests/data/*.zip "$corpus"/ 2>/dev/null || true
 # The unit tests write each byte-exact fixture of theirs into this folder when asked.
 if [ -x build/default/tests/fendrel_unit_tests ]; then
   FENDREL_FUZZ_SEEDS="$corpus" build/default/tests/fendrel_unit_tests \
-    --gtest_filter='ExamineTest.ArchivesFromTheBuilder' >/dev/null
+    --gtest_filter='ExamineTest.ArchivesFromTheBuilder:Crafted/ArchiveCheckTest.*' >/dev/null
 fi
 build/fuzz/fuzz/fuzz_examine -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 \
   -max_len=200000 -print_final_stats=1 "$corpus" 2>&1 | tail -n 15
+# A copy of the corpus: each target adds what it finds to its own.
+check_corpus=build/fuzz/check-corpus
+mkdir -p "$check_corpus"
+cp "$corpus"/* "$check_corpus"/
+build/fuzz/fuzz/fuzz_check -max_total_time="$((seconds / 2))" -timeout=5 -rss_limit_mb=1024 \
+  -max_len=200000 -print_final_stats=1 "$check_corpus" 2>&1 | tail -n 15

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -214,6 +216,10 @@ class ArchiveCheckTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ArchiveCheckTest, GivesTheFindingsItHides) {
   const Case& c = GetParam();
+  if (const char* seeds = std::getenv("FENDREL_FUZZ_SEEDS"))  // the fuzzer's seed corpus
+    std::ofstream(std::filesystem::path(seeds) / (std::string("check-") + c.name),
+                  std::ios::binary)
+        << c.archive;
   TempDir dir;
   const std::string path = dir.Write("case.zip", c.archive);
   TCheckOptions options = c.options;
