@@ -13,6 +13,8 @@ std::string NfcUtf8(std::string_view utf8);
 // A key that two well-formed UTF-8 texts in NFC share when they differ only in case: full case
 // folding with ICU; the upper case that CompareStringOrdinal compares by, on Windows.
 std::string CaseKeyUtf8(std::string_view utf8);
+// The same key in place of what out held, reusing its room: for keys by the million.
+void AssignCaseKey(std::string& out, std::string_view utf8);
 // Whether two well-formed UTF-8 texts in NFC are the same but for case.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 

@@ -72,11 +72,20 @@ std::string NfcUtf8(std::string_view utf8) {
   }));
 }
 
+void AssignCaseKey(std::string& out, std::string_view utf8) {
+  if (!IsAscii(utf8)) {
+    out = CaseKeyUtf8(utf8);
+    return;
+  }
+  out.assign(utf8);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
 std::string CaseKeyUtf8(std::string_view utf8) {
   if (IsAscii(utf8)) {
-    std::string key(utf8);
-    for (char& c : key)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::string key;
+    AssignCaseKey(key, utf8);
     return key;
   }
   return ToUtf8(Transformed(ToUtf16(utf8), [](const UChar* in, int32_t inLength, UChar* out,

@@ -40,11 +40,20 @@ std::string NfcUtf8(std::string_view utf8) {
   return std::string(utf8);
 }
 
+void AssignCaseKey(std::string& out, std::string_view utf8) {
+  if (!IsAscii(utf8)) {
+    out = CaseKeyUtf8(utf8);
+    return;
+  }
+  out.assign(utf8);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
 std::string CaseKeyUtf8(std::string_view utf8) {
   if (IsAscii(utf8)) {
-    std::string key(utf8);
-    for (char& c : key)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    std::string key;
+    AssignCaseKey(key, utf8);
     return key;
   }
   const std::u16string from = Utf8ToUtf16(utf8);

@@ -14,6 +14,12 @@
 namespace fendrel::check {
 namespace {
 
+bool IsAscii(std::string_view text) {
+  for (const char ch : text)
+    if (static_cast<unsigned char>(ch) >= 0x80) return false;
+  return true;
+}
+
 struct TKeys {
   std::string nfc;
   std::string caseKey;
@@ -111,20 +117,53 @@ void Report(TContext& c, const TCollisions& collisions) {
   }
 }
 
+// In place, by the key's top 8 bits first (the keys are hashes, so the buckets come out even;
+// 256 places to write to stay in the cache), then each bucket, small enough for the cache, on
+// its own.
+void SortByKey(std::vector<TPlace>& places) {
+  constexpr int kShift = 56;
+  constexpr std::size_t kBuckets = std::size_t{1} << 8;
+  std::vector<std::size_t> next(kBuckets + 1, 0);
+  for (const TPlace& p : places) ++next[(p.key >> kShift) + 1];
+  for (std::size_t b = 1; b <= kBuckets; ++b) next[b] += next[b - 1];
+  std::vector<std::size_t> end(next.begin() + 1, next.end());
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    while (next[b] < end[b]) {
+      TPlace& place = places[next[b]];
+      const std::size_t home = place.key >> kShift;
+      if (home == b)
+        ++next[b];
+      else
+        std::swap(place, places[next[home]++]);
+    }
+  }
+  const auto byKey = [](const TPlace& a, const TPlace& b) { return a.key < b.key; };
+  std::size_t start = 0;
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    std::sort(places.begin() + static_cast<std::ptrdiff_t>(start),
+              places.begin() + static_cast<std::ptrdiff_t>(end[b]), byKey);
+    start = end[b];
+  }
+}
+
 }  // namespace
 
 void CheckDuplicates(TContext& c) {
   const int count = c.Entries().Count();
   c.places.resize(static_cast<std::size_t>(count));
   const std::hash<std::string_view> hash;
+  std::string key;
   for (int i = 0; i < count; ++i) {
-    const std::string caseKey = KeysOf(c.Entries()[i].ArchiveFileName()).caseKey;
-    c.places[static_cast<std::size_t>(i)] =
-        TPlace{hash(caseKey), static_cast<std::uint32_t>(i), 0, 0};
+    const std::string_view name = c.Entries()[i].ArchiveFileName();
+    // An ASCII name is its own NFC form: most names cost one key made in place.
+    if (IsAscii(name))
+      AssignCaseKey(key, name);
+    else
+      key = KeysOf(name).caseKey;
+    c.places[static_cast<std::size_t>(i)] = TPlace{hash(key), static_cast<std::uint32_t>(i), 0, 0};
   }
-  std::sort(c.places.begin(), c.places.end(), [](const TPlace& a, const TPlace& b) {
-    return a.key != b.key ? a.key < b.key : a.index < b.index;
-  });
+  // Each group is put in directory order when it is resolved.
+  SortByKey(c.places);
   // Only an archive with collisions pays for knowing them per entry, to report them in order.
   TCollisions collisions;
   for (std::size_t start = 0; start < c.places.size();) {

@@ -27,16 +27,26 @@ bool IsSeparator(char c) {
   return c == '/' || c == '\\';
 }
 
-std::vector<std::string_view> Parts(std::string_view path) {
-  std::vector<std::string_view> parts;
+// Calls each with every part of the path between separators, in order, until it returns false.
+template <typename Each>
+void ForEachPart(std::string_view path, Each each) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
     if (i == path.size() || IsSeparator(path[i])) {
-      parts.push_back(path.substr(start, i - start));
+      if (!each(path.substr(start, i - start), i == path.size())) return;
       start = i + 1;
     }
   }
-  return parts;
+}
+
+// Whether the part can be a Windows device name at all: a cheap look before the full rule.
+bool MayBeDevice(std::string_view part) {
+  if (part.size() < 3) return false;
+  char first[3];
+  for (int i = 0; i < 3; ++i) first[i] = static_cast<char>(part[i] & ~0x20);
+  const std::string_view start(first, 3);
+  return start == "CON" || start == "PRN" || start == "AUX" || start == "NUL" || start == "COM" ||
+         start == "LPT";
 }
 
 bool IsDriveLetter(std::string_view path) {
@@ -63,37 +73,40 @@ void CheckPath(TContext& c, int index, std::string_view name) {
                    "the name is an absolute path (" + absolute +
                        "): it is extracted outside the "
                        "folder chosen for it");
-  const std::vector<std::string_view> parts = Parts(name);
-  for (const std::string_view part : parts) {
-    if (part == "..") {
-      c.report.Entry(TSeverity::kError, "path.parent", index,
-                     "the name climbs out of the folder it is extracted into with \"..\"");
-      break;
-    }
-  }
+  bool parent = false;
+  ForEachPart(name, [&parent](std::string_view part, bool) {
+    parent = part == "..";
+    return !parent;
+  });
+  if (parent)
+    c.report.Entry(TSeverity::kError, "path.parent", index,
+                   "the name climbs out of the folder it is extracted into with \"..\"");
   if (c.storedBackslash[static_cast<std::size_t>(index)])
     c.report.Entry(TSeverity::kWarning, "path.backslash", index,
                    "the name is stored with \"\\\" as a separator, which Windows tools take as a "
                    "folder and others as part of the name");
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string_view part = parts[i];
-    if (part.empty() || part == "." || part == "..") continue;
-    // A drive letter is path.absolute's.
-    if (i == 0 && IsDriveLetter(name) && part.size() == 2) continue;
-    const std::string device = ReservedDeviceName(part);
-    if (!device.empty()) {
-      c.report.Entry(
-          TSeverity::kWarning, "path.reserved", index,
-          Quoted(part) + " is the name of a Windows device (" + device + "), not of a file");
-      break;
+  bool first = true;
+  ForEachPart(name, [&](std::string_view part, bool) {
+    const bool drive = first && IsDriveLetter(name) && part.size() == 2;  // path.absolute's
+    first = false;
+    if (part.empty() || part == "." || part == ".." || drive) return true;
+    if (MayBeDevice(part)) {
+      const std::string device = ReservedDeviceName(part);
+      if (!device.empty()) {
+        c.report.Entry(
+            TSeverity::kWarning, "path.reserved", index,
+            Quoted(part) + " is the name of a Windows device (" + device + "), not of a file");
+        return false;
+      }
     }
     if (part.back() == '.' || part.back() == ' ') {
       c.report.Entry(TSeverity::kWarning, "path.reserved", index,
                      Quoted(part) + " ends with a " + (part.back() == '.' ? "dot" : "space") +
                          ", which Windows drops from a file name");
-      break;
+      return false;
     }
-  }
+    return true;
+  });
 }
 
 bool IsBidiControl(char32_t c) {
@@ -114,8 +127,14 @@ void CheckCharacters(TContext& c, int index, std::string_view name) {
   bool control = false;
   bool bidi = false;
   for (std::size_t i = 0; i < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte < 0x80) {
+      if ((byte < 0x20 && byte != 0) || byte == 0x7F) control = true;
+      ++i;
+      continue;
+    }
     const char32_t ch = NextCodePoint(name, i);
-    if (ch != 0 && IsControl(ch)) control = true;
+    if (IsControl(ch)) control = true;
     if (IsBidiControl(ch)) bidi = true;
   }
   if (control)
@@ -211,17 +230,19 @@ bool TargetReadable(const TFullZipFileEntry& entry) {
 bool LeavesTree(std::string_view linkName, std::string_view target) {
   if (target.empty()) return false;
   if (!AbsoluteKind(target).empty()) return true;
-  std::vector<std::string_view> where = Parts(linkName);
-  where.pop_back();  // the link itself
   int depth = 0;
-  for (const std::string_view part : where)
-    if (!part.empty() && part != ".") depth += part == ".." ? -1 : 1;
-  for (const std::string_view part : Parts(target)) {
-    if (part.empty() || part == ".") continue;
+  ForEachPart(linkName, [&depth](std::string_view part, bool last) {
+    if (!last && !part.empty() && part != ".") depth += part == ".." ? -1 : 1;  // not the link
+    return true;
+  });
+  bool leaves = false;
+  ForEachPart(target, [&](std::string_view part, bool) {
+    if (part.empty() || part == ".") return true;
     depth += part == ".." ? -1 : 1;
-    if (depth < 0) return true;
-  }
-  return false;
+    leaves = depth < 0;
+    return !leaves;
+  });
+  return leaves;
 }
 
 void ReportSymlink(TContext& c, int index, const std::string* target) {

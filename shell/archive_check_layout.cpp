@@ -110,10 +110,12 @@ void TLayoutCheck::Unaccounted(std::string_view id, std::uint64_t from, std::uin
 void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::string_view name,
                                 const TLocalSizes& sizes) {
   const TFullZipFileEntry& entry = c_.Entries()[index];
-  std::string localName(name);
-  for (char& ch : localName)
-    if (ch == '\\') ch = '/';
-  if (localName != entry.ArchiveFileName())
+  // The entry's name has "/" for every "\\" of the stored one.
+  const std::string_view listed = entry.ArchiveFileName();
+  const bool same = name.size() == listed.size() &&
+                    std::equal(name.begin(), name.end(), listed.begin(),
+                               [](char a, char b) { return (a == '\\' ? '/' : a) == b; });
+  if (!same)
     c_.report.Entry(TSeverity::kError, "name.local-mismatch", index,
                     "the local header names it " + Quoted(name) +
                         ": an extracting tool writes that name instead");
@@ -214,9 +216,12 @@ void TLayoutCheck::Run() {
     const auto offset = c_.Entries()[static_cast<int>(i)].LocalHeaderOffset();
     c_.places[i] = TPlace{static_cast<std::uint64_t>(offset), static_cast<std::uint32_t>(i), 0, 0};
   }
-  std::sort(c_.places.begin(), c_.places.end(), [](const TPlace& a, const TPlace& b) {
+  // Writers put the directory in the order of the data, so the sort is mostly a look.
+  const auto byOffset = [](const TPlace& a, const TPlace& b) {
     return a.key != b.key ? a.key < b.key : a.index < b.index;
-  });
+  };
+  if (!std::is_sorted(c_.places.begin(), c_.places.end(), byOffset))
+    std::sort(c_.places.begin(), c_.places.end(), byOffset);
 
   const auto directoryStart = static_cast<std::uint64_t>(layout_.directoryStart);
   const auto directoryEnd = static_cast<std::uint64_t>(layout_.directoryEnd);

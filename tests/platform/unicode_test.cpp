@@ -12,7 +12,7 @@ TEST(Unicode, NfcComposesWhatIsDecomposed) {
   EXPECT_EQ(NfcUtf8("caf\xC3\xA9"), "caf\xC3\xA9");
   EXPECT_EQ(NfcUtf8("\xE2\x84\xAA"), "K");  // the Kelvin sign is K in every normal form
   EXPECT_EQ(NfcUtf8("plain ascii"), "plain ascii");
-  EXPECT_EQ(NfcUtf8("\xED\x95\x9C"), "\xED\x95\x9C");                   // a Hangul syllable
+  EXPECT_EQ(NfcUtf8("\xED\x95\x9C"), "\xED\x95\x9C");                          // a Hangul syllable
   EXPECT_EQ(NfcUtf8("\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB"), "\xED\x95\x9C");  // its jamo
 }
 
@@ -25,8 +25,9 @@ struct CaseRow {
 TEST(Unicode, CaseBlindComparisonAgreesWithItsKey) {
   const CaseRow rows[] = {
       {"README.txt", "readme.TXT", true},
-      {"\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9", true},              // ÉTÉ, été
-      {"\xCE\xA3\xCE\x99\xCE\x93\xCE\x9C\xCE\x91", "\xCF\x83\xCE\xB9\xCE\xB3\xCE\xBC\xCE\xB1", true},
+      {"\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9", true},  // ÉTÉ, été
+      {"\xCE\xA3\xCE\x99\xCE\x93\xCE\x9C\xCE\x91", "\xCF\x83\xCE\xB9\xCE\xB3\xCE\xBC\xCE\xB1",
+       true},
       {"\xD0\x9F\xD0\xA0\xD0\x98", "\xD0\xBF\xD1\x80\xD0\xB8", true},  // ПРИ, при
       {"a.txt", "b.txt", false},
       {"e", "\xC3\xA9", false},
@@ -45,8 +46,13 @@ TEST(Unicode, SharpSFoldsAsItsPlatformDoes) {
 #else
   const bool same = true;
 #endif
-  EXPECT_EQ(EqualIgnoringCase("STRASSE", "stra\xC3\x9F" "e"), same);
-  EXPECT_EQ(CaseKeyUtf8("STRASSE") == CaseKeyUtf8("stra\xC3\x9F" "e"), same);
+  EXPECT_EQ(EqualIgnoringCase("STRASSE",
+                              "stra\xC3\x9F"
+                              "e"),
+            same);
+  EXPECT_EQ(CaseKeyUtf8("STRASSE") == CaseKeyUtf8("stra\xC3\x9F"
+                                                  "e"),
+            same);
 }
 
 }  // namespace

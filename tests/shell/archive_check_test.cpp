@@ -64,8 +64,8 @@ FullArchiveSpec With(FullArchiveSpec spec, Change change) {
 Bytes TwoEndRecords() {
   Bytes real = FullArchive(Of({File("first.txt"), File("second.txt")}));
   const std::size_t end = real.size() - EndOfCentralDirRecord::kSize;
-  const std::uint32_t directory = le::U32(reinterpret_cast<const std::uint8_t*>(real.data()) +
-                                          end + EndOfCentralDirRecord::kOffCentralDirOffset);
+  const std::uint32_t directory = le::U32(reinterpret_cast<const std::uint8_t*>(real.data()) + end +
+                                          EndOfCentralDirRecord::kOffCentralDirOffset);
   EndRecordSpec fake;
   fake.entriesThisDisk = fake.totalEntries = 1;
   fake.centralDirOffset = directory;
@@ -92,8 +92,8 @@ struct Case {
 };
 
 std::vector<Case> Cases() {
-  const std::string nfc = "caf\xC3\xA9.txt";    // é as one code point
-  const std::string nfd = "cafe\xCC\x81.txt";   // e and a combining acute accent
+  const std::string nfc = "caf\xC3\xA9.txt";   // é as one code point
+  const std::string nfd = "cafe\xCC\x81.txt";  // e and a combining acute accent
   EntrySpec upath = File("plain.txt");
   upath.centralExtra = UnicodePathBlock(1, Crc32OfString("plain.txt"), "other.txt");
   EntrySpec localName = File("good.txt");
@@ -136,7 +136,9 @@ std::vector<Case> Cases() {
   EntrySpec aes = File("aes.txt", Bytes(40, 'a'));
   aes.method = 99;
   aes.localMethod = 99;
-  aes.centralExtra = ExtraBlock(0x9901, "\x02\x00" "AE\x03\x08\x00");
+  aes.centralExtra = ExtraBlock(0x9901,
+                                "\x02\x00"
+                                "AE\x03\x08\x00");
   EntrySpec wide = File("wide.txt");
   wide.localExtra = WideBlock(9, 9);
   wide.localSize = 0xFFFFFFFF;
@@ -145,43 +147,53 @@ std::vector<Case> Cases() {
   std::vector<Case> cases = {
       {"clean", FullArchive(Of({File("a.txt"), File("dir/b.txt")})), {}},
       {"clean_with_descriptors", FullArchive(Of({described, describedBare, File("f.txt")})), {}},
-      {"clean_zip64", FullArchive(With(Of({File("a.txt")}), [](auto& s) { s.zip64 = true; })),
-       {}},
+      {"clean_zip64", FullArchive(With(Of({File("a.txt")}), [](auto& s) { s.zip64 = true; })), {}},
       {"local_zip64_sizes", FullArchive(Of({wide})), {}},
-      {"nested_archive_stored", FullArchive(Of({File("inner.zip", FullArchive(Of({File("x")})))})),
+      {"nested_archive_stored",
+       FullArchive(Of({File("inner.zip", FullArchive(Of({File("x")})))})),
        {}},
       {"parent", FullArchive(Of({File("../../etc/passwd")})), {"path.parent"}},
-      {"parent_by_backslash", FullArchive(Of({File("a\\..\\..\\x")})),
+      {"parent_by_backslash",
+       FullArchive(Of({File("a\\..\\..\\x")})),
        {"path.parent", "path.backslash"}},
       {"absolute_slash", FullArchive(Of({File("/etc/passwd")})), {"path.absolute"}},
       {"absolute_drive", FullArchive(Of({File("C:/Windows/x.dll")})), {"path.absolute"}},
-      {"absolute_unc", FullArchive(Of({File("\\\\server\\share\\x")})),
+      {"absolute_unc",
+       FullArchive(Of({File("\\\\server\\share\\x")})),
        {"path.absolute", "path.backslash"}},
       {"absolute_device_path", FullArchive(Of({File("//?/C:/x")})), {"path.absolute"}},
       {"reserved_device", FullArchive(Of({File("docs/con.txt")})), {"path.reserved"}},
       {"reserved_trailing_dot", FullArchive(Of({File("name./x")})), {"path.reserved"}},
       {"nul_inside", FullArchive(Of({File(std::string("safe.txt\0.exe", 13))})), {"name.nul"}},
       {"control_character", FullArchive(Of({File("line\nbreak.txt")})), {"name.control"}},
-      {"c1_control", FullArchive(Of({File("a\xC2\x85" "b")})), {"name.control"}},
+      {"c1_control",
+       FullArchive(Of({File("a\xC2\x85"
+                            "b")})),
+       {"name.control"}},
       {"bidi_override", FullArchive(Of({File("invoice\xE2\x80\xAEtxt.exe")})), {"name.bidi"}},
-      {"duplicate", FullArchive(Of({File("a.txt"), File("b.txt"), File("a.txt")})),
-       {"dup.exact"}},
+      {"duplicate", FullArchive(Of({File("a.txt"), File("b.txt"), File("a.txt")})), {"dup.exact"}},
       {"duplicate_by_case", FullArchive(Of({File("README"), File("ReadMe")})), {"dup.case"}},
       {"duplicate_by_nfc", FullArchive(Of({File(nfc), File(nfd)})), {"dup.nfc"}},
       {"duplicate_by_case_beyond_ascii",
-       FullArchive(Of({File("\xC3\x89T\xC3\x89"), File("\xC3\xA9t\xC3\xA9")})), {"dup.case"}},
+       FullArchive(Of({File("\xC3\x89T\xC3\x89"), File("\xC3\xA9t\xC3\xA9")})),
+       {"dup.case"}},
       {"local_name_differs", FullArchive(Of({localName})), {"name.local-mismatch"}},
       {"local_name_differs_fast", FullArchive(Of({localName})), {}, false},
       {"unicode_path_differs", FullArchive(Of({upath})), {"name.upath-mismatch"}},
       {"local_fields_differ", FullArchive(Of({localFields})), {"header.local-fields"}},
       {"no_local_header", FullArchive(Of({far})), {"layout.past-eof", "layout.prefix"}},
-      {"data_covers_next_entry", FullArchive(Of({covering, File("next.txt")})),
+      {"data_covers_next_entry",
+       FullArchive(Of({covering, File("next.txt")})),
        {"layout.overlap", "header.local-fields"}},
-      {"overlap_found_fast", FullArchive(Of({covering, File("next.txt")})), {"layout.overlap"},
+      {"overlap_found_fast",
+       FullArchive(Of({covering, File("next.txt")})),
+       {"layout.overlap"},
        false},
-      {"two_entries_one_header", FullArchive(Of({File("first.txt"), shared})),
+      {"two_entries_one_header",
+       FullArchive(Of({File("first.txt"), shared})),
        {"layout.overlap", "name.local-mismatch", "layout.gap"}},
-      {"data_runs_into_directory", FullArchive(Of({File("a.txt"), runsIn})),
+      {"data_runs_into_directory",
+       FullArchive(Of({File("a.txt"), runsIn})),
        {"layout.past-cd", "header.local-fields"}},
       {"prefix_program",
        FullArchive(With(Of({File("a.txt")}), [](auto& s) { s.prefix = "MZ\x90\x00 stub"; })),
@@ -193,15 +205,19 @@ std::vector<Case> Cases() {
        {"layout.trailing"}},
       {"two_end_records", TwoEndRecords(), {"eocd.ambiguous", "layout.gap", "layout.gap"}},
       {"zip64_disagrees",
-       FullArchive(With(Of({File("a.txt"), File("b.txt")}), [](auto& s) {
-         s.zip64 = true;
-         s.endRecordEntries = 1;
-       })),
+       FullArchive(With(Of({File("a.txt"), File("b.txt")}),
+                        [](auto& s) {
+                          s.zip64 = true;
+                          s.endRecordEntries = 1;
+                        })),
        {"eocd.ambiguous"}},
       {"stored_sizes_differ", FullArchive(Of({stored})), {"size.impossible"}},
       {"deflate_beyond_limit", FullArchive(Of({inflated})), {"size.impossible"}},
       {"ratio_above_limit", FullArchive(Of({ratio})), {"size.ratio"}},
-      {"total_above_limit", FullArchive(Of({File("a.txt"), File("b.txt")})), {"size.ratio"}, true,
+      {"total_above_limit",
+       FullArchive(Of({File("a.txt"), File("b.txt")})),
+       {"size.ratio"},
+       true,
        TCheckOptions{true, 100, 10}},
       {"symlink_inside", FullArchive(Of({Link("a/b", "../c")})), {"type.symlink"}},
       {"symlink_outside", FullArchive(Of({Link("a/b", "../../etc")})), {"type.symlink"}},
@@ -217,8 +233,7 @@ class ArchiveCheckTest : public ::testing::TestWithParam<Case> {};
 TEST_P(ArchiveCheckTest, GivesTheFindingsItHides) {
   const Case& c = GetParam();
   if (const char* seeds = std::getenv("FENDREL_FUZZ_SEEDS"))  // the fuzzer's seed corpus
-    std::ofstream(std::filesystem::path(seeds) / (std::string("check-") + c.name),
-                  std::ios::binary)
+    std::ofstream(std::filesystem::path(seeds) / (std::string("check-") + c.name), std::ios::binary)
         << c.archive;
   TempDir dir;
   const std::string path = dir.Write("case.zip", c.archive);
@@ -242,8 +257,9 @@ INSTANTIATE_TEST_SUITE_P(Crafted, ArchiveCheckTest, ::testing::ValuesIn(Cases())
 TEST(ArchiveCheck, SeverityTellsLinksInsideFromLinksOut) {
   TempDir dir;
   TCollect found;
-  CheckArchive(dir.Write("l.zip", FullArchive(Of({Link("a/in", "../b"), Link("a/out", "../../b")}))),
-               {}, found);
+  CheckArchive(
+      dir.Write("l.zip", FullArchive(Of({Link("a/in", "../b"), Link("a/out", "../../b")}))), {},
+      found);
   ASSERT_EQ(found.lines.size(), 2u);
   EXPECT_EQ(found.lines[0].rfind("warn type.symlink [0] a/in", 0), 0u) << found.lines[0];
   EXPECT_EQ(found.lines[1].rfind("error type.symlink [1] a/out", 0), 0u) << found.lines[1];
@@ -269,8 +285,8 @@ TEST(ArchiveCheck, ArchivesOfRealWritersHideNothing) {
       TCheckOptions options;
       options.deep = deep;
       CheckArchive(file.path().string(), options, found);
-      EXPECT_TRUE(found.noisy.empty()) << file.path() << (deep ? "" : " --fast") << ": "
-                                       << found.noisy.front();
+      EXPECT_TRUE(found.noisy.empty())
+          << file.path() << (deep ? "" : " --fast") << ": " << found.noisy.front();
     }
   }
 }
