@@ -140,6 +140,10 @@ void CheckEndRecords(TContext& c) {
     if (entries) others.push_back({position, *entries});
   }
   if (others.empty()) return;
+  // The records that give another count than the listing first: they are the ones that matter.
+  const auto listed = static_cast<std::uint64_t>(c.Entries().Count());
+  std::stable_partition(others.begin(), others.end(),
+                        [listed](const TCandidate& o) { return o.entries != listed; });
   std::string message = N(others.size() + 1) + " end records that a reader could take: at offset " +
                         N(static_cast<std::uint64_t>(layout.endRecordPosition)) + ", " +
                         Entries(static_cast<std::uint64_t>(c.Entries().Count())) +
