@@ -8,7 +8,7 @@
 namespace fendrel {
 namespace {
 
-constexpr float kUnmeasured = -1.0f;
+constexpr std::int32_t kUnmeasured = -1;
 
 }  // namespace
 
@@ -17,39 +17,42 @@ void TAdvanceCache::Clear() {
   bmp_.clear();
 }
 
-double TAdvanceCache::Advance(char32_t c) const {
+std::int32_t TAdvanceCache::Units(char32_t c) const {
+  auto units = [this](char32_t of) {
+    return static_cast<std::int32_t>(std::lround(host_.Advance(of) * kUnitsPerPixel));
+  };
   if (c < 128) {
     if (!asciiKnown_) {
-      for (char32_t a = 0; a < 128; ++a) ascii_[a] = static_cast<float>(host_.Advance(a));
+      for (char32_t a = 0; a < 128; ++a) ascii_[a] = units(a);
       asciiKnown_ = true;
     }
     return ascii_[c];
   }
-  if (c >= 0x10000) return host_.Advance(c);
+  if (c >= 0x10000) return units(c);
   if (bmp_.empty()) bmp_.assign(0x10000, kUnmeasured);
-  float& advance = bmp_[c];
-  if (advance == kUnmeasured) advance = static_cast<float>(host_.Advance(c));
+  std::int32_t& advance = bmp_[c];
+  if (advance == kUnmeasured) advance = units(c);
   return advance;
 }
 
-int TAdvanceCache::MeasureUtf8(std::string_view utf8) const {
-  double width = 0;
+std::int64_t TAdvanceCache::MeasureUtf8(std::string_view utf8) const {
+  std::int64_t width = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
     if (byte < 0x80 && asciiKnown_) {
       width += ascii_[byte];
       ++i;
     } else {
-      width += Advance(NextCodePoint(utf8, i));
+      width += Units(NextCodePoint(utf8, i));
     }
   }
-  return static_cast<int>(std::ceil(width));
+  return width;
 }
 
 double TAdvanceCache::MeasureUtf16(std::u16string_view text) const {
-  double width = 0;
-  for (std::size_t i = 0; i < text.size();) width += Advance(NextCodePoint(text, i));
-  return width;
+  std::int64_t width = 0;
+  for (std::size_t i = 0; i < text.size();) width += Units(NextCodePoint(text, i));
+  return static_cast<double>(width) / kUnitsPerPixel;
 }
 
 }  // namespace fendrel

@@ -19,7 +19,7 @@ std::u16string TDocument::Line(int line) const {
 }
 
 int TDocument::LineLength(int line) const {
-  return static_cast<int>(Utf16Length(lines_.Line(line)));
+  return lines_.Length16(line);
 }
 
 TPosition TDocument::End() const {
@@ -34,22 +34,41 @@ TPosition TDocument::Clamp(TPosition position) const {
 }
 
 std::u16string TDocument::TextBetween(TPosition from, TPosition to) const {
-  if (from.line == to.line) return Line(from.line).substr(from.column, to.column - from.column);
-  std::u16string text = Line(from.line).substr(from.column);
+  const std::string_view first = lines_.Line(from.line);
+  const std::size_t start = lines_.ByteOf(from.line, from.column);
+  if (from.line == to.line)
+    return Utf8ToUtf16(first.substr(start, lines_.ByteOf(to.line, to.column) - start));
+  std::u16string text = Utf8ToUtf16(first.substr(start));
   for (int line = from.line + 1; line < to.line; ++line) {
     text += u'\n';
     text += Utf8ToUtf16(lines_.Line(line));
   }
   text += u'\n';
-  text += Line(to.line).substr(0, to.column);
+  text += Utf8ToUtf16(lines_.Line(to.line).substr(0, lines_.ByteOf(to.line, to.column)));
   return text;
 }
 
 TPosition TDocument::Replace(TPosition from, TPosition to, std::u16string_view text) {
-  std::u16string joined = Line(from.line).substr(0, from.column);
-  joined += text;
-  joined += Line(to.line).substr(to.column);
-  lines_.Replace(from.line, to.line - from.line + 1, Utf16ToUtf8(joined));
+  const std::size_t fromByte = lines_.ByteOf(from.line, from.column);
+  const std::size_t toByte = lines_.ByteOf(to.line, to.column);
+  const std::string inserted = Utf16ToUtf8(text);
+  if (from.line == to.line && text.find(u'\n') == std::u16string_view::npos) {
+    // The offsets of the lines after it move by what the line gained, when they are known.
+    const bool startsKnown = lineStartsGeneration_ == lines_.Generation();
+    const int gained = static_cast<int>(text.size()) - (to.column - from.column);
+    lines_.Edit(from.line, fromByte, toByte, inserted);
+    if (startsKnown) {
+      for (std::size_t line = static_cast<std::size_t>(from.line) + 1; line < lineStarts_.size();
+           ++line)
+        lineStarts_[line] += gained;
+      lineStartsGeneration_ = lines_.Generation();
+    }
+  } else {
+    std::string joined(lines_.Line(from.line).substr(0, fromByte));
+    joined += inserted;
+    joined += lines_.Line(to.line).substr(toByte);
+    lines_.Replace(from.line, to.line - from.line + 1, joined);
+  }
   return EndOf(from, text);
 }
 

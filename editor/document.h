@@ -17,7 +17,8 @@ TPosition EndOf(TPosition start, std::u16string_view inserted);
 
 class TDocument {
  public:
-  explicit TDocument(TLineStore::TMeasure measure) : lines_(std::move(measure)) {}
+  explicit TDocument(TLineStore::TMeasure measure, int unitsPerPixel = 1)
+      : lines_(std::move(measure), unitsPerPixel) {}
 
   const TLineStore& Lines() const { return lines_; }
   TLineStore& Lines() { return lines_; }
@@ -32,7 +33,8 @@ class TDocument {
   std::string Text() const { return lines_.Text(); }
   std::u16string TextBetween(TPosition from, TPosition to) const;
 
-  // Puts text, whose line ends are "\n", in place of [from, to); returns where it ends.
+  // Puts text, whose line ends are "\n", in place of [from, to); returns where it ends. Within
+  // one line it costs what it changes: the line is edited in place.
   TPosition Replace(TPosition from, TPosition to, std::u16string_view text);
   // Well-formed UTF-8 in place of everything, or as a line after the last one (a line break
   // first when the text does not end with one, and one after it).

@@ -20,12 +20,13 @@ std::string_view WellFormed(std::string_view utf8, std::string& repaired) {
 TEditor::TEditor(TEditorHost& host)
     : host_(host),
       advances_(host),
-      document_([this](std::string_view utf8) { return advances_.MeasureUtf8(utf8); }) {}
+      document_([this](std::string_view utf8) { return advances_.MeasureUtf8(utf8); },
+                TAdvanceCache::kUnitsPerPixel) {}
 
 TEditor::~TEditor() = default;
 
 std::u16string TEditor::LineText(int line) const {
-  return Shape(line)->Text();
+  return document_.Line(line);
 }
 
 std::u16string TEditor::TextBetween(TPosition from, TPosition to) const {

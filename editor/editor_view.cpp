@@ -23,10 +23,18 @@ std::shared_ptr<const TLineShape> TEditor::Shape(int line) const {
     shapesGeneration_ = document_.Lines().Generation();
   }
   std::shared_ptr<const TLineShape>& shape = shapes_[line];
-  if (!shape)
-    shape = std::make_shared<const TLineShape>(
-        document_.Line(line), host_,
-        [this](std::u16string_view text) { return advances_.MeasureUtf16(text); });
+  if (!shape) {
+    // A long line's pieces are kept by the store; a short one is cut when it is shown.
+    const TLineStore& lines = document_.Lines();
+    std::span<const TLinePiece> pieces = lines.Pieces(line);
+    std::vector<TLinePiece> cut;
+    if (pieces.empty()) {
+      cut = lines.PiecesOf(lines.Line(line));
+      pieces = cut;
+    }
+    shape = std::make_shared<const TLineShape>(lines.Line(line), pieces, host_,
+                                               TAdvanceCache::kUnitsPerPixel);
+  }
   return shape;
 }
 
@@ -38,6 +46,7 @@ void TEditor::FontChanged() {
   advances_.Clear();
   document_.Lines().Remeasure(
       [this](std::string_view utf8) { return advances_.MeasureUtf8(utf8); });
+  shapes_.clear();
   Changed();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/word_rule.h"
+#include "platform/utf.h"
 
 namespace fendrel {
 namespace {
@@ -10,40 +11,35 @@ namespace {
 // Pieces laid out at one time at most; scrolling along a long line drops the others.
 constexpr int kLaidOutPieces = 64;
 
-bool IsLowSurrogate(char16_t u) {
-  return u >= 0xDC00 && u <= 0xDFFF;
-}
-
 }  // namespace
 
-TLineShape::TLineShape(std::u16string text, const TEditorHost& host, const TQuickWidth& quickWidth)
-    : text_(std::move(text)), host_(host) {
-  const int length = Length();
-  double x = 0;
-  for (int start = 0; start < length || start == 0;) {
-    int end = std::min(length, start + kPieceLength);
-    // A surrogate pair stays in one piece.
-    if (end < length && IsLowSurrogate(text_[end])) --end;
-    pieces_.push_back(TPiece{start, end, x, nullptr});
-    if (end == length) break;
-    x += quickWidth(std::u16string_view(text_).substr(start, end - start));
-    start = end;
+TLineShape::TLineShape(std::string_view bytes, std::span<const TLinePiece> pieces,
+                       const TEditorHost& host, double unitsPerPixel)
+    : bytes_(bytes), host_(host) {
+  std::int64_t width = 0;
+  std::size_t byte = 0;
+  pieces_.reserve(std::max<std::size_t>(1, pieces.size()));
+  for (const TLinePiece& piece : pieces) {
+    const int start = length_;
+    length_ += static_cast<int>(piece.length16);
+    pieces_.push_back(TPiece{start, length_, static_cast<double>(width) / unitsPerPixel, byte});
+    width += piece.width;
+    byte += piece.bytes;
   }
+  if (pieces_.empty()) pieces_.push_back(TPiece{0, 0, 0, 0});
 }
 
 TLineShape::~TLineShape() = default;
 
 const TTextLayout& TLineShape::LayoutOf(const TPiece& piece) const {
-  if (!piece.layout) {
-    if (laidOut_ >= kLaidOutPieces) {
-      for (const TPiece& p : pieces_) p.layout.reset();
-      laidOut_ = 0;
-    }
-    piece.layout =
-        host_.Layout(std::u16string_view(text_).substr(piece.start, piece.end - piece.start));
-    ++laidOut_;
-  }
-  return *piece.layout;
+  for (const TLaidOut& done : laidOut_)
+    if (done.piece == &piece) return *done.layout;
+  if (static_cast<int>(laidOut_.size()) >= kLaidOutPieces) laidOut_.clear();
+  const std::size_t end = &piece == &pieces_.back() ? bytes_.size() : (&piece + 1)->byte;
+  TLaidOut made{&piece, Utf8ToUtf16(bytes_.substr(piece.byte, end - piece.byte)), nullptr};
+  made.layout = host_.Layout(made.text);
+  laidOut_.push_back(std::move(made));
+  return *laidOut_.back().layout;
 }
 
 const TLineShape::TPiece& TLineShape::PieceAt(int column, bool before) const {
@@ -56,6 +52,20 @@ const TLineShape::TPiece& TLineShape::PieceAt(int column, bool before) const {
 
 TLineShape::TPieceView TLineShape::View(const TPiece& piece) const {
   return {piece.start, piece.end, piece.x, &LayoutOf(piece)};
+}
+
+std::u16string TLineShape::TextOf(int from, int to) const {
+  auto byteAt = [this](int column) {
+    const TPiece& piece = PieceAt(column);
+    std::size_t at = piece.byte;
+    for (int units = piece.start; units < column && at < bytes_.size();) {
+      const char32_t c = NextCodePoint(bytes_, at);
+      units += c >= 0x10000 ? 2 : 1;
+    }
+    return at;
+  };
+  const std::size_t start = byteAt(from);
+  return Utf8ToUtf16(bytes_.substr(start, byteAt(to) - start));
 }
 
 double TLineShape::Width() const {
@@ -75,18 +85,29 @@ int TLineShape::ColumnAt(double x) const {
   return it->start + LayoutOf(*it).ColumnAt(x - it->x);
 }
 
+// A word may run through many pieces: the text looked at starts with a piece or two around the
+// column and doubles until the stop lies inside it or it reaches the end of the line.
 int TLineShape::Next(int column, bool words) const {
   if (column >= Length()) return Length();
-  if (words) return NextWordStop(text_, column);
   const TPiece& piece = PieceAt(column);
-  return piece.start + LayoutOf(piece).NextCharacter(column - piece.start);
+  if (!words) return piece.start + LayoutOf(piece).NextCharacter(column - piece.start);
+  for (int span = 2 * kPieceLength;; span *= 2) {
+    const int reach = span >= Length() - piece.start ? Length() : piece.start + span;
+    const int end = reach == Length() ? reach : PieceAt(reach).start;
+    const int stop = piece.start + NextWordStop(TextOf(piece.start, end), column - piece.start);
+    if (stop < end || end == Length()) return stop;
+  }
 }
 
 int TLineShape::Previous(int column, bool words) const {
   if (column <= 0) return 0;
-  if (words) return PreviousWordStop(text_, column);
   const TPiece& piece = PieceAt(column, true);
-  return piece.start + LayoutOf(piece).PreviousCharacter(column - piece.start);
+  if (!words) return piece.start + LayoutOf(piece).PreviousCharacter(column - piece.start);
+  for (int span = 2 * kPieceLength;; span *= 2) {
+    const int start = column - span <= 0 ? 0 : PieceAt(column - span).start;
+    const int stop = start + PreviousWordStop(TextOf(start, column), column - start);
+    if (stop > start || start == 0) return stop;
+  }
 }
 
 void TLineShape::ForEachPieceBetween(double left, double right,

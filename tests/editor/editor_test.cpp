@@ -287,8 +287,11 @@ TEST_F(EditorTest, LongLineIsLaidOutInPiecesOnlyWhereNeeded) {
   // A pair of surrogates where the first piece would end.
   const std::u16string text =
       std::u16string(n - 1, u'a') + u"\U0001F600" + std::u16string(10 * n, u'b') + u"tail";
-  const TLineShape shape(
-      text, host, [](std::u16string_view piece) { return test::TMonospaceLayout(piece).Width(); });
+  const std::string bytes = Utf16ToUtf8(text);
+  const TLineStore store([](std::string_view piece) {
+    return static_cast<std::int64_t>(test::TMonospaceLayout(Utf8ToUtf16(piece)).Width());
+  });
+  const TLineShape shape(bytes, store.PiecesOf(bytes), host, 1);
   host.layouts = 0;
   EXPECT_EQ(shape.Next(n - 1, false), n + 1);
   EXPECT_EQ(shape.Previous(n + 1, false), n - 1);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "editor/document.h"
+#include "platform/utf.h"
 
 namespace fendrel {
 namespace {
@@ -92,6 +96,81 @@ TEST(LineStoreTest, WidestLineFollowsEditsAndBetterFigures) {
   store.Remeasure([](std::string_view line) { return 10 * static_cast<int>(line.size()); });
   EXPECT_EQ(store.MaxExtent(), 20);
   EXPECT_EQ(store.Extent(0), 10);
+}
+
+}  // namespace
+}  // namespace fendrel
+
+namespace fendrel {
+namespace {
+
+// Widths in units that are not whole pixels: ASCII 37, other characters of the BMP 61, beyond
+// it 90, with 64 units to the pixel, so rounding shows if a width is ever summed wrongly.
+std::int64_t UnevenWidth(std::string_view text) {
+  std::int64_t width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = NextCodePoint(text, i);
+    width += c < 0x80 ? 37 : c < 0x10000 ? 61 : 90;
+  }
+  return width;
+}
+
+TEST(LineStoreTest, WidthAfterRandomEditsIsTheWidthFromScratch) {
+  const std::u16string alphabet = u"ab c\u00e9\u4e2d\U0001F600";  // an emoji is a pair
+  std::mt19937 random(20261216);
+  for (const int length : {300, 40000}) {  // a short line, and one long enough for pieces
+    SCOPED_TRACE(length);
+    TDocument document(UnevenWidth, 64);
+    std::u16string start;
+    while (static_cast<int>(start.size()) < length) start += alphabet[random() % 7];
+    document.SetText(Utf16ToUtf8(start) + "\nsecond line");
+    for (int edit = 0; edit < 400; ++edit) {
+      // Columns on caret stops: never inside a surrogate pair.
+      const std::u16string line = document.Line(0);
+      auto stop = [&](int column) {
+        if (column > 0 && column < static_cast<int>(line.size()) && line[column] >= 0xDC00 &&
+            line[column] <= 0xDFFF)
+          --column;
+        return column;
+      };
+      const int from = stop(static_cast<int>(random() % (line.size() + 1)));
+      const int to =
+          stop(std::min<int>(static_cast<int>(line.size()),
+                             from + static_cast<int>(random() % 3000 % (random() % 2 ? 5 : 3000))));
+      std::u16string inserted;
+      for (int n = static_cast<int>(random() % (random() % 4 ? 4 : 5000)); n > 0; --n)
+        inserted += alphabet[random() % 7];
+      document.Replace({0, from}, {0, std::max(from, to)}, inserted);
+
+      const std::string bytes(document.Lines().Line(0));
+      TLineStore fresh(UnevenWidth, 64);
+      fresh.Replace(0, 1, bytes);
+      ASSERT_EQ(document.Lines().Extent(0), fresh.Extent(0)) << "after edit " << edit;
+      ASSERT_EQ(document.LineLength(0), static_cast<int>(Utf16Length(bytes)));
+      std::size_t pieceBytes = 0;
+      for (const TLinePiece& piece : document.Lines().Pieces(0)) {
+        ASSERT_LE(piece.length16, static_cast<std::uint32_t>(TLineStore::kPieceLength));
+        pieceBytes += piece.bytes;
+      }
+      if (!document.Lines().Pieces(0).empty()) ASSERT_EQ(pieceBytes, bytes.size());
+      const int column = stop(static_cast<int>(random() % (document.LineLength(0) + 1)));
+      ASSERT_EQ(document.Lines().ByteOf(0, column),
+                Utf16ToUtf8(document.Line(0).substr(0, column)).size());
+    }
+    EXPECT_EQ(document.Text().substr(document.Text().size() - 12), "\nsecond line");
+  }
+}
+
+TEST(LineStoreTest, EditsOfALongLineKeepNoOldCopies) {
+  TLineStore store(UnevenWidth, 64);
+  store.Replace(0, 1, std::string(1 << 20, 'x'));
+  const std::size_t before = store.Line(0).size();
+  for (int i = 0; i < 1000; ++i) store.Edit(0, 5000, 5000, "typed");
+  for (int i = 0; i < 1000; ++i) store.Edit(0, 5000, 5005, "");
+  EXPECT_EQ(store.Line(0).size(), before);
+  // Typing in one place leaves pieces of about even length, not a trail of small ones.
+  EXPECT_LE(store.Pieces(0).size(),
+            (before + TLineStore::kPieceLength - 1) / TLineStore::kPieceLength + 2);
 }
 
 }  // namespace
