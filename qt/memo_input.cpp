@@ -178,9 +178,33 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event) {
   event->accept();
 }
 
+namespace {
+
+// What an input method is told of the text around the caret: a stretch of the caret's line
+// (Qt asks again with every move of the caret), so that a line of millions of characters is not
+// copied for every key. The stretch begins on a caret stop.
+constexpr int kSurroundingReach = 1024;
+
+int SurroundingStart(const TEditor& editor) {
+  const TPosition caret = editor.Caret();
+  const int start = caret.column - kSurroundingReach;
+  if (start <= 0) return 0;
+  // Inside a surrogate pair, the two units before and after make exactly that pair.
+  const std::u16string around =
+      editor.TextBetween({caret.line, start - 1}, {caret.line, start + 1});
+  const bool insidePair = around.size() == 2 && around[0] >= 0xD800 && around[0] <= 0xDBFF;
+  return insidePair ? start - 1 : start;
+}
+
+}  // namespace
+
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
   const TPosition caret = editor_.Caret();
   const TPosition anchor = editor_.Anchor();
+  const int from = query == Qt::ImCursorPosition || query == Qt::ImAnchorPosition ||
+                           query == Qt::ImSurroundingText
+                       ? SurroundingStart(editor_)
+                       : 0;
   switch (query) {
     case Qt::ImEnabled:
       return true;
@@ -191,11 +215,14 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImFont:
       return font();
     case Qt::ImCursorPosition:
-      return caret.column;
+      return caret.column - from;
     case Qt::ImAnchorPosition:
-      return anchor.line == caret.line ? anchor.column : caret.column;
-    case Qt::ImSurroundingText:
-      return LineText(caret.line);
+      return (anchor.line == caret.line ? std::max(anchor.column, from) : caret.column) - from;
+    case Qt::ImSurroundingText: {
+      const int to =
+          std::min(editor_.Document().LineLength(caret.line), caret.column + kSurroundingReach);
+      return ToQString(editor_.TextBetween({caret.line, from}, {caret.line, to}));
+    }
     case Qt::ImCurrentSelection:
       return anchor.line == caret.line ? SelectedText() : QString();
     case Qt::ImHints:

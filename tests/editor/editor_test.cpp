@@ -419,3 +419,49 @@ TEST_F(EditorTest, EditsMatchAPlainStringModel) {
 
 }  // namespace
 }  // namespace fendrel
+
+namespace fendrel {
+namespace {
+
+// Typing, deleting, undoing and redoing in a long line keep the text, the caret, the undo steps
+// and the horizontal scroll range what a view that loaded the same text would have.
+TEST(LongLineEditTest, EditsAnywhereKeepTheViewAsIfTheTextWereLoaded) {
+  test::TEditorFixture f;
+  const std::string start =
+      std::string(30000, 'x') + "\xC3\xA9\xF0\x9F\x98\x80" + std::string(30000, 'y');
+  f.editor.SetText(start + "\nshort");
+  f.host.Settle(f.editor);
+  auto same = [&](const char* step) {
+    f.host.Settle(f.editor);
+    test::TEditorFixture fresh;
+    fresh.editor.SetText(f.editor.Text());
+    fresh.host.Settle(fresh.editor);
+    EXPECT_EQ(f.editor.Document().Lines().Extent(0), fresh.editor.Document().Lines().Extent(0))
+        << step;
+    EXPECT_EQ(f.host.horizontal.maximum, fresh.host.horizontal.maximum) << step;
+    EXPECT_EQ(f.editor.Document().LineLength(0), fresh.editor.Document().LineLength(0)) << step;
+  };
+  for (const int column : {0, 15000, 30001, 30003, 60003}) {
+    SCOPED_TRACE(column);
+    f.editor.SetCaret({0, column});
+    f.editor.Type(u"ab\u00e9");
+    same("typed");
+    EXPECT_EQ(f.editor.Caret(), (TPosition{0, column + 3}));
+    f.editor.Delete(true, false);
+    same("backspace");
+    f.editor.Delete(false, false);
+    same("delete");
+    f.editor.Undo();
+    f.editor.Undo();
+    f.editor.Undo();
+    same("undone");
+    EXPECT_EQ(f.editor.Text(), start + "\nshort");
+    f.editor.Redo();
+    same("redone");
+    f.editor.Undo();
+  }
+  EXPECT_EQ(f.editor.Text(), start + "\nshort");
+}
+
+}  // namespace
+}  // namespace fendrel

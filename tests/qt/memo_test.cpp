@@ -288,6 +288,25 @@ class MemoTest : public QObject {
     QVERIFY(InkPixels(*memo) > 0);  // still shown, in the disabled colours
   }
 
+  // An input method gets a stretch of the caret's line around it, with the caret's place in
+  // that stretch, not a copy of a line of millions of characters at every key.
+  void inputMethodGetsTheTextAroundTheCaret() {
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString text = QString(1999, QLatin1Char('a')) + emoji + QString(3000, QLatin1Char('b'));
+    memo->setPlainText(text);
+    QWidget* widget = memo;              // asked as Qt asks any widget
+    memo->Editor().SetCaret({0, 3024});  // 1024 back is inside the pair
+    const QString around = widget->inputMethodQuery(Qt::ImSurroundingText).toString();
+    const int cursor = widget->inputMethodQuery(Qt::ImCursorPosition).toInt();
+    QVERIFY(around.size() < 2100);
+    QCOMPARE(around.left(2), emoji);
+    QCOMPARE(cursor, 1025);
+    QCOMPARE(around.mid(cursor), text.mid(3024, around.size() - cursor));
+    memo->Editor().SetCaret({0, 10});
+    QCOMPARE(widget->inputMethodQuery(Qt::ImCursorPosition).toInt(), 10);
+    QCOMPARE(widget->inputMethodQuery(Qt::ImSurroundingText).toString(), text.left(1034));
+  }
+
   // Qt lays the pieces out: their quick widths place them where Qt would draw the whole line.
   void longLineIsLaidOutInPiecesByQt() {
     const int n = fendrel::TLineShape::kPieceLength;
