@@ -2,6 +2,7 @@
 
 #include "win32/gdi_text_layout.h"
 #include "win32/memo_accessible.h"
+#include "win32/memo_automation.h"
 #include "win32/memo_messages.h"
 #include "win32/object_window_proc.h"
 #include "win32/wide_text.h"
@@ -159,6 +160,19 @@ void TMemo::StartTimer(TEditorTimer timer, int milliseconds) {
 
 void TMemo::StopTimer(TEditorTimer timer) {
   KillTimer(hwnd_, static_cast<UINT_PTR>(timer) + 1);
+}
+
+// UI Automation is told of changes only while somebody listens: the notices cost the text.
+bool TMemo::WantsChangeNotices() const {
+  return automation_ && automation_->Listening();
+}
+
+void TMemo::TextChanged(int, std::u16string_view, std::u16string_view) {
+  if (automation_) automation_->TextChanged();
+}
+
+void TMemo::CaretMoved() {
+  if (automation_) automation_->SelectionChanged();
 }
 
 }  // namespace fendrel

@@ -7,6 +7,11 @@
 
 #include <windows.h>
 
+// <commdlg.h> names its find and replace dialogs FindText and ReplaceText: the model's own
+// functions of those names would be renamed with them.
+#undef FindText
+#undef ReplaceText
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +21,7 @@
 namespace fendrel {
 
 class TMemoAccessible;
+class TMemoAutomation;
 
 class TMemo : private TEditorHost {
  public:
@@ -34,6 +40,8 @@ class TMemo : private TEditorHost {
   void EnabledChanged();
   // On only when it and every container around it are on.
   bool Enabled() const;
+  // What UI Automation sees of the view, once a client has asked for it; null before.
+  TMemoAutomation* Automation() const { return automation_.get(); }
 
  private:
   template <class Owner>
@@ -63,6 +71,9 @@ class TMemo : private TEditorHost {
   void StartTimer(TEditorTimer timer, int milliseconds) override;
   void StopTimer(TEditorTimer timer) override;
   int CaretBlinkTime() const override { return 0; }  // the system caret blinks by itself
+  bool WantsChangeNotices() const override;
+  void TextChanged(int offset, std::u16string_view removed, std::u16string_view inserted) override;
+  void CaretMoved() override;
 
   void ApplyScrollBar(int bar, const TScrollBar& wanted, TScrollBar& applied);
 
@@ -83,6 +94,7 @@ class TMemo : private TEditorHost {
   int toldLine_ = -1;  // what assistive technology was last told of
   std::uint64_t toldGeneration_ = 0;
   std::unique_ptr<TMemoAccessible> accessible_;
+  std::unique_ptr<TMemoAutomation> automation_;
 };
 
 }  // namespace fendrel

@@ -5,6 +5,15 @@
 #include "win32/memo.h"
 
 namespace fendrel {
+namespace {
+
+// {618736E0-3C3D-11CF-810C-00AA00389B71}. mingw-w64's oleacc import library resolves the
+// header's IID_IAccessible to an import thunk, not to the ID's bytes: with it, the system made
+// no standard object and the view gave MSAA clients nothing.
+constexpr IID kIID_IAccessible = {
+    0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+}  // namespace
 
 // The standard object of the view's window, with what a text field says of itself in place of
 // what a plain window would: its role, and the caret's line as its value.
@@ -16,7 +25,7 @@ class TTextAccessible : public IAccessible {
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-    if (id == IID_IUnknown || id == IID_IDispatch || id == IID_IAccessible) {
+    if (id == IID_IUnknown || id == IID_IDispatch || id == kIID_IAccessible) {
       *object = static_cast<IAccessible*>(this);
       AddRef();
       return S_OK;
@@ -136,7 +145,7 @@ class TTextAccessible : public IAccessible {
 
 TMemoAccessible::TMemoAccessible(TMemo& view) : view_(view) {
   IAccessible* standard = nullptr;
-  if (SUCCEEDED(CreateStdAccessibleObject(view.Handle(), OBJID_CLIENT, IID_IAccessible,
+  if (SUCCEEDED(CreateStdAccessibleObject(view.Handle(), OBJID_CLIENT, kIID_IAccessible,
                                           reinterpret_cast<void**>(&standard))))
     object_ = new TTextAccessible(&view, standard);
 }
@@ -149,7 +158,7 @@ TMemoAccessible::~TMemoAccessible() {
 
 LRESULT TMemoAccessible::Answer(WPARAM wParam) {
   if (!object_) return 0;
-  return LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(object_));
+  return LresultFromObject(kIID_IAccessible, wParam, static_cast<IAccessible*>(object_));
 }
 
 void TMemoAccessible::ValueChanged() {

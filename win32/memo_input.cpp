@@ -8,7 +8,9 @@
 #include "editor/context_menu.h"
 #include "win32/memo.h"
 #include "win32/memo_accessible.h"
+#include "win32/memo_automation.h"
 #include "win32/memo_messages.h"
+#include "win32/uia_text_interfaces.h"
 #include "win32/wide_text.h"
 
 namespace fendrel {
@@ -105,6 +107,12 @@ LRESULT TMemo::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       editor_.RunDeferred();
       return 0;
     case WM_GETOBJECT:
+      // UI Automation for Narrator and NVDA; the MSAA object for older clients.
+      if (static_cast<LONG>(lParam) == uia::kRootObjectId) {
+        if (!automation_) automation_ = std::make_unique<TMemoAutomation>(*this);
+        if (const LRESULT answer = automation_->Answer(wParam, lParam)) return answer;
+        break;
+      }
       if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
         if (!accessible_) accessible_ = std::make_unique<TMemoAccessible>(*this);
         return accessible_->Answer(wParam);
