@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "bench/win32_settle.h"
 #include "bench/window_edit_steps.h"
 #include "editor/editor.h"
 #include "win32/memo.h"
@@ -17,18 +18,7 @@
 
 namespace {
 
-// Handles messages until none is waiting and nothing is left to paint.
-void Settle(HWND window) {
-  MSG message;
-  for (;;) {
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) return;
-  }
-}
+using fendrel::bench::Settle;
 
 // A key as the system sends it, with Ctrl and Shift held as asked.
 void Key(HWND target, WPARAM key, bool ctrl, bool shift) {

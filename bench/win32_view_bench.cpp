@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/win32_settle.h"
 #include "editor/editor.h"
 #include "win32/memo.h"
 #include "win32/wide_text.h"
@@ -22,18 +23,7 @@ PROCESS_MEMORY_COUNTERS Memory() {
   return counters;
 }
 
-// Handles messages until none is waiting and nothing is left to paint.
-void Settle(HWND window) {
-  MSG message;
-  for (;;) {
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) return;
-  }
-}
+using fendrel::bench::Settle;
 
 }  // namespace
 

@@ -2,24 +2,14 @@
 // failures may come out; a crash, a leak, a hang or time that grows faster than the input
 // (overlapping entries, end records by the thousand) is a finding.
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzz/fuzz_input.h"
 #include "platform/exceptions.h"
 #include "shell/archive_check.h"
 #include "zip/zip_error.h"
 
 namespace {
-
-const std::string& ArchivePath() {
-  static const std::string path = (std::filesystem::temp_directory_path() /
-                                   ("fendrel-fuzz-check-" + std::to_string(getpid()) + ".zip"))
-                                      .string();
-  return path;
-}
 
 class TCount : public fendrel::TFindingSink {
  public:
@@ -30,19 +20,14 @@ class TCount : public fendrel::TFindingSink {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = ArchivePath();
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  const std::string* path = fendrel::fuzz::WriteInput(data, size, "fendrel-fuzz-check-");
+  if (!path) return 0;
   for (const bool deep : {true, false}) {
     fendrel::TCheckOptions options;
     options.deep = deep;
     TCount sink;
     try {
-      fendrel::CheckArchive(path, options, sink);
+      fendrel::CheckArchive(*path, options, sink);
     } catch (const fendrel::EZipError&) {
     } catch (const fendrel::EReadError&) {
     }

@@ -6,15 +6,10 @@
 #include <vector>
 
 #include "platform/unicode.h"
+#include "platform/utf.h"
 
 namespace fendrel {
 namespace {
-
-bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
 
 std::u16string ToUtf16(std::string_view utf8) {
   UErrorCode status = U_ZERO_ERROR;
@@ -73,24 +68,15 @@ std::string NfcUtf8(std::string_view utf8) {
 }
 
 void AssignCaseKey(std::string& out, std::string_view utf8) {
-  if (!IsAscii(utf8)) {
-    out = CaseKeyUtf8(utf8);
+  if (IsAscii(utf8)) {
+    out.assign(utf8);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return;
   }
-  out.assign(utf8);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-}
-
-std::string CaseKeyUtf8(std::string_view utf8) {
-  if (IsAscii(utf8)) {
-    std::string key;
-    AssignCaseKey(key, utf8);
-    return key;
-  }
-  return ToUtf8(Transformed(ToUtf16(utf8), [](const UChar* in, int32_t inLength, UChar* out,
-                                              int32_t capacity, UErrorCode* error) {
-    return u_strFoldCase(out, capacity, in, inLength, U_FOLD_CASE_DEFAULT, error);
+  out = ToUtf8(Transformed(ToUtf16(utf8), [](const UChar* in, int32_t inLength, UChar* to,
+                                             int32_t capacity, UErrorCode* error) {
+    return u_strFoldCase(to, capacity, in, inLength, U_FOLD_CASE_DEFAULT, error);
   }));
 }
 

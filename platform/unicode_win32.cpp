@@ -8,12 +8,6 @@
 namespace fendrel {
 namespace {
 
-bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 const wchar_t* Wide(const std::u16string& text) {
   return reinterpret_cast<const wchar_t*>(text.c_str());
 }
@@ -41,30 +35,25 @@ std::string NfcUtf8(std::string_view utf8) {
 }
 
 void AssignCaseKey(std::string& out, std::string_view utf8) {
-  if (!IsAscii(utf8)) {
-    out = CaseKeyUtf8(utf8);
+  if (IsAscii(utf8)) {
+    out.assign(utf8);
+    for (char& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return;
   }
-  out.assign(utf8);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-}
-
-std::string CaseKeyUtf8(std::string_view utf8) {
-  if (IsAscii(utf8)) {
-    std::string key;
-    AssignCaseKey(key, utf8);
-    return key;
-  }
   const std::u16string from = Utf8ToUtf16(utf8);
-  std::u16string out(from.size(), u'\0');
+  std::u16string upper(from.size(), u'\0');
   // Simple upper case, one unit for one, as CompareStringOrdinal's case-blind comparison.
-  const int made = LCMapStringEx(
-      LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, Wide(from), static_cast<int>(from.size()),
-      reinterpret_cast<wchar_t*>(out.data()), static_cast<int>(out.size()), nullptr, nullptr, 0);
-  if (made <= 0) return std::string(utf8);
-  out.resize(static_cast<std::size_t>(made));
-  return Utf16ToUtf8(out);
+  const int made =
+      LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, Wide(from),
+                    static_cast<int>(from.size()), reinterpret_cast<wchar_t*>(upper.data()),
+                    static_cast<int>(upper.size()), nullptr, nullptr, 0);
+  if (made <= 0) {
+    out.assign(utf8);
+    return;
+  }
+  upper.resize(static_cast<std::size_t>(made));
+  out = Utf16ToUtf8(upper);
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {

@@ -11,6 +11,8 @@ namespace fendrel {
 void AppendUtf8(std::string& out, char32_t c);
 // Decodes the code point at text[i] and moves i past it; an ill-formed sequence gives U+FFFD.
 char32_t NextCodePoint(std::string_view text, std::size_t& i);
+// Whether every byte is ASCII (below 0x80).
+bool IsAscii(std::string_view text);
 // Whether the bytes decode with no ill-formed sequence.
 bool IsWellFormedUtf8(std::string_view text);
 // The same text with every ill-formed sequence made U+FFFD.

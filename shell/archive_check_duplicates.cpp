@@ -14,12 +14,6 @@
 namespace fendrel::check {
 namespace {
 
-bool IsAscii(std::string_view text) {
-  for (const char ch : text)
-    if (static_cast<unsigned char>(ch) >= 0x80) return false;
-  return true;
-}
-
 struct TKeys {
   std::string nfc;
   std::string caseKey;
