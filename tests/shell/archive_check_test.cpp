@@ -34,29 +34,29 @@ class TCollect : public TFindingSink {
   std::vector<std::string> noisy;  // errors and warnings
 };
 
-EntrySpec File(std::string name, Bytes data = "some text") {
-  EntrySpec e;
+EntryFields File(std::string name, Bytes data = "some text") {
+  EntryFields e;
   e.name = std::move(name);
   e.data = std::move(data);
   return e;
 }
 
-EntrySpec Link(std::string name, Bytes target) {
-  EntrySpec e = File(std::move(name), std::move(target));
+EntryFields Link(std::string name, Bytes target) {
+  EntryFields e = File(std::move(name), std::move(target));
   e.externalAttributes = 0120777u << 16;
   return e;
 }
 
-FullArchiveSpec Of(std::vector<EntrySpec> entries) {
-  FullArchiveSpec spec;
-  spec.entries = std::move(entries);
-  return spec;
+ArchiveLayout Of(std::vector<EntryFields> entries) {
+  ArchiveLayout layout;
+  layout.entries = std::move(entries);
+  return layout;
 }
 
 template <typename Change>
-FullArchiveSpec With(FullArchiveSpec spec, Change change) {
-  change(spec);
-  return spec;
+ArchiveLayout With(ArchiveLayout layout, Change change) {
+  change(layout);
+  return layout;
 }
 
 // Two archives back to back in the tail: the comment of the real end record holds a second
@@ -66,7 +66,7 @@ Bytes TwoEndRecords() {
   const std::size_t end = real.size() - EndOfCentralDirRecord::kSize;
   const std::uint32_t directory = le::U32(reinterpret_cast<const std::uint8_t*>(real.data()) + end +
                                           EndOfCentralDirRecord::kOffCentralDirOffset);
-  EndRecordSpec fake;
+  EndRecordFields fake;
   fake.entriesThisDisk = fake.totalEntries = 1;
   fake.centralDirOffset = directory;
   fake.centralDirSize = 46 + 9;
@@ -94,52 +94,52 @@ struct Case {
 std::vector<Case> Cases() {
   const std::string nfc = "caf\xC3\xA9.txt";   // é as one code point
   const std::string nfd = "cafe\xCC\x81.txt";  // e and a combining acute accent
-  EntrySpec upath = File("plain.txt");
+  EntryFields upath = File("plain.txt");
   upath.centralExtra = UnicodePathBlock(1, Crc32OfString("plain.txt"), "other.txt");
-  EntrySpec localName = File("good.txt");
+  EntryFields localName = File("good.txt");
   localName.localName = "evil.exe";
-  EntrySpec localFields = File("a.txt");
+  EntryFields localFields = File("a.txt");
   localFields.localCrc = 0xDEADBEEF;
   localFields.localMethod = 8;
-  EntrySpec described = File("d.txt");
+  EntryFields described = File("d.txt");
   described.descriptor = true;
-  EntrySpec describedBare = File("e.txt");
+  EntryFields describedBare = File("e.txt");
   describedBare.descriptor = true;
   describedBare.descriptorSignature = false;
-  EntrySpec covering = File("cover.txt", Bytes(10, 'x'));
+  EntryFields covering = File("cover.txt", Bytes(10, 'x'));
   covering.compressedSize = covering.size = 40;  // covers the next entry's header
   covering.localSize = 10;
-  EntrySpec shared = File("again.txt");
+  EntryFields shared = File("again.txt");
   shared.offset = 0;  // the first entry's local header
-  EntrySpec runsIn = File("last.txt", Bytes(10, 'x'));
+  EntryFields runsIn = File("last.txt", Bytes(10, 'x'));
   runsIn.compressedSize = runsIn.size = 30;
   runsIn.localSize = 10;
-  EntrySpec far = File("far.txt");
+  EntryFields far = File("far.txt");
   far.offset = 1000000;
-  EntrySpec gapAfter = File("first.txt");
+  EntryFields gapAfter = File("first.txt");
   gapAfter.after = "PK\x03\x04 a hidden entry";
-  EntrySpec stored = File("stored.txt", "abcd");
+  EntryFields stored = File("stored.txt", "abcd");
   stored.size = 5;
   stored.localSize = 5;
-  EntrySpec inflated = File("bomb.bin", "\x03\x00");
+  EntryFields inflated = File("bomb.bin", "\x03\x00");
   inflated.method = 8;
   inflated.size = 1000000;
   inflated.localSize = 1000000;
-  EntrySpec ratio = File("zeros.bin", Bytes(10000, 'z'));
+  EntryFields ratio = File("zeros.bin", Bytes(10000, 'z'));
   ratio.method = 8;
   ratio.size = 5000000;
   ratio.localSize = 5000000;
-  EntrySpec encrypted = File("secret.txt", Bytes(21, 'e'));
+  EntryFields encrypted = File("secret.txt", Bytes(21, 'e'));
   encrypted.flags = 0x0001;
   encrypted.size = 9;
   encrypted.localSize = 9;
-  EntrySpec aes = File("aes.txt", Bytes(40, 'a'));
+  EntryFields aes = File("aes.txt", Bytes(40, 'a'));
   aes.method = 99;
   aes.localMethod = 99;
   aes.centralExtra = ExtraBlock(0x9901,
                                 "\x02\x00"
                                 "AE\x03\x08\x00");
-  EntrySpec wide = File("wide.txt");
+  EntryFields wide = File("wide.txt");
   wide.localExtra = WideBlock(9, 9);
   wide.localSize = 0xFFFFFFFF;
   wide.localCrc = std::nullopt;

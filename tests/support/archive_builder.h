@@ -26,7 +26,7 @@ inline void PutU64(Bytes& b, std::uint64_t v) {
   PutU32(b, static_cast<std::uint32_t>(v >> 32));
 }
 
-struct CentralHeaderSpec {
+struct CentralHeaderFields {
   std::uint32_t signature = CentralFileHeader::kSignature;
   std::uint16_t versionMadeBy = 0x0314;  // Unix, 2.0
   std::uint16_t versionNeeded = 20;
@@ -50,7 +50,7 @@ struct CentralHeaderSpec {
   int commentLengthOverride = -1;
 };
 
-inline Bytes CentralHeader(const CentralHeaderSpec& h) {
+inline Bytes CentralHeader(const CentralHeaderFields& h) {
   Bytes b;
   PutU32(b, h.signature);
   PutU16(b, h.versionMadeBy);
@@ -96,7 +96,7 @@ inline Bytes UnicodePathBlock(std::uint8_t version, std::uint32_t crc, const std
   return ExtraBlock(ExtraFieldHeader::kUnicodePathId, data + name);
 }
 
-struct EndRecordSpec {
+struct EndRecordFields {
   std::uint32_t signature = EndOfCentralDirRecord::kSignature;
   std::uint16_t thisDisk = 0;
   std::uint16_t centralDirDisk = 0;
@@ -108,7 +108,7 @@ struct EndRecordSpec {
   int commentLengthOverride = -1;
 };
 
-inline Bytes EndRecord(const EndRecordSpec& e) {
+inline Bytes EndRecord(const EndRecordFields& e) {
   Bytes b;
   PutU32(b, e.signature);
   PutU16(b, e.thisDisk);
@@ -133,7 +133,7 @@ inline Bytes Zip64Locator(std::uint64_t endRecordOffset,
   return b;
 }
 
-struct Zip64EndRecordSpec {
+struct Zip64EndRecordFields {
   std::uint32_t signature = Zip64EndRecord::kSignature;
   std::uint64_t entriesThisDisk = 0;
   std::uint64_t totalEntries = 0;
@@ -141,7 +141,7 @@ struct Zip64EndRecordSpec {
   std::uint64_t centralDirOffset = 0;
 };
 
-inline Bytes Zip64EndRecordBytes(const Zip64EndRecordSpec& z) {
+inline Bytes Zip64EndRecordBytes(const Zip64EndRecordFields& z) {
   Bytes b;
   PutU32(b, z.signature);
   PutU64(b, Zip64EndRecord::kSize - 12);
@@ -157,10 +157,10 @@ inline Bytes Zip64EndRecordBytes(const Zip64EndRecordSpec& z) {
 }
 
 // A plain archive: optional junk, the central headers, the end record counting them.
-inline Bytes SimpleArchive(const std::vector<CentralHeaderSpec>& headers,
+inline Bytes SimpleArchive(const std::vector<CentralHeaderFields>& headers,
                            const std::string& comment = "", const Bytes& prefix = "") {
   Bytes b = prefix;
-  EndRecordSpec end;
+  EndRecordFields end;
   end.centralDirOffset = static_cast<std::uint32_t>(b.size());
   for (const auto& h : headers) b += CentralHeader(h);
   end.entriesThisDisk = end.totalEntries = static_cast<std::uint16_t>(headers.size());
@@ -169,8 +169,8 @@ inline Bytes SimpleArchive(const std::vector<CentralHeaderSpec>& headers,
   return b + EndRecord(end);
 }
 
-inline CentralHeaderSpec Named(std::string name) {
-  CentralHeaderSpec h;
+inline CentralHeaderFields Named(std::string name) {
+  CentralHeaderFields h;
   h.name = std::move(name);
   return h;
 }
@@ -179,8 +179,8 @@ inline CentralHeaderSpec Named(std::string name) {
 
 namespace fendrel::test {
 
-struct Zip64ArchiveSpec {
-  std::vector<CentralHeaderSpec> headers;
+struct Zip64ArchiveLayout {
+  std::vector<CentralHeaderFields> headers;
   // Applied to the ZIP64 end record after its counts and offset are filled in.
   std::uint64_t entriesThisDisk = ~0ull;  // ~0: the real count
   std::uint64_t totalEntries = ~0ull;
@@ -194,11 +194,11 @@ struct Zip64ArchiveSpec {
 
 // Central headers, the ZIP64 end record, its locator, and an end record whose own counts and
 // offset hold their "see ZIP64" maximum values.
-inline Bytes Zip64Archive(const Zip64ArchiveSpec& layout) {
+inline Bytes Zip64Archive(const Zip64ArchiveLayout& layout) {
   Bytes b = layout.prefix;
   for (const auto& h : layout.headers) b += CentralHeader(h);
   const std::uint64_t zip64Offset = b.size();
-  Zip64EndRecordSpec z;
+  Zip64EndRecordFields z;
   z.signature = layout.zip64Signature;
   z.entriesThisDisk =
       layout.entriesThisDisk != ~0ull ? layout.entriesThisDisk : layout.headers.size();
@@ -208,7 +208,7 @@ inline Bytes Zip64Archive(const Zip64ArchiveSpec& layout) {
       layout.centralDirOffset != ~0ull ? layout.centralDirOffset : layout.prefix.size();
   b += Zip64EndRecordBytes(z);
   b += Zip64Locator(layout.locatorOffset != ~0ull ? layout.locatorOffset : zip64Offset);
-  EndRecordSpec end;
+  EndRecordFields end;
   end.entriesThisDisk = end.totalEntries = 0xFFFF;
   end.centralDirSize = 0xFFFFFFFF;
   end.centralDirOffset = 0xFFFFFFFF;

@@ -12,7 +12,7 @@
 
 namespace fendrel::test {
 
-struct EntrySpec {
+struct EntryFields {
   std::string name;
   Bytes data;  // as stored
   std::uint16_t method = 0;
@@ -36,8 +36,8 @@ struct EntrySpec {
   Bytes after;  // bytes written after the entry's data, accounted for by no record
 };
 
-struct FullArchiveSpec {
-  std::vector<EntrySpec> entries;
+struct ArchiveLayout {
+  std::vector<EntryFields> entries;
   Bytes prefix;  // before the first entry; offsets count it
   std::string comment;
   Bytes trailing;  // after the end record and its comment
@@ -46,10 +46,10 @@ struct FullArchiveSpec {
   std::optional<std::uint16_t> endRecordEntries;
 };
 
-inline Bytes FullArchive(const FullArchiveSpec& spec) {
-  Bytes b = spec.prefix;
-  std::vector<CentralHeaderSpec> headers;
-  for (const EntrySpec& e : spec.entries) {
+inline Bytes FullArchive(const ArchiveLayout& layout) {
+  Bytes b = layout.prefix;
+  std::vector<CentralHeaderFields> headers;
+  for (const EntryFields& e : layout.entries) {
     const auto offset = static_cast<std::uint32_t>(b.size());
     const std::uint32_t crc = Crc32OfString(e.data);
     const auto packed = e.compressedSize.value_or(static_cast<std::uint32_t>(e.data.size()));
@@ -75,7 +75,7 @@ inline Bytes FullArchive(const FullArchiveSpec& spec) {
       PutU32(b, size);
     }
     b += e.after;
-    CentralHeaderSpec h;
+    CentralHeaderFields h;
     h.name = e.name;
     h.versionMadeBy = e.versionMadeBy;
     h.flags = flags;
@@ -92,19 +92,19 @@ inline Bytes FullArchive(const FullArchiveSpec& spec) {
   for (const auto& h : headers) b += CentralHeader(h);
   const std::uint64_t directorySize = b.size() - directory;
   const auto count = static_cast<std::uint16_t>(headers.size());
-  EndRecordSpec end;
-  end.entriesThisDisk = end.totalEntries = spec.endRecordEntries.value_or(count);
+  EndRecordFields end;
+  end.entriesThisDisk = end.totalEntries = layout.endRecordEntries.value_or(count);
   end.centralDirSize = static_cast<std::uint32_t>(directorySize);
   end.centralDirOffset = static_cast<std::uint32_t>(directory);
-  end.comment = spec.comment;
-  if (spec.zip64) {
+  end.comment = layout.comment;
+  if (layout.zip64) {
     const std::uint64_t zip64At = b.size();
     b += Zip64EndRecordBytes({Zip64EndRecord::kSignature, count, count, directorySize, directory});
     b += Zip64Locator(zip64At);
-    if (!spec.endRecordEntries) end.entriesThisDisk = end.totalEntries = 0xFFFF;
+    if (!layout.endRecordEntries) end.entriesThisDisk = end.totalEntries = 0xFFFF;
     end.centralDirOffset = 0xFFFFFFFF;
   }
-  return b + EndRecord(end) + spec.trailing;
+  return b + EndRecord(end) + layout.trailing;
 }
 
 }  // namespace fendrel::test

@@ -40,14 +40,14 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
-CentralHeaderSpec WithExtra(std::string name, Bytes extra) {
-  CentralHeaderSpec h = Named(std::move(name));
+CentralHeaderFields WithExtra(std::string name, Bytes extra) {
+  CentralHeaderFields h = Named(std::move(name));
   h.extra = std::move(extra);
   return h;
 }
 
-CentralHeaderSpec Zip64Sized(std::string name, Bytes extra) {
-  CentralHeaderSpec h = WithExtra(std::move(name), std::move(extra));
+CentralHeaderFields Zip64Sized(std::string name, Bytes extra) {
+  CentralHeaderFields h = WithExtra(std::move(name), std::move(extra));
   h.uncompressedSize = h.compressedSize = 0xFFFFFFFF;
   return h;
 }
@@ -62,40 +62,40 @@ std::vector<Case> Cases() {
   const Bytes two = SimpleArchive({Named("a.txt"), Named("dir/b.txt")});
   const std::vector<std::string> twoNames = {"a.txt", "dir/b.txt"};
 
-  EndRecordSpec fakeFits;  // an end record inside a comment, its own comment fitting
-  EndRecordSpec fakeRunsPast;
+  EndRecordFields fakeFits;  // an end record inside a comment, its own comment fitting
+  EndRecordFields fakeRunsPast;
   fakeRunsPast.commentLengthOverride = 500;
 
-  EndRecordSpec emptyWithComment;
+  EndRecordFields emptyWithComment;
   emptyWithComment.comment = "nothing here";
-  EndRecordSpec offsetBeyondEnd;
+  EndRecordFields offsetBeyondEnd;
   offsetBeyondEnd.entriesThisDisk = offsetBeyondEnd.totalEntries = 1;
   offsetBeyondEnd.centralDirOffset = 1000;
-  EndRecordSpec offsetBeyondEndNoEntries;
+  EndRecordFields offsetBeyondEndNoEntries;
   offsetBeyondEndNoEntries.centralDirOffset = 1000;
-  EndRecordSpec split;
+  EndRecordFields split;
   split.entriesThisDisk = 3;
   split.totalEntries = 5;
 
-  CentralHeaderSpec badSignature = Named("c.txt");
+  CentralHeaderFields badSignature = Named("c.txt");
   badSignature.signature = 0x02014B51;
-  CentralHeaderSpec nameRunsPastEnd = Named("x");
+  CentralHeaderFields nameRunsPastEnd = Named("x");
   nameRunsPastEnd.nameLengthOverride = 300;
-  CentralHeaderSpec withComment = Named("commented.txt");
+  CentralHeaderFields withComment = Named("commented.txt");
   withComment.comment = "an entry comment";
 
   // The Unicode path CRC is over the name as stored, before "\" becomes "/".
   const std::string stored = "old\\name.txt";
   const std::string unicode = "new/n\xC3\xA4me.txt";
-  CentralHeaderSpec unnamed = WithExtra("", UnicodePathBlock(1, Crc32OfString(""), unicode));
+  CentralHeaderFields unnamed = WithExtra("", UnicodePathBlock(1, Crc32OfString(""), unicode));
 
-  Zip64ArchiveSpec zip64;
+  Zip64ArchiveLayout zip64;
   zip64.headers = {Zip64Sized("big.bin", Zip64Block({0x100000000ull, 0x0FFFFFFFFull})),
                    Named("small.txt")};
-  Zip64ArchiveSpec zip64Offset = zip64;
+  Zip64ArchiveLayout zip64Offset = zip64;
   zip64Offset.headers[1].localHeaderOffset = 0xFFFFFFFF;
   zip64Offset.headers[1].extra = Zip64Block({0x8000000000000000ull});
-  Zip64ArchiveSpec zip64Cases[7] = {zip64, zip64, zip64, zip64, zip64, zip64, zip64};
+  Zip64ArchiveLayout zip64Cases[7] = {zip64, zip64, zip64, zip64, zip64, zip64, zip64};
   zip64Cases[0].zip64Signature = 0x06064B51;
   zip64Cases[1].locatorOffset = 0x8000000000000000ull;
   zip64Cases[2].centralDirOffset = 0x8000000000000000ull;
@@ -110,14 +110,14 @@ std::vector<Case> Cases() {
 
   // ZIP64 record with 0 entries: counts come from the end record, which has them.
   Bytes zip64NoCount = Zip64Archive([&] {
-    Zip64ArchiveSpec s = zip64;
+    Zip64ArchiveLayout s = zip64;
     s.entriesThisDisk = 0;
     return s;
   }());
   zip64NoCount = Tweaked(zip64NoCount, zip64NoCount.size() - 14, Bytes("\x02\x00\x02\x00", 4));
   // ZIP64 record with directory offset 0: the start comes from the end record.
   Bytes zip64NoOffset = Zip64Archive([&] {
-    Zip64ArchiveSpec s = zip64;
+    Zip64ArchiveLayout s = zip64;
     s.centralDirOffset = 0;
     return s;
   }());
@@ -126,12 +126,12 @@ std::vector<Case> Cases() {
   zip64NoOffset = Tweaked(zip64NoOffset, zip64NoOffset.size() - 6, offset22);
 
   Bytes lateLocator = Zip64Archive(zip64);  // ZIP64 record cut short by the end of the file
-  Zip64ArchiveSpec shortRecord = zip64;
+  Zip64ArchiveLayout shortRecord = zip64;
   shortRecord.locatorOffset = lateLocator.size() - 40;  // 40 of its 56 bytes remain
 
   // A directory larger than the reader's 256 KiB read-ahead: each header takes 65535 bytes, so
   // the fifth one starts 4 bytes before the buffer's edge and is cut by it.
-  std::vector<CentralHeaderSpec> wide;
+  std::vector<CentralHeaderFields> wide;
   std::vector<std::string> wideNames;
   for (int i = 0; i < 5; ++i) {
     wideNames.push_back(std::to_string(i) + std::string(65535 - 46 - 1, 'n'));
@@ -296,7 +296,7 @@ std::vector<Case> Cases() {
        ""},
       {"zip64_block_of_8_then_unicode_path",
        SimpleArchive({[&] {
-                        CentralHeaderSpec h = Named("");
+                        CentralHeaderFields h = Named("");
                         h.uncompressedSize = 0xFFFFFFFF;
                         h.extra = Zip64Block({5}) + UnicodePathBlock(1, 0, "named.txt");
                         return h;
@@ -403,8 +403,8 @@ TEST_F(ExamineTest, ArchivesFromTheBuilder) {
 }
 
 TEST_F(ExamineTest, EntryFieldsFromHeadersAndZip64Blocks) {
-  Zip64ArchiveSpec layout;
-  CentralHeaderSpec big =
+  Zip64ArchiveLayout layout;
+  CentralHeaderFields big =
       Zip64Sized("big.bin", Zip64Block({0x123456789Aull, 0xFFFFFFFFFull, 0x7FFFFFFFFFFFFFFFull}));
   big.localHeaderOffset = 0xFFFFFFFF;
   big.flags = 0x0808;
@@ -412,12 +412,13 @@ TEST_F(ExamineTest, EntryFieldsFromHeadersAndZip64Blocks) {
   big.versionMadeBy = 0x0A2D;
   big.externalAttributes = 0x20;
   const std::string stored = "caf\x82";
-  CentralHeaderSpec named =
+  CentralHeaderFields named =
       WithExtra(stored, UnicodePathBlock(1, Crc32OfString(stored), "caf\xC3\xA9"));
-  CentralHeaderSpec wrongCrc = WithExtra("w", UnicodePathBlock(1, 1, "other"));
-  CentralHeaderSpec wrongVersion = WithExtra("v", UnicodePathBlock(2, Crc32OfString("v"), "other"));
+  CentralHeaderFields wrongCrc = WithExtra("w", UnicodePathBlock(1, 1, "other"));
+  CentralHeaderFields wrongVersion =
+      WithExtra("v", UnicodePathBlock(2, Crc32OfString("v"), "other"));
   // Of several Unicode path blocks, the last one whose CRC matches wins.
-  CentralHeaderSpec several = WithExtra(
+  CentralHeaderFields several = WithExtra(
       "m", UnicodePathBlock(1, Crc32OfString("m"), "first") + UnicodePathBlock(1, 7, "wrong") +
                UnicodePathBlock(1, Crc32OfString("m"), "last") +
                UnicodePathBlock(2, Crc32OfString("m"), "version 2"));
@@ -444,7 +445,7 @@ TEST_F(ExamineTest, EntryFieldsFromHeadersAndZip64Blocks) {
 // What fendrel-list's long and JSON forms show: the header's fields as stored, the extra
 // blocks' IDs in order, and the entry's comment, which may run past the end of the file.
 TEST_F(ExamineTest, StoredFieldsExtraIdsAndComments) {
-  CentralHeaderSpec full = Zip64Sized("full.txt", Zip64Block({5}) + UnicodePathBlock(1, 0, "x"));
+  CentralHeaderFields full = Zip64Sized("full.txt", Zip64Block({5}) + UnicodePathBlock(1, 0, "x"));
   full.versionMadeBy = 0x0A2D;
   full.versionNeeded = 45;
   full.internalAttributes = 1;
@@ -452,8 +453,8 @@ TEST_F(ExamineTest, StoredFieldsExtraIdsAndComments) {
   full.modTime = 0xBF7D;
   full.externalAttributes = 0x81ED0010;
   full.comment = "an entry comment";
-  CentralHeaderSpec plain = Named("plain.txt");
-  CentralHeaderSpec runsOff = Named("last.txt");
+  CentralHeaderFields plain = Named("plain.txt");
+  CentralHeaderFields runsOff = Named("last.txt");
   runsOff.comment = "cut";
   runsOff.commentLengthOverride = 60000;
   TUnZipper reader;
