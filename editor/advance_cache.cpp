@@ -49,10 +49,4 @@ std::int64_t TAdvanceCache::MeasureUtf8(std::string_view utf8) const {
   return width;
 }
 
-double TAdvanceCache::MeasureUtf16(std::u16string_view text) const {
-  std::int64_t width = 0;
-  for (std::size_t i = 0; i < text.size();) width += Units(NextCodePoint(text, i));
-  return static_cast<double>(width) / kUnitsPerPixel;
-}
-
 }  // namespace fendrel

@@ -24,8 +24,6 @@ class TAdvanceCache {
   std::int32_t Units(char32_t c) const;
   // The width of well-formed UTF-8, in 64ths of a pixel.
   std::int64_t MeasureUtf8(std::string_view utf8) const;
-  // In pixels.
-  double MeasureUtf16(std::u16string_view text) const;
 
  private:
   const TEditorHost& host_;

@@ -57,12 +57,7 @@ TLineShape::TPieceView TLineShape::View(const TPiece& piece) const {
 std::u16string TLineShape::TextOf(int from, int to) const {
   auto byteAt = [this](int column) {
     const TPiece& piece = PieceAt(column);
-    std::size_t at = piece.byte;
-    for (int units = piece.start; units < column && at < bytes_.size();) {
-      const char32_t c = NextCodePoint(bytes_, at);
-      units += c >= 0x10000 ? 2 : 1;
-    }
-    return at;
+    return Utf8OffsetAfterUnits(bytes_, piece.byte, static_cast<std::size_t>(column - piece.start));
   };
   const std::size_t start = byteAt(from);
   return Utf8ToUtf16(bytes_.substr(start, byteAt(to) - start));

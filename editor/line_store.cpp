@@ -134,12 +134,7 @@ std::size_t TLineStore::ByteOf(int i, int column) const {
     units += static_cast<int>(piece.length16);
     at += piece.bytes;
   }
-  while (units < column && at < line.size()) {
-    const auto lead = static_cast<unsigned char>(line[at]);
-    units += Units(lead);
-    at = std::min(line.size(), at + SequenceLength(lead));
-  }
-  return at;
+  return Utf8OffsetAfterUnits(line, at, static_cast<std::size_t>(std::max(0, column - units)));
 }
 
 void TLineStore::SetExtent(int i, int extent) {
@@ -165,12 +160,13 @@ void TLineStore::Remeasure(TMeasure measure) {
   measure_ = std::move(measure);
   ++generation_;
   for (TLine& line : lines_) {
-    const auto found = owned_.find(line.data);
+    const std::string_view bytes(line.data, line.size);
+    const auto found = owned_.empty() ? owned_.end() : owned_.find(line.data);
     if (found != owned_.end() && !found->second->pieces.empty()) {
-      Index(*found->second, {line.data, line.size});
+      Index(*found->second, bytes);
       line.extent = ExtentOf(found->second->width);
     } else {
-      line.extent = ExtentOf(measure_({line.data, line.size}));
+      line.extent = ExtentOf(measure_(bytes));
     }
   }
   maxKnown_ = false;
@@ -232,17 +228,12 @@ void TLineStore::Reindex(TOwnedLine& owned, std::size_t from, std::size_t to,
   if (last + 1 < pieces.size()) end += pieces[++last].bytes;
   const std::size_t regionEnd = end - (to - from) + inserted;
 
-  std::int64_t units = 0;
   for (std::size_t p = first; p <= last && p < pieces.size(); ++p) {
     owned.width -= pieces[p].width;
     owned.length16 -= pieces[p].length16;
   }
   const std::string_view region(owned.bytes.data() + start, regionEnd - start);
-  for (std::size_t at = 0; at < region.size();) {
-    const auto lead = static_cast<unsigned char>(region[at]);
-    units += Units(lead);
-    at = std::min(region.size(), at + SequenceLength(lead));
-  }
+  const auto units = static_cast<std::int64_t>(Utf16Length(region));
   const std::int64_t count = std::max<std::int64_t>(1, (units + kPieceLength - 1) / kPieceLength);
   const int even = static_cast<int>((units + count - 1) / count);
   std::vector<TLinePiece> made;

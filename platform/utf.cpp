@@ -89,6 +89,18 @@ std::size_t Utf16Length(std::string_view wellFormedUtf8) {
   return units;
 }
 
+std::size_t Utf8OffsetAfterUnits(std::string_view wellFormedUtf8, std::size_t at,
+                                 std::size_t units) {
+  const std::size_t size = wellFormedUtf8.size();
+  for (std::size_t passed = 0; passed < units && at < size;) {
+    const auto lead = static_cast<unsigned char>(wellFormedUtf8[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    passed += lead >= 0xF0 ? 2 : 1;
+    at = std::min(size, at + length);
+  }
+  return at;
+}
+
 namespace {
 
 bool IsHighSurrogate(char32_t u) {

@@ -19,6 +19,10 @@ bool IsWellFormedUtf8(std::string_view text);
 std::string RepairedUtf8(std::string_view text);
 // The UTF-16 code units that well-formed UTF-8 takes.
 std::size_t Utf16Length(std::string_view wellFormedUtf8);
+// Where well-formed UTF-8 reaches units UTF-16 code units past byte at: after the code point
+// that would go past them (a surrogate pair is not split), at the end of the text at most.
+std::size_t Utf8OffsetAfterUnits(std::string_view wellFormedUtf8, std::size_t at,
+                                 std::size_t units);
 
 // The code point at text[i], a surrogate pair as one, and moves i past it; a lone surrogate
 // stands for itself.

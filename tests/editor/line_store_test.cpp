@@ -152,7 +152,9 @@ TEST(LineStoreTest, WidthAfterRandomEditsIsTheWidthFromScratch) {
         ASSERT_LE(piece.length16, static_cast<std::uint32_t>(TLineStore::kPieceLength));
         pieceBytes += piece.bytes;
       }
-      if (!document.Lines().Pieces(0).empty()) ASSERT_EQ(pieceBytes, bytes.size());
+      if (!document.Lines().Pieces(0).empty()) {
+        ASSERT_EQ(pieceBytes, bytes.size());
+      }
       const int column = stop(static_cast<int>(random() % (document.LineLength(0) + 1)));
       ASSERT_EQ(document.Lines().ByteOf(0, column),
                 Utf16ToUtf8(document.Line(0).substr(0, column)).size());
