@@ -13,7 +13,7 @@ std::string Counted(int count, const char* one, const char* many) {
 }  // namespace
 
 void TCheckLines::Finding(const TFinding& finding) {
-  if (Failed()) return;
+  if (!Written()) return;
   std::string& out = Buffer();
   out += SeverityName(finding.severity);
   out += ' ';
@@ -36,7 +36,7 @@ void TCheckLines::Finding(const TFinding& finding) {
 }
 
 void TCheckLines::Summary(const TCheckSummary& summary) {
-  if (Failed()) return;
+  if (!Written()) return;
   std::string& out = Buffer();
   if (raw_)
     out += ArchivePath();
@@ -50,7 +50,7 @@ void TCheckLines::Summary(const TCheckSummary& summary) {
 }
 
 void TCheckJson::Finding(const TFinding& finding) {
-  if (Failed()) return;
+  if (!Written()) return;
   std::string& out = Buffer();
   TJsonObject object(out, "finding");
   object.String("archive", ArchivePath());
@@ -66,7 +66,7 @@ void TCheckJson::Finding(const TFinding& finding) {
 }
 
 void TCheckJson::Summary(const TCheckSummary& summary) {
-  if (Failed()) return;
+  if (!Written()) return;
   TJsonObject(Buffer(), "check")
       .String("archive", ArchivePath())
       .Number("entries", static_cast<std::uint64_t>(summary.entries))

@@ -23,7 +23,6 @@ class TCheckForm : public TFindingSink {
   std::string& Buffer() { return output_.Buffer(); }
   void Added() { written_ = written_ && output_.Added(); }
   std::string_view ArchivePath() const { return archivePath_; }
-  bool Failed() const { return !written_; }
 
  private:
   TListingOutput& output_;

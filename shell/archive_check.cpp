@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "shell/archive_check_report.h"
+#include "zip/file_stream.h"
 #include "zip/unzipper.h"
 
 namespace fendrel {
@@ -92,7 +93,8 @@ TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options
   backslash.resize(static_cast<std::size_t>(reader.Entries().Count()));
 
   check::TReport report(sink, reader.Entries());
-  check::TContext context{reader, options, report, path, std::move(backslash), {}};
+  TFileStream stream(path, TFileOpenMode::fmOpenReadShareDenyWrite);
+  check::TContext context{reader, options, report, stream, std::move(backslash), {}};
   report.Summary().entries = reader.Entries().Count();
   check::CheckEntryFields(context);
   check::CheckDuplicates(context);

@@ -8,7 +8,6 @@
 
 #include "platform/exceptions.h"
 #include "shell/archive_check_report.h"
-#include "zip/file_stream.h"
 #include "zip/little_endian.h"
 #include "zip/read_ahead.h"
 #include "zip/records.h"
@@ -118,7 +117,7 @@ void CheckZip64Agrees(TContext& c) {
 void CheckEndRecords(TContext& c) {
   CheckZip64Agrees(c);
   const TArchiveLayout& layout = c.Layout();
-  TFileStream stream(c.path, TFileOpenMode::fmOpenReadShareDenyWrite);
+  THandleStream& stream = c.stream;
   const std::int64_t size = layout.archiveSize;
   const std::int64_t tailLength = std::min(kTail, size);
   const std::int64_t tailStart = size - tailLength;

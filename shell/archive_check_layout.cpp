@@ -8,7 +8,6 @@
 
 #include "platform/exceptions.h"
 #include "shell/archive_check_report.h"
-#include "zip/file_stream.h"
 #include "zip/little_endian.h"
 #include "zip/read_ahead.h"
 #include "zip/records.h"
@@ -60,8 +59,7 @@ class TLayoutCheck {
       : c_(c),
         layout_(c.Layout()),
         size_(static_cast<std::uint64_t>(layout_.archiveSize)),
-        stream_(c.path, TFileOpenMode::fmOpenReadShareDenyWrite),
-        ahead_(stream_, kReadAhead) {}
+        ahead_(c.stream, kReadAhead) {}
 
   void Run();
 
@@ -77,7 +75,6 @@ class TLayoutCheck {
   TContext& c_;
   const TArchiveLayout& layout_;
   std::uint64_t size_;
-  TFileStream stream_;
   TReadAhead ahead_;
   bool targetTold_ = false;  // for the entry being placed
 };

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/handle_stream.h"
 #include "shell/archive_check.h"
 #include "zip/entries.h"
 #include "zip/unzipper.h"
@@ -41,7 +42,8 @@ struct TContext {
   const TUnZipper& reader;
   const TCheckOptions& options;
   TReport& report;
-  const std::string& path;
+  // The archive, open once more after its examination, for the local headers and the tail.
+  THandleStream& stream;
   std::vector<bool> storedBackslash;  // per entry: its stored name had "\"
   std::vector<TPlace> places;
   const TFullZipFileEntries& Entries() const { return reader.Entries(); }
