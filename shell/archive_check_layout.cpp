@@ -76,7 +76,6 @@ class TLayoutCheck {
   const TArchiveLayout& layout_;
   std::uint64_t size_;
   TReadAhead ahead_;
-  bool targetTold_ = false;  // for the entry being placed
 };
 
 std::string TLayoutCheck::Head(std::uint64_t from, std::uint64_t to) {
@@ -172,7 +171,6 @@ std::optional<std::uint64_t> TLayoutCheck::ReadLocal(TPlace& place, std::uint64_
         target.emplace(reinterpret_cast<const char*>(ahead_.Take(packed)), packed);
       }
       ReportSymlink(c_, index, target ? &*target : nullptr);
-      targetTold_ = true;
     }
     return end;
   } catch (const EReadError&) {
@@ -228,12 +226,11 @@ void TLayoutCheck::Run() {
   for (TPlace& place : c_.places) {
     const int index = static_cast<int>(place.index);
     const std::uint64_t offset = place.key;
-    targetTold_ = false;
     const std::optional<std::uint64_t> end = Place(place);
     if (!end) {
       const TFullZipFileEntry& entry = c_.Entries()[index];
       // The target was left to this pass, which could not reach it.
-      if (c_.options.deep && IsSymlink(entry) && TargetReadable(entry) && !targetTold_)
+      if (c_.options.deep && IsSymlink(entry) && TargetReadable(entry))
         ReportSymlink(c_, index, nullptr);
       continue;
     }
