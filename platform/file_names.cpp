@@ -46,15 +46,49 @@ std::string BackupNameFor(std::string_view fileName) {
   return std::string(fileName) + suffix;
 }
 
-std::string TemporaryName() {
-  std::random_device random;
-  return ".fendrel-" + std::to_string(random() % 100000000u) + ".tmp";
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".fendrel-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr std::size_t kTemporaryDigits = 8;
+
+// The part of fileName that a temporary name carries: all of it where it fits beside the mark,
+// else its first bytes, never cutting a UTF-8 sequence (a UTF-16 name is never longer).
+std::string_view TemporaryStem(std::string_view fileName) {
+  constexpr std::size_t kLongestName = 255;
+  constexpr std::size_t kRoom =
+      kLongestName - 1 - kTemporaryMark.size() - kTemporaryDigits - kTemporaryEnd.size();
+  if (fileName.size() <= kRoom) return fileName;
+  std::size_t cut = kRoom;
+  while (cut > 0 && (static_cast<unsigned char>(fileName[cut]) & 0xC0) == 0x80) --cut;
+  return fileName.substr(0, cut);
 }
 
-std::string TemporaryNameIn(std::string_view folder) {
-  std::string name = folder.empty() ? std::string(".") : std::string(folder);
-  if (name.find_last_of(os::PathSeparators()) != name.size() - 1) name += os::PathSeparators()[0];
-  return name + TemporaryName();
+}  // namespace
+
+std::string TemporaryNameFor(std::string_view fileName) {
+  std::random_device random;
+  std::string digits = std::to_string(random() % 100000000u);
+  digits.insert(0, kTemporaryDigits - digits.size(), '0');
+  std::string name = ".";
+  name += TemporaryStem(fileName);
+  name += kTemporaryMark;
+  name += digits;
+  name += kTemporaryEnd;
+  return name;
+}
+
+bool IsTemporaryNameFor(std::string_view name, std::string_view fileName) {
+  const std::string_view stem = TemporaryStem(fileName);
+  const std::size_t length =
+      1 + stem.size() + kTemporaryMark.size() + kTemporaryDigits + kTemporaryEnd.size();
+  if (name.size() != length || name[0] != '.' || name.substr(1, stem.size()) != stem) return false;
+  name.remove_prefix(1 + stem.size());
+  if (name.substr(0, kTemporaryMark.size()) != kTemporaryMark) return false;
+  name.remove_prefix(kTemporaryMark.size());
+  for (std::size_t i = 0; i < kTemporaryDigits; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return name.substr(kTemporaryDigits) == kTemporaryEnd;
 }
 
 }  // namespace fendrel

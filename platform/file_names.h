@@ -14,11 +14,13 @@ std::string ExtractFileExt(std::string_view path);
 // separator is kept only for a root ("/", "C:\"). Empty when the path names no folder.
 std::string ExtractFileDir(std::string_view path);
 
-// A new name for a temporary file in folder (the current one when empty): short, so that it
-// fits beside a file whose name is as long as the system allows.
-std::string TemporaryNameIn(std::string_view folder);
-// The same name without a folder.
-std::string TemporaryName();
+// A new name, without a folder, for the file that a save of fileName writes before it takes
+// fileName's place: ".NAME.fendrel-NNNNNNNN.tmp", so that a file left by a save that was killed
+// says whose it is and the next save of the same file can find it. A name too long for that
+// keeps only its first bytes (whole characters), so the result always fits.
+std::string TemporaryNameFor(std::string_view fileName);
+// Whether name has the form of a name that TemporaryNameFor(fileName) gives.
+bool IsTemporaryNameFor(std::string_view name, std::string_view fileName);
 // The name, without a folder, of a new backup of the file named fileName: the file's own name
 // and ".fendrel-N.bak" where that fits in a name the system allows, so the user can tell what it
 // holds if it is ever left behind; ".fendrel-N.bak" alone otherwise.

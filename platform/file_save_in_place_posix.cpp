@@ -10,6 +10,7 @@
 #include "platform/file_save.h"
 #include "platform/file_save_posix.h"
 #include "platform/in_place_write.h"
+#include "platform/save_steps.h"
 
 namespace fendrel::save {
 namespace {
@@ -109,6 +110,7 @@ void WriteInPlace(const TSavePlace& place, std::string_view bytes) {
 
   TBackup backup;
   if (readable) backup.Make(place, file.Get(), st.st_size);
+  PassSaveStep(TSaveStep::kBackedUp);
   const TInPlaceResult result =
       OverwriteKeepingBackup(file.Get(), st.st_size, backup.Handle(), bytes);
   if (result == TInPlaceResult::kWritten) return;

@@ -8,6 +8,7 @@
 #include "platform/in_place_write.h"
 #include "platform/messages.h"
 #include "platform/os_file.h"
+#include "platform/save_steps.h"
 #include "platform/utf.h"
 #include "platform/win32_names.h"
 
@@ -100,6 +101,7 @@ void WriteInPlace(const std::string& name, const std::wstring& wide, std::string
   const std::int64_t size = os::FileSize(file.Get());
   TBackup backup;
   if (readable && size > 0) backup.Make(name, file.Get(), size);
+  PassSaveStep(TSaveStep::kBackedUp);
   const TInPlaceResult result = OverwriteKeepingBackup(file.Get(), size, backup.Handle(), bytes);
   if (result == TInPlaceResult::kWritten) return;
   if (result == TInPlaceResult::kBackupNeeded) backup.Keep();

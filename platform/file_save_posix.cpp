@@ -1,4 +1,6 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,14 +13,14 @@
 #include "platform/file_save.h"
 #include "platform/file_save_posix.h"
 #include "platform/format.h"
+#include "platform/in_place_write.h"
 #include "platform/messages.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
+#include "platform/save_steps.h"
 
 namespace fendrel {
 namespace save {
-
-constexpr int kNameAttempts = 16;
 
 void RaiseCreateError(const std::string& name, int error) {
   throw EFCreateError(Format(kSFCreateErrorEx, {name, os::SystemErrorMessage(error)}));
@@ -69,6 +71,32 @@ std::string TSavePlace::PathOfFile() const {
   const std::string viaFolder = "/proc/self/fd/" + std::to_string(Folder());
   if (::access(viaFolder.c_str(), F_OK) == 0) return viaFolder + "/" + leaf;
   return (folderPath == "/" ? "" : folderPath) + "/" + leaf;
+}
+
+void RemoveLeftovers(const TSavePlace& place) {
+  const int listing = ::openat(place.Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;  // a folder that may be searched, not read: nothing to find
+  DIR* folder = ::fdopendir(listing);
+  if (!folder) {
+    ::close(listing);
+    return;
+  }
+  while (const dirent* entry = ::readdir(folder)) {
+    if (!IsTemporaryNameFor(entry->d_name, place.leaf)) continue;
+    const TFileHandle stale(
+        ::openat(place.Folder(), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat held {
+    }, named{};
+    if (!stale || ::fstat(static_cast<int>(stale.Get()), &held) != 0 || !S_ISREG(held.st_mode))
+      continue;
+    // The save that writes a file holds this lock until the file has taken its place or gone.
+    if (::flock(static_cast<int>(stale.Get()), LOCK_EX | LOCK_NB) != 0) continue;
+    // The name must still be the file that was locked, not a new one given the same name.
+    if (::fstatat(place.Folder(), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+      ::unlinkat(place.Folder(), entry->d_name, 0);
+  }
+  ::closedir(folder);
 }
 
 }  // namespace save
@@ -131,10 +159,14 @@ void WriteToDevice(const TSavePlace& place, std::string_view bytes) {
 }
 
 // The new content's file while it is written. Where the system can, it has no name until it is
-// complete, so a save that is killed leaves nothing behind.
+// complete, so a save that is killed leaves nothing behind, but for the short time between
+// naming it and renaming it over the old file (Linux has no call that does both at once). Its
+// lock, held from its making until it has taken the place, tells a later save that it is not
+// a leftover.
 class TNewFile {
  public:
-  explicit TNewFile(const TSavePlace& place) : place_(place) {}
+  explicit TNewFile(const TSavePlace& place)
+      : place_(place), newName_([&place] { return TemporaryNameFor(place.leaf); }) {}
   TNewFile(const TNewFile&) = delete;
   TNewFile& operator=(const TNewFile&) = delete;
   ~TNewFile() { Discard(); }
@@ -143,15 +175,26 @@ class TNewFile {
   bool Create(bool unnamed, mode_t mode) {
     Discard();
     if (unnamed) file_ = save::CreateUnnamed(place_.Folder(), O_WRONLY, mode);
-    if (!file_) file_ = save::CreateNamed(place_.Folder(), TemporaryName, O_WRONLY, mode, &name_);
-    return static_cast<bool>(file_);
+    if (file_) return Lock();
+    for (int attempt = 0; attempt < save::kNameAttempts; ++attempt) {
+      file_ = save::CreateNamed(place_.Folder(), newName_, O_WRONLY, mode, &name_);
+      if (!file_) return false;
+      // A named file stands unlocked for a moment: another save may have taken it for a
+      // leftover meanwhile and removed it, and then this one starts again under a new name.
+      struct stat st {};
+      if (Lock() && ::fstat(Fd(), &st) == 0 && st.st_nlink > 0) return true;
+      file_.Reset();
+      name_.clear();
+    }
+    errno = EEXIST;
+    return false;
   }
   int Fd() const { return static_cast<int>(file_.Get()); }
   THandle Handle() const { return file_.Get(); }
 
   // Gives an unnamed file its name in the folder, for the rename.
   bool Name() {
-    if (name_.empty()) name_ = save::NameUnnamed(Fd(), place_.Folder(), TemporaryName);
+    if (name_.empty()) name_ = save::NameUnnamed(Fd(), place_.Folder(), newName_);
     return !name_.empty();
   }
   // The file takes the target's name; false with errno set when it cannot.
@@ -170,7 +213,10 @@ class TNewFile {
   }
 
  private:
+  bool Lock() { return ::flock(Fd(), LOCK_EX | LOCK_NB) == 0; }
+
   const TSavePlace& place_;
+  const std::function<std::string()> newName_;
   TFileHandle file_;
   std::string name_;  // empty while the file has none
 };
@@ -182,7 +228,7 @@ TWritten FillNewFile(TNewFile& file, const TSavePlace& place, const struct stat*
                      std::string_view bytes) {
   if (old && (!save::KeepOwner(file.Fd(), *old) || !save::KeepAccessList(file.Fd(), place)))
     return TWritten::kKeepsItsPlace;
-  if (!os::WriteAt(file.Handle(), 0, bytes.data(), bytes.size())) throw EWriteError(kSWriteError);
+  if (!WriteContent(file.Handle(), bytes)) throw EWriteError(kSWriteError);
   if (old) save::KeepModeAndAttributes(file.Fd(), *old, place);
   if (!os::SyncFile(file.Handle())) throw EWriteError(kSWriteError);
   return TWritten::kReady;
@@ -212,7 +258,10 @@ void ReplaceWithNewFile(const TSavePlace& place, const struct stat* old, std::st
     if (file.Name()) break;
     if (!unnamed) throw EWriteError(kSWriteError);
   }
+  // Nothing between the naming and the rename: a kill there is the one way to leave a file.
+  PassSaveStep(TSaveStep::kNamed);
   if (!file.TakePlace()) RaiseCreateError(place.shownName, errno);
+  PassSaveStep(TSaveStep::kReplaced);
 }
 
 }  // namespace
@@ -220,6 +269,7 @@ void ReplaceWithNewFile(const TSavePlace& place, const struct stat* old, std::st
 // The save that keeps the old file: see Decisions in README.md.
 void SaveFile(const std::string& utf8Name, std::string_view bytes) {
   const TSavePlace place = OpenPlace(utf8Name, FollowLinks(utf8Name));
+  save::RemoveLeftovers(place);
   struct stat st {};
   const bool exists = ::fstatat(place.Folder(), place.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) RaiseCreateError(utf8Name, errno);

@@ -25,7 +25,13 @@ struct TSavePlace {
   std::string PathOfFile() const;
 };
 
+constexpr int kNameAttempts = 16;
+
 [[noreturn]] void RaiseCreateError(const std::string& name, int error);
+
+// Removes the new files that earlier saves of the same file left in its folder when they were
+// killed between naming the file and renaming it, but none that a running save still holds.
+void RemoveLeftovers(const TSavePlace& place);
 
 // Flushes a folder's names to the medium, so that a rename or a removal survives a crash.
 void SyncFolder(int folder);

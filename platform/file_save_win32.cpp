@@ -6,9 +6,12 @@
 #include "platform/file_save.h"
 #include "platform/file_save_win32.h"
 #include "platform/format.h"
+#include "platform/in_place_write.h"
 #include "platform/messages.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
+#include "platform/save_steps.h"
+#include "platform/utf.h"
 #include "platform/win32_names.h"
 
 namespace fendrel {
@@ -50,6 +53,34 @@ void DeleteOnClose(THandle file, bool remove) {
                              sizeof disposition);
 }
 
+// The file's folder with a separator at its end, "" for the current one.
+std::string FolderPart(const std::string& utf8Name) {
+  const std::size_t cut = utf8Name.find_last_of("\\/:");
+  return cut == std::string::npos ? std::string() : utf8Name.substr(0, cut + 1);
+}
+
+// New files that earlier saves of leaf left in folder when they were killed after the file
+// lost its delete-on-close mark and before it took the old one's place. A save holds its file
+// open from its making on, and a file held open by anybody cannot be opened unshared here.
+void RemoveLeftovers(const std::string& folder, const std::string& leaf) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE find = FindFirstFileW(os::WideName(folder + "*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring wide(found.cFileName);
+    const std::string name = Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
+    if (!IsTemporaryNameFor(name, leaf) ||
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+      continue;
+    const HANDLE stale = CreateFileW(os::WideName(folder + name).c_str(), DELETE, 0, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (stale == INVALID_HANDLE_VALUE) continue;
+    DeleteOnClose(reinterpret_cast<THandle>(stale), true);
+    CloseHandle(stale);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
 }  // namespace
 
 // The save that keeps the old file: see Decisions in README.md.
@@ -68,10 +99,13 @@ void SaveFile(const std::string& utf8Name, std::string_view bytes) {
     if (KeepsItsPlace(wide, attributes)) return save::WriteInPlace(utf8Name, wide, bytes);
   }
 
+  const std::string folder = FolderPart(utf8Name);
+  const std::string leaf = utf8Name.substr(folder.size());
+  RemoveLeftovers(folder, leaf);
   std::wstring tempName;
   TFileHandle temp;
   for (int attempt = 0; attempt < 16 && !temp; ++attempt) {
-    tempName = os::WideName(TemporaryNameIn(ExtractFileDir(utf8Name)));
+    tempName = os::WideName(folder + TemporaryNameFor(leaf));
     const HANDLE h = CreateFileW(tempName.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) temp.Reset(reinterpret_cast<THandle>(h));
@@ -86,7 +120,7 @@ void SaveFile(const std::string& utf8Name, std::string_view bytes) {
   }
   // While it is written the file goes with its handle, so a save that is killed leaves nothing.
   DeleteOnClose(temp.Get(), true);
-  const bool written = os::WriteAll(temp.Get(), bytes.data(), bytes.size());
+  const bool written = WriteContent(temp.Get(), bytes);
   if (!written) {
     temp.Reset();
     DeleteFileW(tempName.c_str());
@@ -94,6 +128,8 @@ void SaveFile(const std::string& utf8Name, std::string_view bytes) {
   }
   DeleteOnClose(temp.Get(), false);
   temp.Reset();
+  // From here until the file has taken the place, a kill leaves it: the next save removes it.
+  PassSaveStep(TSaveStep::kNamed);
   // ReplaceFileW keeps the old file's attributes, security and streams.
   const BOOL placed = exists ? ReplaceFileW(wide.c_str(), tempName.c_str(), nullptr,
                                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
@@ -103,6 +139,7 @@ void SaveFile(const std::string& utf8Name, std::string_view bytes) {
     DeleteFileW(tempName.c_str());
     RaiseCreateError(utf8Name, error);
   }
+  PassSaveStep(TSaveStep::kReplaced);
   // Wine's ReplaceFileW does not carry the attributes over; Windows' own already has.
   constexpr DWORD kSettable = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                               FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_SYSTEM;

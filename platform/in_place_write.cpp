@@ -7,6 +7,7 @@
 #include "platform/format.h"
 #include "platform/messages.h"
 #include "platform/os_file.h"
+#include "platform/save_steps.h"
 
 namespace fendrel {
 namespace {
@@ -37,6 +38,14 @@ void RaiseWriteFailure(TInPlaceResult result, const std::string& backupPath) {
   throw EWriteError(kSWriteError);
 }
 
+bool WriteContent(THandle file, std::string_view bytes) {
+  const std::size_t half = bytes.size() / 2;
+  if (!os::WriteAt(file, 0, bytes.data(), half)) return false;
+  PassSaveStep(TSaveStep::kWriting);
+  return os::WriteAt(file, static_cast<std::int64_t>(half), bytes.data() + half,
+                     bytes.size() - half);
+}
+
 bool CopyContent(THandle from, THandle to, std::int64_t size) {
   std::vector<char> piece(static_cast<std::size_t>(std::min<std::int64_t>(size, kCopyPiece)));
   for (std::int64_t at = 0; at < size;) {
@@ -57,9 +66,10 @@ TInPlaceResult OverwriteKeepingBackup(THandle file, std::int64_t oldSize, THandl
     os::SetFileSize(file, oldSize);
     return TInPlaceResult::kNoRoom;
   }
-  if (os::WriteAt(file, 0, bytes.data(), bytes.size()) && os::SetFileSize(file, newSize) &&
-      os::SyncFile(file))
+  if (WriteContent(file, bytes) && os::SetFileSize(file, newSize) && os::SyncFile(file)) {
+    PassSaveStep(TSaveStep::kWritten);
     return TInPlaceResult::kWritten;
+  }
   if (backup == kInvalidHandle && oldSize > 0) return TInPlaceResult::kFailed;
   if ((oldSize == 0 || CopyContent(backup, file, oldSize)) && os::SetFileSize(file, oldSize) &&
       os::SyncFile(file))

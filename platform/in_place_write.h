@@ -13,6 +13,10 @@
 
 namespace fendrel {
 
+// Writes bytes from the start of file (without flushing), half at a time, so that a test can
+// stop the save between the halves (TSaveStep::kWriting). False when not all could be written.
+bool WriteContent(THandle file, std::string_view bytes);
+
 // Copies the first size bytes of from into to, from the start, and flushes to.
 bool CopyContent(THandle from, THandle to, std::int64_t size);
 

@@ -28,10 +28,28 @@ TEST(FileNamesTest, ExtractFileDirAndTemporaryNames) {
       {"/data/a.zip", "/data"}, {"/a.zip", "/"}, {"a.zip", ""}, {"d/e/f", "d/e"}, {"", ""},
   };
   for (auto [path, dir] : cases) EXPECT_EQ(ExtractFileDir(path), dir) << path;
-  EXPECT_EQ(ExtractFileDir(TemporaryNameIn("/data")), "/data");
-  EXPECT_EQ(ExtractFileDir(TemporaryNameIn("/")), "/");
-  EXPECT_EQ(ExtractFileDir(TemporaryNameIn("")), ".");
-  EXPECT_LT(TemporaryNameIn("").size(), 32u);
+}
+
+// A temporary name says whose it is, fits however long the name, and is told from the names
+// of other files and of other files' temporaries.
+TEST(FileNamesTest, TemporaryNamesSayWhoseTheyAre) {
+  const std::string name = TemporaryNameFor("saved.txt");
+  EXPECT_EQ(name.rfind(".saved.txt.fendrel-", 0), 0u) << name;
+  EXPECT_TRUE(IsTemporaryNameFor(name, "saved.txt"));
+  for (const char* other : {"saved.tx", "saved.txt.bak", "aved.txt", ""})
+    EXPECT_FALSE(IsTemporaryNameFor(name, other)) << other;
+  for (const char* notOne : {".saved.txt.fendrel-1234567.tmp", ".saved.txt.fendrel-123456789.tmp",
+                             ".saved.txt.fendrel-1234567x.tmp", "saved.txt.fendrel-12345678.tmp",
+                             ".saved.txt.fendrel-12345678.bak", "saved.txt"})
+    EXPECT_FALSE(IsTemporaryNameFor(notOne, "saved.txt")) << notOne;
+  EXPECT_TRUE(IsTemporaryNameFor(".saved.txt.fendrel-00000042.tmp", "saved.txt"));
+
+  std::string longest;
+  while (longest.size() < 250) longest += "\xc3\xa9";  // é, two bytes each
+  const std::string shortened = TemporaryNameFor(longest);
+  EXPECT_LE(shortened.size(), 255u);
+  EXPECT_TRUE(IsTemporaryNameFor(shortened, longest));
+  EXPECT_EQ(shortened.find(".fendrel-") % 2, 1u);  // only whole characters kept
 }
 
 // Windows opens its devices for these names in every folder, with any extension.

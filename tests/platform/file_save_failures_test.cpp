@@ -20,7 +20,9 @@
 #include <thread>
 
 #include "platform/exceptions.h"
+#include "platform/file_names.h"
 #include "platform/file_save.h"
+#include "platform/save_steps.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_file.h"
 
@@ -171,60 +173,110 @@ TEST(SaveFailureTest, WithoutProcANamedTemporaryFileTakesThePlace) {
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"saved.txt"});
 }
 
-// A save killed at a random moment: the file holds the old bytes or the whole new content;
-// written in place, a mix is allowed only beside a backup that holds the old bytes.
+// What a save killed at one of its steps leaves: the file holds the old bytes or the whole new
+// content (written in place, a mix only beside a copy of the old bytes), and the one file a
+// replacing save may leave is its whole new file under its own temporary name, which the next
+// save of the same file removes.
+struct TKillCase {
+  const char* name;
+  bool inPlace;  // a hard-linked file, written where it stands
+  TSaveStep step;
+  const char* content;  // what the file holds after the kill: "old", "new" or "mixed"
+  const char* stray;    // what lies beside it: "", "temporary" (the new content) or "backup"
+};
+
+TSaveStep killAt;
+
+void KillAtStep(TSaveStep step) {
+  if (step == killAt) ::kill(::getpid(), SIGKILL);
+}
+
 TEST(SaveFailureTest, AKilledSaveLeavesTheOldOrTheNewContent) {
-  constexpr int kKills = 25;
-  const std::string fresh(8 << 20, 'N');
-  for (const bool inPlace : {false, true}) {
-    SCOPED_TRACE(inPlace ? "written in place (a hard link)" : "replaced");
+  const std::string fresh(1 << 20, 'N');
+  const TKillCase cases[] = {
+      {"replaced, killed while writing", false, TSaveStep::kWriting, "old", ""},
+      {"replaced, killed once named", false, TSaveStep::kNamed, "old", "temporary"},
+      {"replaced, killed once renamed", false, TSaveStep::kReplaced, "new", ""},
+      {"in place, killed once backed up", true, TSaveStep::kBackedUp, "old", "backup"},
+      {"in place, killed while writing", true, TSaveStep::kWriting, "mixed", "backup"},
+      {"in place, killed once written", true, TSaveStep::kWritten, "new", "backup"},
+  };
+  for (const TKillCase& c : cases) {
+    SCOPED_TRACE(c.name);
     test::TempDir dir;
     const std::string name = dir.Write("saved.txt", kOld);
-    if (inPlace) fs::create_hard_link(name, dir.Path() / "other.txt");
+    if (c.inPlace) fs::create_hard_link(name, dir.Path() / "other.txt");
     const std::vector<std::string> files = FilesIn(dir.Path());
 
-    const auto start = std::chrono::steady_clock::now();
-    SaveFile(name, fresh);
-    const auto took = std::chrono::steady_clock::now() - start;
-    std::mt19937 random(20261216);
-    int mixed = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
-      test::TempDir::WriteIn(dir.Path(), "saved.txt", kOld);
-      std::fflush(nullptr);
-      const pid_t child = ::fork();
-      if (child == 0) {
-        try {
-          SaveFile(name, fresh);
-        } catch (...) {
-        }
-        ::_exit(0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      killAt = c.step;
+      SetSaveStepHook(KillAtStep);
+      try {
+        SaveFile(name, fresh);
+      } catch (...) {
       }
-      std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(took) *
-                                  std::uniform_real_distribution<double>(0, 1.2)(random));
-      ::kill(child, SIGKILL);
-      ::waitpid(child, nullptr, 0);
-
-      const std::string now = test::ReadAll(name);
-      std::vector<std::string> strays;
-      for (const std::string& file : FilesIn(dir.Path()))
-        if (std::find(files.begin(), files.end(), file) == files.end()) strays.push_back(file);
-      if (now == kOld || now == fresh) {
-        for (const std::string& stray : strays) {  // a backup not yet removed
-          EXPECT_NE(stray.find(".fendrel-"), std::string::npos) << stray;
-          EXPECT_TRUE(inPlace) << stray;
-          EXPECT_EQ(test::ReadAll((dir.Path() / stray).string()), kOld);
-        }
-      } else {
-        ++mixed;
-        EXPECT_TRUE(inPlace) << "a replaced file was found half written";
-        ASSERT_EQ(strays.size(), 1u) << "no backup beside a half-written file";
-        EXPECT_EQ(test::ReadAll((dir.Path() / strays[0]).string()), kOld);
-      }
-      for (const std::string& stray : strays) fs::remove(dir.Path() / stray);
+      ::_exit(0);
     }
-    std::printf("%s: %d of %d kills caught the file half written\n",
-                inPlace ? "in place" : "replaced", mixed, kKills);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the step was never reached";
+
+    const std::string now = test::ReadAll(name);
+    const char* content = now == kOld ? "old" : now == fresh ? "new" : "mixed";
+    EXPECT_STREQ(content, c.content);
+    std::vector<std::string> strays;
+    for (const std::string& file : FilesIn(dir.Path()))
+      if (std::find(files.begin(), files.end(), file) == files.end()) strays.push_back(file);
+    ASSERT_EQ(strays.size(), std::string_view(c.stray).empty() ? 0u : 1u);
+    if (strays.empty()) continue;
+    const std::string strayContent = test::ReadAll((dir.Path() / strays[0]).string());
+    if (std::string_view(c.stray) == "temporary") {
+      EXPECT_TRUE(IsTemporaryNameFor(strays[0], "saved.txt")) << strays[0];
+      EXPECT_EQ(strayContent, fresh);
+    } else {
+      EXPECT_EQ(strays[0].rfind("saved.txt.fendrel-", 0), 0u) << strays[0];
+      EXPECT_EQ(strayContent, kOld);
+      fs::remove(dir.Path() / strays[0]);  // the user's copy: no save removes it
+    }
+    SaveFile(name, "again");
+    EXPECT_EQ(test::ReadAll(name), "again");
+    EXPECT_EQ(FilesIn(dir.Path()), files) << "the next save left a stray";
   }
+}
+
+// A save's new file, named and about to take the place, belongs to that save: another save of
+// the same file meanwhile leaves it alone, and the first one then finishes as usual.
+TEST(SaveFailureTest, ARunningSavesFileIsNoLeftover) {
+  test::TempDir dir;
+  const std::string name = dir.Write("saved.txt", kOld);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    SetSaveStepHook([](TSaveStep step) {
+      if (step == TSaveStep::kNamed) ::raise(SIGSTOP);
+    });
+    try {
+      SaveFile(name, "first");
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, WUNTRACED);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  const std::vector<std::string> held = FilesIn(dir.Path());
+  ASSERT_EQ(held.size(), 2u);
+  SaveFile(name, "second");
+  EXPECT_EQ(test::ReadAll(name), "second");
+  EXPECT_EQ(FilesIn(dir.Path()), held) << "the running save's file was taken away";
+  ::kill(child, SIGCONT);
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(test::ReadAll(name), "first");
+  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"saved.txt"});
 }
 
 // The access list "user::rw-, user:4646:rw-, group::r--, mask::rw-, other::r--" in the form

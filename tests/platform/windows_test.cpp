@@ -12,8 +12,10 @@
 
 #include "platform/exceptions.h"
 #include "platform/file_checks.h"
+#include "platform/file_names.h"
 #include "platform/file_save.h"
 #include "platform/os_error.h"
+#include "platform/save_steps.h"
 #include "platform/win32_names.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/temp_file.h"
@@ -141,64 +143,113 @@ TEST(WindowsTest, SaveRefusesDeviceNamesAndWritesHardLinksInPlace) {
   EXPECT_EQ(files, 2);  // no backup left, and nothing made for the devices
 }
 
-// Run only as the child of the next test: saves over one file until it is killed.
-TEST(WindowsTest, DISABLED_SaveUntilKilled) {
-  const char* target = std::getenv("FENDREL_SAVE_UNTIL_KILLED");
-  if (!target) GTEST_SKIP();
-  const std::string fresh(16 << 20, 'N');
-  for (;;) SaveFile(target, fresh);
+std::wstring reachedMark;  // the file the child makes once its save reaches the step
+TSaveStep stopAt;
+
+void StopAtStep(TSaveStep step) {
+  if (step != stopAt) return;
+  CloseHandle(CreateFileW(reachedMark.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  Sleep(INFINITE);
 }
 
-// A save killed while it writes its new file leaves the old file and nothing beside it. The
-// kill waits until the new file is seen half written, so it always falls inside the write.
-TEST(WindowsTest, ASaveKilledWhileItWritesLeavesNothingBehind) {
-  test::TempDir dir;
-  const std::string target = dir.Write("saved.txt", "old");
+constexpr std::size_t kFreshSize = 4 << 20;
+
+// Run only as the child of the next test: one save that stops at a step until it is killed.
+TEST(WindowsTest, DISABLED_SaveStoppedAtAStep) {
+  const char* target = std::getenv("FENDREL_SAVE_TARGET");
+  if (!target) GTEST_SKIP();
+  reachedMark = os::WideName(std::getenv("FENDREL_SAVE_MARK"));
+  stopAt = static_cast<TSaveStep>(std::atoi(std::getenv("FENDREL_SAVE_STEP")));
+  SetSaveStepHook(StopAtStep);
+  SaveFile(target, std::string(kFreshSize, 'N'));
+}
+
+// A save killed at each step: the old file or the new one, and beside it nothing, or once the
+// new file has lost its delete-on-close mark, that whole file under its own temporary name,
+// which the next save removes.
+TEST(WindowsTest, ASaveKilledAtEachStepLeavesTheOldOrTheNewFile) {
+  struct TCase {
+    TSaveStep step;
+    const char* content;
+    bool temporaryLeft;
+  };
+  const TCase cases[] = {
+      {TSaveStep::kWriting, "old", false},
+      {TSaveStep::kNamed, "old", true},
+      {TSaveStep::kReplaced, "new", false},
+  };
   wchar_t self[MAX_PATH];
   ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-  SetEnvironmentVariableW(L"FENDREL_SAVE_UNTIL_KILLED", os::WideName(target).c_str());
-  std::wstring command = L"\"" + std::wstring(self) +
-                         L"\" --gtest_also_run_disabled_tests "
-                         L"--gtest_filter=WindowsTest.DISABLED_SaveUntilKilled";
-  auto halfWritten = [&] {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path(), error)) {
-      if (entry.path().filename().string().rfind(".fendrel-", 0) != 0) continue;
-      const auto size = entry.file_size(error);
-      if (!error && size > 0 && size < (8u << 20)) return true;
-    }
-    return false;
-  };
-  int kills = 0;
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.step));
+    test::TempDir dir, marks;
+    const std::string target = dir.Write("saved.txt", "old");
+    const std::wstring mark = os::WideName((marks.Path() / "reached").string());
+    SetEnvironmentVariableW(L"FENDREL_SAVE_TARGET", os::WideName(target).c_str());
+    SetEnvironmentVariableW(L"FENDREL_SAVE_MARK", mark.c_str());
+    SetEnvironmentVariableW(L"FENDREL_SAVE_STEP",
+                            std::to_wstring(static_cast<int>(c.step)).c_str());
+    std::wstring command = L"\"" + std::wstring(self) +
+                           L"\" --gtest_also_run_disabled_tests "
+                           L"--gtest_filter=WindowsTest.DISABLED_SaveStoppedAtAStep";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;  // the child's output is of no interest
     PROCESS_INFORMATION child{};
     ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &startup, &child));
-    bool caught = false;
-    for (int poll = 0; poll < 20000 && !caught; ++poll) {
-      caught = halfWritten();
-      if (!caught) Sleep(0);
+    bool reached = false;
+    bool ended = false;
+    for (int poll = 0; poll < 12000 && !reached && !ended; ++poll) {
+      reached = GetFileAttributesW(mark.c_str()) != INVALID_FILE_ATTRIBUTES;
+      ended = WaitForSingleObject(child.hProcess, 10) == WAIT_OBJECT_0;
     }
     TerminateProcess(child.hProcess, 1);
     WaitForSingleObject(child.hProcess, INFINITE);
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
-    if (!caught) continue;
-    ++kills;
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-      files.push_back(entry.path().filename().string());
-    EXPECT_EQ(files, std::vector<std::string>{"saved.txt"});
+    ASSERT_TRUE(reached) << "the save never reached the step";
+
     const std::string now = test::ReadAll(target);
-    EXPECT_TRUE(now == "old" || now.size() == (16u << 20)) << now.size();
-    for (const std::string& file : files)
-      if (file != "saved.txt") std::filesystem::remove(dir.Path() / file);
+    EXPECT_EQ(now == "old"               ? "old"
+              : now.size() == kFreshSize ? "new"
+                                         : "mixed",
+              std::string(c.content));
+    std::vector<std::string> strays;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      if (entry.path().filename() != "saved.txt")
+        strays.push_back(entry.path().filename().string());
+    ASSERT_EQ(strays.size(), c.temporaryLeft ? 1u : 0u);
+    if (c.temporaryLeft) {
+      EXPECT_TRUE(IsTemporaryNameFor(strays[0], "saved.txt")) << strays[0];
+      EXPECT_EQ(test::ReadAll((dir.Path() / strays[0]).string()).size(), kFreshSize);
+    }
+    SaveFile(target, "again");
+    EXPECT_EQ(test::ReadAll(target), "again");
+    const auto files = std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                     std::filesystem::directory_iterator());
+    EXPECT_EQ(files, 1) << "the next save left the leftover";
   }
-  SetEnvironmentVariableW(L"FENDREL_SAVE_UNTIL_KILLED", nullptr);
-  EXPECT_GT(kills, 0) << "the new file was never seen half written";
+  for (const wchar_t* name : {L"FENDREL_SAVE_TARGET", L"FENDREL_SAVE_MARK", L"FENDREL_SAVE_STEP"})
+    SetEnvironmentVariableW(name, nullptr);
+}
+
+// A save that holds its new file open keeps it: a second save of the same file meanwhile does
+// not take it for a leftover.
+TEST(WindowsTest, AnOpenTemporaryFileIsNoLeftover) {
+  test::TempDir dir;
+  const std::string target = dir.Write("saved.txt", "old");
+  const std::string held = (dir.Path() / TemporaryNameFor("saved.txt")).string();
+  const HANDLE h = CreateFileW(os::WideName(held).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  SaveFile(target, "new");
+  EXPECT_NE(GetFileAttributesW(os::WideName(held).c_str()), INVALID_FILE_ATTRIBUTES);
+  CloseHandle(h);
+  SaveFile(target, "newer");
+  EXPECT_EQ(GetFileAttributesW(os::WideName(held).c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(test::ReadAll(target), "newer");
 }
 
 }  // namespace

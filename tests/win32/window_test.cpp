@@ -290,9 +290,15 @@ TEST_F(Win32WindowTest, ACancelledChoicePassesTheFocusOn) {
 }
 
 // Widened step by step, the panel is one clean surface: where its right edge was, its face.
+// The window stands at the work area's left edge first, so that every pixel read lies on the
+// screen wherever the window manager first put it.
 TEST_F(Win32WindowTest, TheWidenedPanelKeepsNoOldEdges) {
   const DWORD style = static_cast<DWORD>(GetWindowLongW(W().Handle(), GWL_STYLE));
   const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(W().Handle(), GWL_EXSTYLE));
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(W().Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT work = monitor.rcWork;
   std::vector<int> oldEdges;
   for (int width : {700, 900, 1000, 1100}) {
     RECT panel{};
@@ -300,13 +306,17 @@ TEST_F(Win32WindowTest, TheWidenedPanelKeepsNoOldEdges) {
     oldEdges.push_back(panel.right - 1);
     RECT outer{0, 0, width, 500};
     AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-    SetWindowPos(W().Handle(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(W().Handle(), nullptr, work.left, work.top, outer.right - outer.left,
+                 outer.bottom - outer.top, SWP_NOZORDER);
     UpdateWindow(W().Handle());
     Settle();
   }
   RECT panel{};
   GetClientRect(W().Panel1, &panel);
+  RECT onScreen = panel;
+  MapWindowPoints(W().Panel1, nullptr, reinterpret_cast<POINT*>(&onScreen), 2);
+  ASSERT_GE(onScreen.left, work.left);
+  ASSERT_LE(onScreen.right, work.right) << "the widened panel does not fit on the screen";
   HDC dc = GetDC(W().Panel1);
   const COLORREF face = GetPixel(dc, panel.right / 2, 3);
   for (int x : oldEdges)
