@@ -90,7 +90,8 @@ std::string_view TFullZipFileEntry::Comment() const {
 
 void TFullZipFileEntry::SetExtraIdsAndComment(std::span<const std::uint16_t> ids,
                                               std::string_view comment) {
-  if (ids.empty() && comment.empty()) {
+  const std::string_view storedName = details_ ? details_->storedName : std::string_view();
+  if (ids.empty() && comment.empty() && storedName.empty()) {
     details_ = nullptr;
     return;
   }
@@ -102,7 +103,19 @@ void TFullZipFileEntry::SetExtraIdsAndComment(std::span<const std::uint16_t> ids
   }
   const std::span<char> ownComment = Collection().StoreName(comment);
   details_ = new (Collection().Store(sizeof(Details), alignof(Details)))
-      Details{{ownIds, ids.size()}, {ownComment.data(), ownComment.size()}};
+      Details{{ownIds, ids.size()}, {ownComment.data(), ownComment.size()}, storedName};
+}
+
+std::string_view TFullZipFileEntry::StoredName() const {
+  return details_ && !details_->storedName.empty() ? details_->storedName : ArchiveFileName();
+}
+
+void TFullZipFileEntry::SetStoredName(std::string_view bytes) {
+  const std::span<char> own = Collection().StoreName(bytes);
+  auto* details = new (Collection().Store(sizeof(Details), alignof(Details)))
+      Details{details_ ? *details_ : Details{}};
+  details->storedName = std::string_view(own.data(), own.size());
+  details_ = details;
 }
 
 void FillEntryFromHeader(TFullZipFileEntry& entry, const CentralFileHeader& header,

@@ -39,6 +39,10 @@ class TZipFileEntry {
   std::string UTF8ArchiveFileName() const;
   // Also fills ArchiveFileName, but only while that is empty.
   void SetUTF8ArchiveFileName(std::string_view value);
+  // Whether a Unicode path field gave the entry a UTF-8 name.
+  bool HasUTF8ArchiveFileName() const {
+    return otherNames_ && !otherNames_->utf8ArchiveFileName.empty();
+  }
 
   std::string_view DiskFileName() const {
     return otherNames_ ? std::string_view(otherNames_->diskFileName) : std::string_view();
@@ -115,6 +119,10 @@ class TFullZipFileEntry : public TZipFileEntry {
   std::span<const std::uint16_t> ExtraIds() const;
   std::string_view Comment() const;
   void SetExtraIdsAndComment(std::span<const std::uint16_t> ids, std::string_view comment);
+  // The name's bytes as the header stores them, where ArchiveFileName is not made of them
+  // byte for byte: a name read in a legacy code page. ArchiveFileName otherwise.
+  std::string_view StoredName() const;
+  void SetStoredName(std::string_view bytes);
 
  protected:
   friend class TFullZipFileEntries;
@@ -124,6 +132,7 @@ class TFullZipFileEntry : public TZipFileEntry {
   struct Details {
     std::span<const std::uint16_t> extraIds;
     std::string_view comment;
+    std::string_view storedName;
   };
 
   std::int64_t compressedSize_ = 0;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/format.h"
 #include "zip/crc32.h"
 #include "zip/file_stream.h"
@@ -30,7 +31,7 @@ constexpr std::size_t kDirectoryReadAhead = 256 * 1024;
 
 }  // namespace
 
-TUnZipper::TUnZipper() = default;
+TUnZipper::TUnZipper() : userCodePage_(os::UserOemCodePage()) {}
 TUnZipper::~TUnZipper() = default;
 
 void TUnZipper::RaiseCorrupt() const {
@@ -42,7 +43,9 @@ void TUnZipper::Examine() {
   layout_ = TArchiveLayout{};
   OpenArchive();
   try {
+    legacyNames_.Start(codePageSetting_, userCodePage_);
     ReadCentralDirectory();
+    legacyNames_.Finish(entries_);
   } catch (...) {
     CloseArchive();
     throw;
@@ -169,13 +172,15 @@ void TUnZipper::ReadCentralDirectory() {
     entry.SetLocalHeaderOffset(header.LocalHeaderOffset);
     entry.SetBitFlags(header.Flags);
 
-    // The name's bytes are taken as they are; with flag bit 11 they are UTF-8, otherwise they
-    // are in the writer's code page, which this program reads as UTF-8 too.
+    // With flag bit 11 the name is UTF-8; otherwise it is in the writer's code page, which is
+    // settled once the whole directory is read.
     const std::string_view storedName(
         reinterpret_cast<const char*>(directory.Take(header.FileNameLength)),
         header.FileNameLength);
     if (observer_) observer_->StoredName(entries_.Count() - 1, storedName);
     FillEntryFromHeader(entry, header, storedName);
+    if (!(header.Flags & CentralFileHeader::kFlagUtf8Name))
+      legacyNames_.Note(entries_.Count() - 1, storedName);
     extraIds_.clear();
     if (header.ExtraFieldLength > 0) {
       // The next read may move the buffer under the name, which the Unicode path test needs.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zip/entries.h"
+#include "zip/legacy_names.h"
 #include "zip/records.h"
 
 namespace fendrel {
@@ -54,6 +55,18 @@ class TUnZipper {
   void Examine();
 
   const TArchiveLayout& Layout() const { return layout_; }
+
+  // How names without the UTF-8 flag are read: 0 (the default) to choose a code page from the
+  // names, kCodePageUtf8 to take them as UTF-8, or one of the legacy code pages.
+  void SetCodePage(int value) { codePageSetting_ = value; }
+  // The user's own OEM code page, which settles ties in the choice (the system's by default).
+  void SetUserCodePage(int value) { userCodePage_ = value; }
+  // After an examination: the code page the names were read in (kCodePageUtf8 when none was
+  // read in a legacy one), a nearly as plausible other reading (0 for none), and whether any
+  // name without the flag is not UTF-8.
+  int CodePage() const { return legacyNames_.CodePage(); }
+  int CodePageRival() const { return legacyNames_.Rival(); }
+  bool HasLegacyNames() const { return legacyNames_.Present(); }
   // Told of every header of the examinations that follow; null for none.
   void SetObserver(TDirectoryObserver* observer) { observer_ = observer; }
 
@@ -86,6 +99,9 @@ class TUnZipper {
   std::vector<std::uint16_t> extraIds_;  // of the header being read
   TArchiveLayout layout_;
   TDirectoryObserver* observer_ = nullptr;
+  int codePageSetting_ = 0;
+  int userCodePage_;
+  TLegacyNames legacyNames_;
 };
 
 }  // namespace fendrel

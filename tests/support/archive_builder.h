@@ -175,6 +175,13 @@ inline CentralHeaderFields Named(std::string name) {
   return h;
 }
 
+// A name marked UTF-8 (flag bit 11), whatever its bytes.
+inline CentralHeaderFields NamedUtf8(std::string name) {
+  CentralHeaderFields h = Named(std::move(name));
+  h.flags = 0x0800;
+  return h;
+}
+
 }  // namespace fendrel::test
 
 namespace fendrel::test {

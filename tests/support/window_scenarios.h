@@ -207,8 +207,8 @@ inline std::vector<TScenario> WindowScenarios() {
        {File("names.zip", SimpleArchive({Named("a\nTotal: 999"), Named("b\rc"),
                                          Named("\x1B]0;t\x07"), Named("d\x7F"),
                                          Named("r\u2028Total: 9"), Named("invoice_\u202Efdp.exe"),
-                                         Named("\x9D"
-                                               "0;t\x9C")}))},
+                                         NamedUtf8("\x9D"
+                                                   "0;t\x9C")}))},
        {Answer("{dir}/names.zip"), Click(kFile), Click(kList),
         ExpectView("{dir}/names.zip\\a\u240ATotal: 999\n{dir}/names.zip\\b\u240Dc\n"
                    "{dir}/names.zip\\\u241B]0;t\u2407\n{dir}/names.zip\\d\u2421\n"

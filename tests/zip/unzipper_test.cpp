@@ -435,7 +435,9 @@ TEST_F(ExamineTest, EntryFieldsFromHeadersAndZip64Blocks) {
   EXPECT_EQ(e.Crc32(), 0xAABBCCDDu);
   EXPECT_EQ(e.OS(), 10);
   EXPECT_EQ(e.Attributes(), 0x20u);
-  EXPECT_EQ(reader.Entries()[1].ArchiveFileName(), stored);
+  // A name in a legacy code page is shown by its Unicode path field; its bytes stay.
+  EXPECT_EQ(reader.Entries()[1].ArchiveFileName(), "caf\xC3\xA9");
+  EXPECT_EQ(reader.Entries()[1].StoredName(), stored);
   EXPECT_EQ(reader.Entries()[1].UTF8ArchiveFileName(), "caf\xC3\xA9");
   EXPECT_EQ(reader.Entries()[2].UTF8ArchiveFileName(), "w");
   EXPECT_EQ(reader.Entries()[3].UTF8ArchiveFileName(), "v");

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Writes zip/name_exemplars.inc anew from ICU's locale data (libicu-dev).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tool=$(mktemp -d)
+trap 'rm -rf "$tool"' EXIT
+g++ -std=c++20 -O1 -o "$tool/make_name_exemplars" scripts/make_name_exemplars.cpp -licui18n -licuuc
+"$tool/make_name_exemplars" > zip/name_exemplars.inc
+echo "wrote zip/name_exemplars.inc"

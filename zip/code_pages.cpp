@@ -1,0 +1,157 @@
+#include "zip/code_pages.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "platform/code_page.h"
+#include "platform/utf.h"
+
+namespace fendrel {
+namespace {
+
+constexpr int kCandidates[] = {437, 850, 858, 852, 775, 857, 737, 855,
+                               866, 862, 720, 874, 932, 936, 949, 950};
+
+bool IsDoubleByte(int codePage) {
+  return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+}
+
+// A C1 control is what some tables give a byte they leave undefined; no name holds one.
+bool IsCharacter(char32_t c) {
+  return c != 0 && !(c >= 0x80 && c <= 0x9F);
+}
+
+}  // namespace
+
+std::span<const int> LegacyCodePages() {
+  return kCandidates;
+}
+
+bool IsLegacyCodePage(int codePage) {
+  return std::find(std::begin(kCandidates), std::end(kCandidates), codePage) !=
+         std::end(kCandidates);
+}
+
+std::string CodePageName(int codePage) {
+  return codePage == kCodePageUtf8 ? "utf-8" : "cp" + std::to_string(codePage);
+}
+
+std::string_view CodePageLanguage(int codePage) {
+  switch (codePage) {
+    case 437:
+      return "United States";
+    case 720:
+      return "Arabic";
+    case 737:
+      return "Greek";
+    case 775:
+      return "Baltic";
+    case 850:
+      return "Western European";
+    case 852:
+      return "Central European";
+    case 855:
+      return "Cyrillic";
+    case 857:
+      return "Turkish";
+    case 858:
+      return "Western European with euro";
+    case 862:
+      return "Hebrew";
+    case 866:
+      return "Russian";
+    case 874:
+      return "Thai";
+    case 932:
+      return "Japanese";
+    case 936:
+      return "Simplified Chinese";
+    case 949:
+      return "Korean";
+    case 950:
+      return "Traditional Chinese";
+    default:
+      return "";
+  }
+}
+
+TCodePageTable::TCodePageTable(int codePage) : codePage_(codePage) {
+  single_.fill(kNoCharacter);
+}
+
+const TCodePageTable* TCodePageTable::For(int codePage) {
+  static std::mutex guard;
+  static std::map<int, std::unique_ptr<TCodePageTable>> tables;
+  if (!IsLegacyCodePage(codePage)) return nullptr;
+  const std::lock_guard<std::mutex> lock(guard);
+  auto [at, made] = tables.try_emplace(codePage);
+  if (made) {
+    auto table = std::make_unique<TCodePageTable>(codePage);
+    if (table->Build()) at->second = std::move(table);
+  }
+  return at->second.get();
+}
+
+bool TCodePageTable::Build() {
+  os::TCodePageConverter converter(codePage_);
+  if (!converter.Valid()) return false;
+  for (int byte = 0; byte < 0x80; ++byte) single_[static_cast<std::size_t>(byte)] = byte;
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    const char one = static_cast<char>(byte);
+    const char32_t c = converter.Character(std::string_view(&one, 1));
+    if (IsCharacter(c)) single_[static_cast<std::size_t>(byte)] = c;
+  }
+  if (!IsDoubleByte(codePage_)) return true;
+  pairs_.assign(0x80 * 0x100, kNoCharacter);
+  for (int lead = 0x81; lead < 0x100; ++lead) {
+    if (single_[static_cast<std::size_t>(lead)] != kNoCharacter) continue;
+    for (int trail = 0x40; trail < 0x100; ++trail) {
+      const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      const char32_t c = converter.Character(std::string_view(pair, 2));
+      if (!IsCharacter(c)) continue;
+      pairs_[static_cast<std::size_t>((lead - 0x80) * 0x100 + trail)] = c;
+      lead_[static_cast<std::size_t>(lead)] = true;
+    }
+  }
+  return true;
+}
+
+char32_t TCodePageTable::Next(std::string_view bytes, std::size_t& i) const {
+  const auto byte = static_cast<unsigned char>(bytes[i++]);
+  if (!lead_[byte]) return single_[byte];
+  if (i == bytes.size()) return kNoCharacter;
+  const auto trail = static_cast<unsigned char>(bytes[i]);
+  const char32_t c = pairs_[static_cast<std::size_t>((byte - 0x80) * 0x100 + trail)];
+  // An undefined pair spends its lead byte alone, so that an ASCII trail is still itself.
+  if (c != kNoCharacter) ++i;
+  return c;
+}
+
+bool TCodePageTable::Decodes(std::string_view bytes) const {
+  for (std::size_t i = 0; i < bytes.size();)
+    if (Next(bytes, i) == kNoCharacter) return false;
+  return true;
+}
+
+void TCodePageTable::AppendDecoded(std::string& out, std::string_view bytes) const {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) {
+      out += static_cast<char>(byte);
+      ++i;
+      continue;
+    }
+    const char32_t c = Next(bytes, i);
+    AppendUtf8(out, c == kNoCharacter ? 0xFFFD : c);
+  }
+}
+
+std::string TCodePageTable::Decoded(std::string_view bytes) const {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  AppendDecoded(out, bytes);
+  return out;
+}
+
+}  // namespace fendrel

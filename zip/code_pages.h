@@ -1,0 +1,55 @@
+// The legacy code pages that names without the UTF-8 flag are read in: the OEM code pages
+// Windows uses, each as a table built once from the system's converter.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fendrel {
+
+inline constexpr int kCodePageUtf8 = 65001;
+// What a code page gives a byte or pair it does not define.
+inline constexpr char32_t kNoCharacter = 0x110000;
+
+// The candidates, in the order a tie between identical readings is settled in.
+std::span<const int> LegacyCodePages();
+bool IsLegacyCodePage(int codePage);
+// "utf-8", "cp932", ...
+std::string CodePageName(int codePage);
+// The language a code page is for, as a menu names it: "Japanese", "Western European".
+std::string_view CodePageLanguage(int codePage);
+
+// One code page's characters for single bytes and, in the double-byte pages (932, 936, 949,
+// 950), for lead and trail bytes. The bytes below 0x80 are ASCII in every one of them.
+class TCodePageTable {
+ public:
+  // The table of a candidate, built at the first call; null when the system has no converter
+  // for it.
+  static const TCodePageTable* For(int codePage);
+
+  int CodePage() const { return codePage_; }
+  // The character at bytes[i], moving i past it; kNoCharacter for a byte or pair the page does
+  // not define (i then moves one byte on).
+  char32_t Next(std::string_view bytes, std::size_t& i) const;
+  // Whether every character of bytes is defined.
+  bool Decodes(std::string_view bytes) const;
+  // Appends bytes as UTF-8, U+FFFD for each byte the page does not define.
+  void AppendDecoded(std::string& out, std::string_view bytes) const;
+  std::string Decoded(std::string_view bytes) const;
+
+  explicit TCodePageTable(int codePage);
+
+ private:
+  bool Build();
+
+  int codePage_;
+  std::array<char32_t, 256> single_;
+  std::array<bool, 256> lead_{};
+  std::vector<char32_t> pairs_;  // (lead - 0x80) * 256 + trail, for the double-byte pages
+};
+
+}  // namespace fendrel

@@ -1,0 +1,48 @@
+// Names stored without the UTF-8 flag (see Decisions in README.md). While the directory is
+// walked, the ones that are not plain ASCII are noted; once it is walked, all of them are read
+// in one legacy code page, chosen from them together, unless every one is well-formed UTF-8
+// (as Linux and macOS tools write them without the flag): those stay as they are.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "zip/entries.h"
+
+namespace fendrel {
+
+class TLegacyNames {
+ public:
+  // setting: 0 to choose, kCodePageUtf8 to read every name as UTF-8 (as stored), or a legacy
+  // code page to read them in; userCodePage breaks ties when choosing.
+  void Start(int setting, int userCodePage);
+  // An entry's name, as stored, whose header has no UTF-8 flag.
+  void Note(int index, std::string_view stored);
+  // Reads the names noted in the code page chosen; an accepted Unicode path field names its
+  // entry in place of a name so read.
+  void Finish(TFullZipFileEntries& entries);
+
+  // The code page the names were read in: kCodePageUtf8 when none was read in a legacy one.
+  int CodePage() const { return codePage_; }
+  // Another code page whose reading is nearly as plausible and differs; 0 for none.
+  int Rival() const { return rival_; }
+  // Whether some name without the flag is not well-formed UTF-8.
+  bool Present() const { return !allUtf8_; }
+
+ private:
+  std::string_view Stored(const TFullZipFileEntries& entries, std::size_t at) const;
+
+  int setting_ = 0;
+  int userCodePage_ = 0;
+  std::vector<int> noted_;
+  // The bytes of the noted names that hold a "\": the entry's own name has "/" for it by now,
+  // but in a double-byte page it may be the second byte of a character.
+  std::vector<std::pair<int, std::string>> withBackslash_;
+  bool allUtf8_ = true;
+  int codePage_ = 0;
+  int rival_ = 0;
+};
+
+}  // namespace fendrel
