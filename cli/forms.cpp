@@ -5,6 +5,7 @@
 
 #include "cli/json.h"
 #include "platform/utf.h"
+#include "zip/code_pages.h"
 #include "zip/date_time.h"
 #include "zip/records.h"
 
@@ -143,7 +144,7 @@ bool TLongLines::Entry(std::string_view archivePath, int /*index*/,
   out += flags & CentralFileHeader::kFlagUtf8Name ? 'U' : '-';
   out += HasZip64Block(entry) ? 'Z' : '-';
   out += ' ';
-  AppendListingLine(out, archivePath, entry.ArchiveFileName(), raw_);
+  AppendListingLine(out, archivePath, raw_ ? entry.StoredName() : entry.ArchiveFileName(), raw_);
   out += '\n';
   size_ += Unsigned(entry.Size());
   compressedSize_ += Unsigned(entry.CompressedSize());
@@ -163,13 +164,18 @@ bool TLongLines::Total(std::string_view /*archivePath*/, int count,
   return output_.Added();
 }
 
+void TJsonLines::NamesReadIn(int codePage, bool /*legacyNames*/) { codePage_ = codePage; }
+
 bool TJsonLines::Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) {
   const TStoredFields& stored = entry.Stored();
   const std::string_view name = entry.ArchiveFileName();
   TJsonObject object(output_.Buffer(), "entry");
   object.String("archive", archivePath).Number("index", static_cast<std::uint64_t>(index));
   object.String("name", name);
-  if (!IsWellFormedUtf8(name)) object.Hex("name_hex", name);
+  // The bytes, where the name shown is not made of them as they are.
+  const std::string_view storedName = entry.StoredName();
+  if (storedName != name || !IsWellFormedUtf8(name)) object.Hex("name_hex", storedName);
+  const bool legacy = !(entry.BitFlags() & CentralFileHeader::kFlagUtf8Name);
   char crc[8];
   for (int i = 0; i < 8; ++i) crc[i] = "0123456789abcdef"[(entry.Crc32() >> (28 - 4 * i)) & 0xF];
   object.Bool("dir", !name.empty() && name.back() == '/')
@@ -186,7 +192,7 @@ bool TJsonLines::Entry(std::string_view archivePath, int index, const TFullZipFi
       .Number("dos_datetime", (static_cast<std::uint32_t>(stored.dosDate) << 16) | stored.dosTime)
       .Plain("mtime", DosDateTimeText(stored.dosDate, stored.dosTime, 'T'))
       .Numbers("extra", entry.ExtraIds())
-      .String("comment", entry.Comment())
+      .String("comment", legacy ? DecodedIn(codePage_, entry.Comment()) : entry.Comment())
       .End();
   return output_.Added();
 }
@@ -195,7 +201,8 @@ bool TJsonLines::Total(std::string_view archivePath, int count, std::string_view
   TJsonObject(output_.Buffer(), "archive")
       .String("archive", archivePath)
       .Number("entries", static_cast<std::uint64_t>(count))
-      .String("comment", archiveComment)
+      .String("comment", DecodedIn(codePage_, archiveComment))
+      .String("code_page", CodePageName(codePage_))
       .End();
   return output_.Added();
 }
@@ -211,7 +218,7 @@ bool TJsonLines::Error(std::string_view archivePath, std::string_view message) {
 bool TNulNames::Entry(std::string_view /*archivePath*/, int /*index*/,
                       const TFullZipFileEntry& entry) {
   std::string& out = output_.Buffer();
-  out += entry.ArchiveFileName();
+  out += entry.StoredName();
   out += '\0';
   return output_.Added();
 }

@@ -43,6 +43,7 @@ class TLongLines : public TListingSink {
 class TJsonLines : public TListingSink {
  public:
   explicit TJsonLines(TListingOutput& output) : output_(output) {}
+  void NamesReadIn(int codePage, bool legacyNames) override;
   bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) override;
   bool Total(std::string_view archivePath, int count, std::string_view archiveComment) override;
   // "error", for an archive that could not be read.
@@ -50,6 +51,7 @@ class TJsonLines : public TListingSink {
 
  private:
   TListingOutput& output_;
+  int codePage_ = 0;
 };
 
 // Each name's bytes and a NUL, for xargs -0: no path, no total.

@@ -15,6 +15,7 @@
 #include "platform/exceptions.h"
 #include "shell/archive_check.h"
 #include "shell/listing.h"
+#include "zip/code_pages.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ using namespace fendrel;
 using namespace fendrel::cli;
 
 constexpr const char* kUsage =
-    "Usage: fendrel-list [-l | --json | -0] [--raw] [--] ARCHIVE...\n"
+    "Usage: fendrel-list [-l | --json | -0] [--raw] [--code-page CP] [--] ARCHIVE...\n"
     "       fendrel-list --check [--fast] [--json] [--raw] [--max-ratio N] [--max-total BYTES]\n"
-    "                    [--] ARCHIVE...\n"
+    "                    [--code-page CP] [--] ARCHIVE...\n"
     "       fendrel-list --help | --version\n"
     "\n"
     "Lists the entries of each ZIP archive as the Fendrel window does: one line per entry,\n"
@@ -41,6 +42,10 @@ constexpr const char* kUsage =
     "               them, an \"error\" object for an archive that cannot be read\n"
     "  -0           each name's bytes followed by a NUL, and nothing else (for xargs -0)\n"
     "  --raw        the names' and paths' bytes as they are, in the plain and long forms\n"
+    "  --code-page CP  how names without the UTF-8 flag are read: auto (the default: as\n"
+    "               UTF-8 when they all are, otherwise in the legacy code page their\n"
+    "               characters fit best), utf-8, or one of 437 720 737 775 850 852 855 857\n"
+    "               858 862 866 874 932 936 949 950\n"
     "  --help       this text;  --version  the version\n"
     "\n"
     "  --check      instead of the listing, what each archive hides, from its records alone:\n"
@@ -48,10 +53,10 @@ constexpr const char* kUsage =
     "               summary; with --json, \"finding\" objects and a \"check\" object per archive.\n"
     "               Severities: error, warn, info. IDs: path.parent path.absolute\n"
     "               path.backslash path.reserved name.nul name.control name.bidi dup.exact\n"
-    "               dup.case dup.nfc name.local-mismatch name.upath-mismatch\n"
-    "               header.local-fields layout.overlap layout.past-cd layout.past-eof\n"
-    "               layout.prefix layout.gap layout.trailing eocd.ambiguous size.impossible\n"
-    "               size.ratio type.symlink type.encrypted\n"
+    "               dup.case dup.nfc name.local-mismatch name.upath-mismatch name.codepage\n"
+    "               name.codepage-ambiguous header.local-fields layout.overlap\n"
+    "               layout.past-cd layout.past-eof layout.prefix layout.gap layout.trailing\n"
+    "               eocd.ambiguous size.impossible size.ratio type.symlink type.encrypted\n"
     "  --fast       check the central directory and the end of the file only, not the local\n"
     "               headers\n"
     "  --max-ratio N      warn of an entry that declares more than N times its stored size\n"
@@ -100,6 +105,16 @@ int Check(const std::vector<std::string>& archives, const TCheckOptions& options
   return output.Finish() ? status : 1;
 }
 
+// auto, utf-8 or a legacy code page's number; nothing when it is none of them.
+std::optional<int> CodePageSetting(const std::string& text) {
+  if (text == "auto") return 0;
+  if (text == "utf-8" || text == "utf8" || text == "65001") return kCodePageUtf8;
+  const std::optional<std::uint64_t> number = Count(text);
+  if (number && *number < 100000 && IsLegacyCodePage(static_cast<int>(*number)))
+    return static_cast<int>(*number);
+  return std::nullopt;
+}
+
 int WrongUsage(const std::string& why) {
   std::fprintf(stderr, "fendrel-list: %s\n\n%s", VisibleText(why).c_str(), kUsage);
   return 2;
@@ -116,6 +131,7 @@ int main(int argc, char** argv) {
   bool check = false;
   bool fast = false;
   TCheckOptions checkOptions;
+  int codePage = 0;
   auto choose = [&form](TForm chosen) {
     const bool clash = form != TForm::kPlain && form != chosen;
     form = chosen;
@@ -155,6 +171,18 @@ int main(int argc, char** argv) {
         checkOptions.maxRatio = static_cast<double>(*number);
       else
         checkOptions.maxTotal = *number;
+    } else if (arg == "--code-page" || arg.starts_with("--code-page=")) {
+      std::string value;
+      if (arg.size() > 11)
+        value = arg.substr(12);
+      else if (i + 1 < args.size())
+        value = args[++i];
+      const std::optional<int> setting = CodePageSetting(value);
+      if (!setting)
+        return WrongUsage("--code-page takes auto, utf-8 or a code page from the list, not \"" +
+                          value + "\"");
+      codePage = *setting;
+      checkOptions.codePage = *setting;
     } else if (arg == "-l" || arg == "--long" || arg == "--json" || arg == "-0") {
       const TForm chosen = arg == "--json" ? TForm::kJson
                            : arg == "-0"   ? TForm::kNul
@@ -198,7 +226,7 @@ int main(int argc, char** argv) {
   int status = 0;
   for (const std::string& archive : archives) {
     try {
-      if (!ListArchive(archive, *sink)) return 1;
+      if (!ListArchive(archive, *sink, codePage)) return 1;
     } catch (const Exception& e) {
       if (json && !json->Error(archive, e.Message())) return 1;
       if (!output.Finish()) return 1;

@@ -2,7 +2,10 @@
 // on, and what each does. A window draws the items with its toolkit and runs the one chosen.
 #pragma once
 
+#include <functional>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace fendrel {
 
@@ -17,6 +20,15 @@ struct TMenuItem {
 };
 
 std::span<const TMenuItem> ContextMenuItems();
+
+// A choice the window adds to the view's menu, as a submenu after a separator, with one of its
+// items marked; nothing when it has no items.
+struct TMenuChoices {
+  std::string title;  // "&" marks the access key
+  std::vector<std::string> captions;
+  int chosen = -1;
+  std::function<void(int)> choose;  // the index of the item chosen
+};
 
 // Whether the item is on; Paste needs text on the clipboard, which only the window can tell.
 bool IsMenuCommandOn(const TEditor& editor, TMenuCommand command, bool clipboardHasText);

@@ -8,8 +8,10 @@
 #include <QBasicTimer>
 #include <QFontMetricsF>
 #include <QString>
+#include <functional>
 #include <string_view>
 
+#include "editor/context_menu.h"
 #include "editor/editor.h"
 #include "qt/qt_text.h"
 
@@ -24,6 +26,8 @@ class TMemo : public QAbstractScrollArea, private TEditorHost {
 
   TEditor& Editor() { return editor_; }
   const TEditor& Editor() const { return editor_; }
+  // What the window adds to the context menu, asked for each time the menu opens.
+  void SetMenuChoices(std::function<TMenuChoices()> choices) { menuChoices_ = std::move(choices); }
 
   // The text, "\n" between lines.
   QString toPlainText() const;
@@ -89,6 +93,7 @@ class TMemo : public QAbstractScrollArea, private TEditorHost {
 
   QFontMetricsF metrics_;
   TEditor editor_;
+  std::function<TMenuChoices()> menuChoices_;
   bool settingScrollBars_ = false;  // the model sets them: their changes are not the user's
   QBasicTimer blink_;
   QBasicTimer autoScroll_;

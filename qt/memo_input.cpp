@@ -1,6 +1,7 @@
 // The view's keyboard, mouse and input-method events, as the model's commands.
 #include <QApplication>
 #include <QClipboard>
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -169,6 +170,20 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
         QString::fromUtf8(item.caption), this,
         TExceptionCarrier::Guarded([this, command] { RunMenuCommand(editor_, command); }));
     action->setEnabled(IsMenuCommandOn(editor_, command, clipboardHasText));
+  }
+  const TMenuChoices choices = menuChoices_ ? menuChoices_() : TMenuChoices{};
+  if (!choices.captions.empty()) {
+    menu.addSeparator();
+    QMenu* submenu = menu.addMenu(QString::fromUtf8(choices.title));
+    auto* group = new QActionGroup(submenu);
+    for (int i = 0; i < static_cast<int>(choices.captions.size()); ++i) {
+      QAction* action = submenu->addAction(
+          QString::fromUtf8(choices.captions[static_cast<std::size_t>(i)]), this,
+          TExceptionCarrier::Guarded([choose = choices.choose, i] { choose(i); }));
+      action->setCheckable(true);
+      action->setChecked(i == choices.chosen);
+      group->addAction(action);
+    }
   }
   menu.exec(event->globalPos());
 }

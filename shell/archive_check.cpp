@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "shell/archive_check_report.h"
+#include "zip/code_pages.h"
 #include "zip/file_stream.h"
 #include "zip/unzipper.h"
 
@@ -65,6 +66,42 @@ std::string MagicName(std::string_view head) {
   return {};
 }
 
+void JudgeBackslashesAsRead(const TUnZipper& reader, std::vector<bool>& backslash) {
+  if (!IsLegacyCodePage(reader.CodePage())) return;
+  const TFullZipFileEntries& entries = reader.Entries();
+  for (int i = 0; i < entries.Count(); ++i) {
+    const std::string_view stored = entries[i].StoredName();
+    // A "\\" byte may be the second byte of a character; only a character "\\" counts.
+    if (stored.data() != entries[i].ArchiveFileName().data() && backslash[static_cast<std::size_t>(i)])
+      backslash[static_cast<std::size_t>(i)] =
+          DecodedIn(reader.CodePage(), stored).find('\\') != std::string::npos;
+  }
+}
+
+void ReportCodePage(const TUnZipper& reader, TReport& report) {
+  const int codePage = reader.CodePage();
+  if (!IsLegacyCodePage(codePage)) return;
+  report.Archive(TSeverity::kInfo, "name.codepage",
+                 "the names without the UTF-8 flag are read in code page " +
+                     std::to_string(codePage) + " (" + std::string(CodePageLanguage(codePage)) +
+                     ")");
+  const int rival = reader.CodePageRival();
+  if (rival == 0) return;
+  // The first name the two pages read differently, as the other page reads it.
+  const TFullZipFileEntries& entries = reader.Entries();
+  std::string example;
+  for (int i = 0; i < entries.Count() && example.empty(); ++i) {
+    const std::string_view stored = entries[i].StoredName();
+    if (stored.data() == entries[i].ArchiveFileName().data()) continue;
+    std::string other = DecodedIn(rival, stored);
+    if (other != DecodedIn(codePage, stored)) example = std::move(other);
+  }
+  report.Archive(TSeverity::kWarning, "name.codepage-ambiguous",
+                 "the names read as plausibly in code page " + std::to_string(rival) + " (" +
+                     std::string(CodePageLanguage(rival)) + "), as " + Quoted(example) +
+                     " for one: a reader that takes that page lists other names");
+}
+
 namespace {
 
 class TNameObserver : public TDirectoryObserver {
@@ -89,10 +126,13 @@ TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options
   check::TNameObserver observer(backslash);
   reader.SetFileName(path);
   reader.SetObserver(&observer);
+  reader.SetCodePage(options.codePage);
   reader.Examine();
   backslash.resize(static_cast<std::size_t>(reader.Entries().Count()));
+  check::JudgeBackslashesAsRead(reader, backslash);
 
   check::TReport report(sink, reader.Entries());
+  check::ReportCodePage(reader, report);
   TFileStream stream(path, TFileOpenMode::fmOpenReadShareDenyWrite);
   check::TContext context{reader, options, report, stream, std::move(backslash), {}};
   report.Summary().entries = reader.Entries().Count();

@@ -34,6 +34,9 @@ struct TCheckOptions {
   bool deep = true;
   double maxRatio = 100;                            // size.ratio, per entry
   std::uint64_t maxTotal = std::uint64_t{4} << 30;  // size.ratio, all entries together
+  // How names without the UTF-8 flag are read, as the listing reads them: 0 to choose,
+  // kCodePageUtf8, or a legacy code page.
+  int codePage = 0;
 };
 
 struct TCheckSummary {

@@ -86,7 +86,7 @@ bool InsideEntryData(const TContext& c, std::uint64_t position) {
   const TPlace& place = *(after - 1);
   const TFullZipFileEntry& entry = c.Entries()[static_cast<int>(place.index)];
   const std::uint64_t dataStart =
-      place.key + LocalFileHeader::kSize + entry.ArchiveFileName().size() + place.localExtraLength;
+      place.key + LocalFileHeader::kSize + entry.StoredName().size() + place.localExtraLength;
   return position >= dataStart &&
          position < dataStart + static_cast<std::uint64_t>(entry.CompressedSize());
 }

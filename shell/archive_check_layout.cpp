@@ -106,11 +106,16 @@ void TLayoutCheck::Unaccounted(std::string_view id, std::uint64_t from, std::uin
 void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::string_view name,
                                 const TLocalSizes& sizes) {
   const TFullZipFileEntry& entry = c_.Entries()[index];
-  // The entry's name has "/" for every "\\" of the stored one.
+  // The entry's name has "/" for every "\\" of the stored one, unless it was read in a legacy
+  // code page: then its bytes are kept apart.
   const std::string_view listed = entry.ArchiveFileName();
-  const bool same = name.size() == listed.size() &&
-                    std::equal(name.begin(), name.end(), listed.begin(),
-                               [](char a, char b) { return (a == '\\' ? '/' : a) == b; });
+  const std::string_view stored = entry.StoredName();
+  const bool same = stored.data() != listed.data()
+                        ? name == stored
+                        : name.size() == listed.size() &&
+                              std::equal(name.begin(), name.end(), listed.begin(), [](char a, char b) {
+                                return (a == '\\' ? '/' : a) == b;
+                              });
   if (!same)
     c_.report.Entry(TSeverity::kError, "name.local-mismatch", index,
                     "the local header names it " + Quoted(name) +
@@ -200,7 +205,7 @@ std::optional<std::uint64_t> TLayoutCheck::Place(TPlace& place) {
   }
   if (c_.options.deep) return ReadLocal(place, offset);
   // Without the local header its extra field is unknown: the shortest the entry can be.
-  const std::uint64_t end = offset + LocalFileHeader::kSize + entry.ArchiveFileName().size() +
+  const std::uint64_t end = offset + LocalFileHeader::kSize + entry.StoredName().size() +
                             static_cast<std::uint64_t>(entry.CompressedSize());
   return end < offset ? UINT64_MAX : end;
 }

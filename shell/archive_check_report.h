@@ -56,6 +56,11 @@ void CheckDuplicates(TContext& context);
 void CheckLayout(TContext& context);  // ranges, local headers, gaps; sorts places by offset
 void CheckEndRecords(TContext& context);
 
+// The names as they were read: a "\\" byte that belongs to a character of a legacy code page
+// is no backslash. name.codepage and name.codepage-ambiguous.
+void JudgeBackslashesAsRead(const TUnZipper& reader, std::vector<bool>& backslash);
+void ReportCodePage(const TUnZipper& reader, TReport& report);
+
 // ---- Shared helpers
 // Where a Unix mode in the external attributes says symbolic link.
 bool IsSymlink(const TFullZipFileEntry& entry);

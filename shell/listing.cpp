@@ -78,10 +78,12 @@ std::string TotalLine(std::int64_t count) {
   return "Total: " + std::to_string(count);
 }
 
-bool ListArchive(const std::string& path, TListingSink& sink) {
+bool ListArchive(const std::string& path, TListingSink& sink, int codePage) {
   auto reader = std::make_unique<TUnZipper>();
   reader->SetFileName(path);
+  reader->SetCodePage(codePage);
   reader->Examine();
+  sink.NamesReadIn(reader->CodePage(), reader->HasLegacyNames());
   const TFullZipFileEntries& entries = reader->Entries();
   const int count = entries.Count();
   for (int i = 0; i < count; ++i)
@@ -92,7 +94,8 @@ bool ListArchive(const std::string& path, TListingSink& sink) {
 bool TListingLines::Entry(std::string_view archivePath, int /*index*/,
                           const TFullZipFileEntry& entry) {
   line_.clear();
-  AppendListingLine(line_, archivePath, entry.ArchiveFileName(), raw_);
+  AppendListingLine(line_, archivePath, raw_ ? entry.StoredName() : entry.ArchiveFileName(),
+                    raw_);
   return Line(line_);
 }
 

@@ -31,6 +31,9 @@ std::string TotalLine(std::int64_t count);
 class TListingSink {
  public:
   virtual ~TListingSink() = default;
+  // Before the entries: the code page their names without the UTF-8 flag were read in
+  // (kCodePageUtf8 when none was read in a legacy one), and whether any such name is not UTF-8.
+  virtual void NamesReadIn(int /*codePage*/, bool /*legacyNames*/) {}
   virtual bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) = 0;
   virtual bool Total(std::string_view archivePath, int count, std::string_view archiveComment) = 0;
 };
@@ -38,8 +41,9 @@ class TListingSink {
 // The listing of one archive, the same for the window and every form of fendrel-list: a reader
 // for the path examines the archive, each entry goes to the sink in the reader's order, then
 // the total, and the reader goes. Raises what the examination raises, before any entry. False
-// when the sink ended the listing.
-bool ListArchive(const std::string& path, TListingSink& sink);
+// when the sink ended the listing. codePage is how names without the UTF-8 flag are read: 0 to
+// choose, kCodePageUtf8, or a legacy code page.
+bool ListArchive(const std::string& path, TListingSink& sink, int codePage = 0);
 
 // A sink for the listing's lines as the window shows them: "PATH\NAME" for each entry, then
 // "Total: N". Raw keeps the bytes of the path and the names.

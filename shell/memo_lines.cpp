@@ -17,6 +17,13 @@ void TMemoLines::Clear() {
   view_.SetText({});
 }
 
+void TMemoLines::RemoveFrom(int line) {
+  if (line <= 0) return Clear();
+  const int last = view_.LineCount() - 1;
+  if (line > last) return;
+  view_.ReplaceText({line, 0}, {last, static_cast<int>(view_.LineText(last).size())}, u"");
+}
+
 std::string TMemoLines::Text() const {
   return view_.Text();
 }

@@ -21,6 +21,8 @@ class TMemoLines {
   // first.
   void Add(std::string_view utf8Line);
   void Clear();
+  // Removes the lines from line on, to the end.
+  void RemoveFrom(int line);
   // The view's text, "\n" between lines.
   std::string Text() const;
 

@@ -1,8 +1,12 @@
 #include "shell/window_commands.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/file_checks.h"
 #include "platform/file_names.h"
 #include "shell/listing.h"
+#include "zip/code_pages.h"
 
 namespace fendrel {
 namespace {
@@ -10,16 +14,28 @@ namespace {
 // The listing's lines, one append each, into the view.
 class TViewLines : public TListingLines {
  public:
-  explicit TViewLines(TMemoLines& lines) : lines_(lines) {}
+  // replaceFrom: the line from which the view's lines give way to the listing, once the archive
+  // has been read (a failure leaves them); -1 to keep them all.
+  TViewLines(TMemoLines& lines, int replaceFrom) : lines_(lines), replaceFrom_(replaceFrom) {}
+  void NamesReadIn(int /*codePage*/, bool legacyNames) override {
+    legacyNames_ = legacyNames;
+    if (replaceFrom_ >= 0) lines_.RemoveFrom(replaceFrom_);
+  }
+  bool LegacyNames() const { return legacyNames_; }
+  int Lines() const { return linesAdded_; }
 
  protected:
   bool Line(std::string_view line) override {
     lines_.Add(line);
+    ++linesAdded_;
     return true;
   }
 
  private:
   TMemoLines& lines_;
+  int replaceFrom_;
+  bool legacyNames_ = false;
+  int linesAdded_ = 0;
 };
 
 }  // namespace
@@ -40,6 +56,7 @@ std::optional<std::string> TWindowCommands::Run(TFileDialog& dialog) {
 void TWindowCommands::ChooseFile() {
   if (const std::optional<std::string> chosen = Run(openDialog_)) {
     lines_->Clear();
+    listed_.reset();
     SetPathText(*chosen);
     SwitchCommands(true);
     SwitchView(true);
@@ -52,6 +69,7 @@ void TWindowCommands::ChooseFile() {
 void TWindowCommands::OpenPath(const std::string& path) {
   openDialog_.Returned(path);
   lines_->Clear();
+  listed_.reset();
   SetPathText(path);
   SwitchCommands(true);
   SwitchView(true);
@@ -67,12 +85,53 @@ void TWindowCommands::ListFile() {
 
 void TWindowCommands::LoadZipFileList() {
   const std::string path = PathText();
-  if (ExtractFileExt(path) != ".zip") {
+  listed_.reset();
+  if (ExtractFileExt(path) != ".zip")
     lines_->LoadFromFile(path);
-  } else {
-    TViewLines view(*lines_);
-    ListArchive(path, view);
+  else
+    ListArchiveAt(path, 0, -1);
+  SwitchView(true);
+}
+
+void TWindowCommands::ListArchiveAt(const std::string& path, int setting, int replaceFrom) {
+  TViewLines view(*lines_, replaceFrom);
+  ListArchive(path, view, setting);
+  const int firstLine = replaceFrom >= 0 ? replaceFrom : lines_->Count() - view.Lines();
+  listed_ = TListed{path, firstLine, view.LegacyNames(), setting};
+}
+
+std::vector<TWindowCommands::TCodePageItem> TWindowCommands::CodePageItems() const {
+  std::vector<TCodePageItem> items;
+  if (!listed_ || !listed_->legacyNames) return items;
+  for (const int codePage : LegacyCodePages())
+    items.push_back({codePage,
+                     std::string(CodePageLanguage(codePage)) + " (" + std::to_string(codePage) + ")",
+                     listed_->setting == codePage});
+  std::sort(items.begin(), items.end(),
+            [](const TCodePageItem& a, const TCodePageItem& b) { return a.caption < b.caption; });
+  items.insert(items.begin(), {0, "Automatic", listed_->setting == 0});
+  return items;
+}
+
+TMenuChoices TWindowCommands::CodePageMenu() {
+  TMenuChoices menu;
+  menu.title = "Code Pa&ge of Names";
+  std::vector<int> settings;
+  for (const TCodePageItem& item : CodePageItems()) {
+    if (item.chosen) menu.chosen = static_cast<int>(menu.captions.size());
+    menu.captions.push_back(item.caption);
+    settings.push_back(item.setting);
   }
+  menu.choose = [this, settings](int index) {
+    ListInCodePage(settings.at(static_cast<std::size_t>(index)));
+  };
+  return menu;
+}
+
+void TWindowCommands::ListInCodePage(int setting) {
+  if (!listed_) return;
+  const TListed was = *listed_;
+  ListArchiveAt(was.path, setting, was.firstLine);
   SwitchView(true);
 }
 

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "editor/context_menu.h"
 #include "shell/file_dialog.h"
 #include "shell/memo_lines.h"
 
@@ -41,6 +43,21 @@ class TWindowCommands {
   // returned.
   void SaveZipFileList();
 
+  // The view's context menu offers, for an archive just listed whose names are in a legacy code
+  // page, the code page to read them in: "Automatic", then the candidates by language and
+  // number ("Japanese (932)"). None for any other archive or for text.
+  struct TCodePageItem {
+    int setting;  // 0 for automatic
+    std::string caption;
+    bool chosen;
+  };
+  std::vector<TCodePageItem> CodePageItems() const;
+  // Lists the archive just listed again, its lines in place of the ones it gave, its names read
+  // in that code page (0: chosen from the names). Nothing is remembered for the next List.
+  void ListInCodePage(int setting);
+  // The same as the view's context menu shows it: a submenu, empty when there is no choice.
+  TMenuChoices CodePageMenu();
+
   TMemoLines& MemoLines() { return *lines_; }
   TFileDialog& OpenDialogSettings() { return openDialog_; }
   TFileDialog& SaveDialogSettings() { return saveDialog_; }
@@ -64,7 +81,19 @@ class TWindowCommands {
 
   TFileDialog openDialog_ = TFileDialog::OpenDialog1();
   TFileDialog saveDialog_ = TFileDialog::SaveDialog1();
+  // The archive's lines appended, or in place of the view's lines from replaceFrom on.
+  void ListArchiveAt(const std::string& path, int setting, int replaceFrom);
+
   std::unique_ptr<TMemoLines> lines_;
+  // The archive just listed: its path, the view's line its listing began on, whether its names
+  // were in a legacy code page, and how they were read.
+  struct TListed {
+    std::string path;
+    int firstLine = 0;
+    bool legacyNames = false;
+    int setting = 0;
+  };
+  std::optional<TListed> listed_;
 };
 
 }  // namespace fendrel

@@ -13,9 +13,11 @@
 #undef ReplaceText
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "editor/context_menu.h"
 #include "editor/editor.h"
 
 namespace fendrel {
@@ -36,6 +38,8 @@ class TMemo : private TEditorHost {
   HWND Handle() const { return hwnd_; }
   TEditor& Editor() { return editor_; }
   const TEditor& Editor() const { return editor_; }
+  // What the window adds to the context menu, asked for each time the menu opens.
+  void SetMenuChoices(std::function<TMenuChoices()> choices) { menuChoices_ = std::move(choices); }
   // The view or one of its containers was switched on or off.
   void EnabledChanged();
   // On only when it and every container around it are on.
@@ -83,6 +87,7 @@ class TMemo : private TEditorHost {
   int lineHeight_ = 1;
   int averageCharWidth_ = 1;
   TEditor editor_;
+  std::function<TMenuChoices()> menuChoices_;
   TScrollBar wantedVertical_, wantedHorizontal_;
   TScrollBar appliedVertical_{-1, 0, 0}, appliedHorizontal_{-1, 0, 0};
   bool applyingScrollBars_ = false;

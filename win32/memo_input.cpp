@@ -296,11 +296,28 @@ void TMemo::ContextMenu(LPARAM at) {
     AppendMenuW(menu, MF_STRING | (on ? MF_ENABLED : MF_GRAYED), i + 1,
                 Wide(items[i].caption).c_str());
   }
+  // The window's choices follow, numbered on after the table's items.
+  const TMenuChoices choices = menuChoices_ ? menuChoices_() : TMenuChoices{};
+  const UINT firstChoice = static_cast<UINT>(items.size()) + 1;
+  if (!choices.captions.empty()) {
+    HMENU submenu = CreatePopupMenu();
+    for (std::size_t i = 0; i < choices.captions.size(); ++i)
+      AppendMenuW(submenu, MF_STRING, firstChoice + i, Wide(choices.captions[i]).c_str());
+    if (choices.chosen >= 0)
+      CheckMenuRadioItem(submenu, firstChoice,
+                         firstChoice + static_cast<UINT>(choices.captions.size()) - 1,
+                         firstChoice + static_cast<UINT>(choices.chosen), MF_BYCOMMAND);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu),
+                Wide(choices.title).c_str());
+  }
   // The item's place in the table, plus one: zero is the menu closed without a choice.
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, 0, hwnd_, nullptr));
-  DestroyMenu(menu);
+  DestroyMenu(menu);  // and the submenu with it
   if (chosen > 0 && chosen <= items.size()) RunMenuCommand(editor_, items[chosen - 1].command);
+  if (chosen >= firstChoice && chosen < firstChoice + choices.captions.size())
+    choices.choose(static_cast<int>(chosen - firstChoice));
 }
 
 }  // namespace fendrel

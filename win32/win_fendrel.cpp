@@ -89,6 +89,7 @@ TfmWinFendrel::TfmWinFendrel(HINSTANCE instance)
   SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
   BuildFromControlTable(instance);
   AttachView(memo_->Editor());
+  memo_->SetMenuChoices([this] { return CodePageMenu(); });
   // A file dropped anywhere on the window; anything but files is refused by the system.
   DragAcceptFiles(hwnd_, TRUE);
   Arrange();

@@ -17,9 +17,10 @@ bool IsDoubleByte(int codePage) {
   return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
 }
 
-// A C1 control is what some tables give a byte they leave undefined; no name holds one.
+// A C1 control or a private-use character is what tables give a byte they leave undefined (or
+// keep for characters of the user's own making): no name is read as one.
 bool IsCharacter(char32_t c) {
-  return c != 0 && !(c >= 0x80 && c <= 0x9F);
+  return c != 0 && !(c >= 0x80 && c <= 0x9F) && !(c >= 0xE000 && c <= 0xF8FF);
 }
 
 }  // namespace
@@ -94,7 +95,16 @@ const TCodePageTable* TCodePageTable::For(int codePage) {
 }
 
 bool TCodePageTable::Build() {
+  constexpr int kWesternWithEuro = 858;
   os::TCodePageConverter converter(codePage_);
+  if (!converter.Valid() && codePage_ == kWesternWithEuro) {
+    // Code page 858 is 850 with the euro sign in place of the dotless i; Wine lacks its table.
+    TCodePageTable western(850);
+    if (!western.Build()) return false;
+    single_ = western.single_;
+    single_[0xD5] = 0x20AC;
+    return true;
+  }
   if (!converter.Valid()) return false;
   for (int byte = 0; byte < 0x80; ++byte) single_[static_cast<std::size_t>(byte)] = byte;
   for (int byte = 0x80; byte < 0x100; ++byte) {
@@ -152,6 +162,11 @@ std::string TCodePageTable::Decoded(std::string_view bytes) const {
   out.reserve(bytes.size() * 2);
   AppendDecoded(out, bytes);
   return out;
+}
+
+std::string DecodedIn(int codePage, std::string_view bytes) {
+  const TCodePageTable* table = IsAscii(bytes) ? nullptr : TCodePageTable::For(codePage);
+  return table ? table->Decoded(bytes) : std::string(bytes);
 }
 
 }  // namespace fendrel

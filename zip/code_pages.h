@@ -23,6 +23,10 @@ std::string CodePageName(int codePage);
 // The language a code page is for, as a menu names it: "Japanese", "Western European".
 std::string_view CodePageLanguage(int codePage);
 
+// Text without the UTF-8 flag (a comment, say) as the names were read: decoded from codePage
+// when that is a legacy one, as it is otherwise.
+std::string DecodedIn(int codePage, std::string_view bytes);
+
 // One code page's characters for single bytes and, in the double-byte pages (932, 936, 949,
 // 950), for lead and trail bytes. The bytes below 0x80 are ASCII in every one of them.
 class TCodePageTable {

@@ -100,7 +100,9 @@ def compare_json(program, archive):
     check(f"{archive}: entries", len(entries), len(infos))
     check(f"{archive}: the archive record", records[-1],
           {"type": "archive", "archive": archive, "entries": len(infos),
-           "comment": comment.decode("utf-8", "replace")})
+           "comment": comment.decode("utf-8", "replace"),
+           # zipfile writes every name that is not ASCII with the UTF-8 flag
+           "code_page": "utf-8"})
     keys = {"type", "archive", "index", "name", "dir", "size", "compressed_size",
             "local_header_offset", "method", "crc32", "flags", "encrypted", "made_by", "needed",
             "external_attr", "dos_datetime", "mtime", "extra", "comment"}

@@ -1,0 +1,200 @@
+// Names without the UTF-8 flag, read in the legacy code page their writer used: chosen from
+// the names of the archive together, the user's own code page settling near-ties.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/temp_file.h"
+#include "zip/code_pages.h"
+#include "zip/crc32.h"
+#include "zip/unzipper.h"
+
+namespace fendrel {
+namespace {
+
+using namespace fendrel::test;
+
+struct TName {
+  std::string stored;   // the bytes in the code page
+  std::string meant;    // as UTF-8
+};
+
+struct TCodePageNames {
+  int codePage;
+  std::vector<TName> names;
+};
+
+// Real names in each candidate code page, made by Python's codecs.
+const std::vector<TCodePageNames>& NamesByCodePage() {
+  static const std::vector<TCodePageNames> table = {
+#include "tests/zip/code_page_names.inc"
+  };
+  return table;
+}
+
+class LegacyNamesTest : public ::testing::Test {
+ protected:
+  // The names the reader gives an archive of these headers, for a user of that code page.
+  std::vector<std::string> Read(const std::vector<CentralHeaderFields>& headers, int user,
+                                int setting = 0, int* codePage = nullptr) {
+    TUnZipper reader;
+    reader.SetFileName(dir_.Write("names.zip", SimpleArchive(headers)));
+    reader.SetUserCodePage(user);
+    reader.SetCodePage(setting);
+    reader.Examine();
+    if (codePage) *codePage = reader.CodePage();
+    std::vector<std::string> names;
+    for (int i = 0; i < reader.Entries().Count(); ++i)
+      names.emplace_back(reader.Entries()[i].ArchiveFileName());
+    return names;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(LegacyNamesTest, EachCodePagesNamesReadRightWithNoHint) {
+  for (const TCodePageNames& row : NamesByCodePage()) {
+    SCOPED_TRACE(row.codePage);
+    std::vector<CentralHeaderFields> headers;
+    std::vector<std::string> meant;
+    for (const TName& name : row.names) {
+      headers.push_back(Named(name.stored));
+      meant.push_back(name.meant);
+    }
+    int codePage = 0;
+    EXPECT_EQ(Read(headers, 437, 0, &codePage), meant);
+    EXPECT_TRUE(IsLegacyCodePage(codePage)) << codePage;
+  }
+}
+
+// One short name is read as the user's own system shows it; with no hint (437), most are
+// still read right.
+TEST_F(LegacyNamesTest, ASingleNameFollowsTheUsersCodePage) {
+  int right = 0, all = 0;
+  for (const TCodePageNames& row : NamesByCodePage()) {
+    for (const TName& name : row.names) {
+      SCOPED_TRACE(name.meant);
+      EXPECT_EQ(Read({Named(name.stored)}, row.codePage), std::vector<std::string>{name.meant});
+      right += Read({Named(name.stored)}, 437) == std::vector<std::string>{name.meant};
+      ++all;
+    }
+  }
+  EXPECT_GE(right * 5, all * 4) << right << " of " << all << " read right with no hint";
+}
+
+TEST_F(LegacyNamesTest, TheRulesAroundTheChoice) {
+  const std::string kanji = "\x95\x5c\x8e\xa6.txt";  // "表示.txt" in 932: 0x5C is a trail byte
+  const std::string reportRu = "\x8e\xe2\xe7\xa5\xe2.doc";  // "Отчет.doc" in 866
+  const std::string cafe = "caf\x82";                      // "café" in 437 and 850
+  CentralHeaderFields withPath = Named(cafe);
+  withPath.extra = UnicodePathBlock(1, Crc32OfString(cafe), "caf\xc3\xa9 (Unicode)");
+  struct TCase {
+    const char* name;
+    std::vector<CentralHeaderFields> headers;
+    int user;
+    int setting;
+    std::vector<std::string> read;
+    int codePage;
+  };
+  const TCase cases[] = {
+      {"a trail byte 0x5C is no folder", {Named(kanji)}, 932, 0, {"表示.txt"}, 932},
+      {"a backslash character still is one",
+       {Named("dir\\\x9a.txt"), Named("\x81"
+                                      "ber.txt")},
+       850,
+       0,
+       {"dir/Ü.txt", "über.txt"},
+       850},
+      {"flagged names stay UTF-8 beside names in a code page",
+       {NamedUtf8("\xc3\x9c.txt"), Named(reportRu)},
+       437,
+       0,
+       {"Ü.txt", "Отчет.doc"},
+       866},
+      {"UTF-8 without the flag stays as it is",
+       {Named("\xc3\x9c"
+              "ber.txt"),
+        Named("\xd0\xbd\xd0\xbe\xd0\xb2\xd1\x8b\xd0\xb9.txt")},
+       866,
+       0,
+       {"Über.txt", "новый.txt"},
+       kCodePageUtf8},
+      {"plain ASCII needs no code page", {Named("a\\b.txt")}, 932, 0, {"a/b.txt"}, kCodePageUtf8},
+      {"a Unicode path field names an entry in a code page",
+       {withPath, Named("na\x8bve.txt")},
+       437,
+       0,
+       {"café (Unicode)", "naïve.txt"},
+       437},
+      {"a code page chosen by the user", {Named(kanji)}, 437, 936, {"昞帵.txt"}, 936},
+      {"UTF-8 chosen by the user: the bytes as today",
+       {Named(kanji)},
+       437,
+       kCodePageUtf8,
+       {"\x95/\x8e\xa6.txt"},
+       kCodePageUtf8},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int codePage = 0;
+    EXPECT_EQ(Read(c.headers, c.user, c.setting, &codePage), c.read);
+    EXPECT_EQ(codePage, c.codePage);
+  }
+}
+
+TEST(CodePagesTest, TheUsersCodePageFromTheLocale) {
+  const std::pair<const char*, int> cases[] = {
+      {"ja_JP.UTF-8", 932}, {"zh_CN.UTF-8", 936}, {"zh_TW.UTF-8", 950}, {"zh_HK", 950},
+      {"ko_KR.UTF-8", 949}, {"ru_RU.UTF-8", 866}, {"uk_UA", 866},        {"el_GR.UTF-8", 737},
+      {"he_IL", 862},       {"ar_EG.UTF-8", 720}, {"th_TH", 874},        {"tr_TR.UTF-8", 857},
+      {"pl_PL.UTF-8", 852}, {"cs_CZ", 852},       {"de_DE.UTF-8", 850},  {"fr_FR@euro", 850},
+      {"lt_LT.UTF-8", 775}, {"en_US.UTF-8", 437}, {"C.UTF-8", 437},      {"POSIX", 437},
+      {"", 437},
+  };
+  for (const auto& [locale, codePage] : cases)
+    EXPECT_EQ(os::OemCodePageOfLocale(locale), codePage) << locale;
+}
+
+// The tables come from the system: ICU's converters on Linux, MultiByteToWideChar on Windows.
+// Both give these bytes the same characters.
+TEST(CodePagesTest, EveryCandidateHasItsTable) {
+  for (const int codePage : LegacyCodePages()) {
+    const TCodePageTable* table = TCodePageTable::For(codePage);
+    ASSERT_NE(table, nullptr) << codePage;
+    EXPECT_EQ(table->Decoded("plain ASCII \\ ~ \x7f"), "plain ASCII \\ ~ \x7f") << codePage;
+  }
+  const struct {
+    int codePage;
+    const char* bytes;
+    const char* text;
+  } cases[] = {
+      {437, "\x80\x9b\xb0\xe1", "Ç¢░ß"},   {850, "\x9b\xd5", "øı"},    {858, "\xd5", "€"},
+      {866, "\x80\xa0\xe0", "Аар"},      {737, "\x80\x98", "Αα"},    {862, "\x80\x9a", "את"},
+      {932, "\x82\xa0\xb1\x88\x9f", "あｱ亜"}, {936, "\xb0\xa1\x80", "啊€"}, {949, "\xb0\xa1", "가"},
+      {950, "\xa4\x40", "一"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TCodePageTable::For(c.codePage)->Decoded(c.bytes), c.text) << c.codePage;
+  // Where the two systems' tables differ (every other byte and pair of the 16 pages agrees): the
+  // sign at 0xE6 of 437 and 862 is the Greek mu in ICU, the micro sign in Windows; 0xAA of 852
+  // is "¬" in Windows and undefined in ICU.
+#ifdef _WIN32
+  const char* mu = "\xc2\xb5";
+  const bool notSign852 = true;
+#else
+  const char* mu = "\xce\xbc";
+  const bool notSign852 = false;
+#endif
+  EXPECT_EQ(TCodePageTable::For(437)->Decoded("\xe6"), mu);
+  EXPECT_EQ(TCodePageTable::For(862)->Decoded("\xe6"), mu);
+  EXPECT_EQ(TCodePageTable::For(852)->Decodes("\xaa"), notSign852);
+  // Bytes a page does not define make the page unfit for the name.
+  EXPECT_FALSE(TCodePageTable::For(874)->Decodes("\xdb"));
+  EXPECT_FALSE(TCodePageTable::For(932)->Decodes("\x82"));  // a lead byte alone
+}
+
+}  // namespace
+}  // namespace fendrel
