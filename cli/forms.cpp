@@ -164,7 +164,9 @@ bool TLongLines::Total(std::string_view /*archivePath*/, int count,
   return output_.Added();
 }
 
-void TJsonLines::NamesReadIn(int codePage, bool /*legacyNames*/) { codePage_ = codePage; }
+void TJsonLines::NamesReadIn(int codePage, bool /*legacyNames*/) {
+  codePage_ = codePage;
+}
 
 bool TJsonLines::Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) {
   const TStoredFields& stored = entry.Stored();

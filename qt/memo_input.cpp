@@ -1,7 +1,7 @@
 // The view's keyboard, mouse and input-method events, as the model's commands.
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
-#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>

@@ -72,7 +72,8 @@ void JudgeBackslashesAsRead(const TUnZipper& reader, std::vector<bool>& backslas
   for (int i = 0; i < entries.Count(); ++i) {
     const std::string_view stored = entries[i].StoredName();
     // A "\\" byte may be the second byte of a character; only a character "\\" counts.
-    if (stored.data() != entries[i].ArchiveFileName().data() && backslash[static_cast<std::size_t>(i)])
+    if (stored.data() != entries[i].ArchiveFileName().data() &&
+        backslash[static_cast<std::size_t>(i)])
       backslash[static_cast<std::size_t>(i)] =
           DecodedIn(reader.CodePage(), stored).find('\\') != std::string::npos;
   }

@@ -113,9 +113,8 @@ void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::st
   const bool same = stored.data() != listed.data()
                         ? name == stored
                         : name.size() == listed.size() &&
-                              std::equal(name.begin(), name.end(), listed.begin(), [](char a, char b) {
-                                return (a == '\\' ? '/' : a) == b;
-                              });
+                              std::equal(name.begin(), name.end(), listed.begin(),
+                                         [](char a, char b) { return (a == '\\' ? '/' : a) == b; });
   if (!same)
     c_.report.Entry(TSeverity::kError, "name.local-mismatch", index,
                     "the local header names it " + Quoted(name) +

@@ -94,8 +94,7 @@ bool ListArchive(const std::string& path, TListingSink& sink, int codePage) {
 bool TListingLines::Entry(std::string_view archivePath, int /*index*/,
                           const TFullZipFileEntry& entry) {
   line_.clear();
-  AppendListingLine(line_, archivePath, raw_ ? entry.StoredName() : entry.ArchiveFileName(),
-                    raw_);
+  AppendListingLine(line_, archivePath, raw_ ? entry.StoredName() : entry.ArchiveFileName(), raw_);
   return Line(line_);
 }
 

@@ -104,9 +104,9 @@ std::vector<TWindowCommands::TCodePageItem> TWindowCommands::CodePageItems() con
   std::vector<TCodePageItem> items;
   if (!listed_ || !listed_->legacyNames) return items;
   for (const int codePage : LegacyCodePages())
-    items.push_back({codePage,
-                     std::string(CodePageLanguage(codePage)) + " (" + std::to_string(codePage) + ")",
-                     listed_->setting == codePage});
+    items.push_back(
+        {codePage, std::string(CodePageLanguage(codePage)) + " (" + std::to_string(codePage) + ")",
+         listed_->setting == codePage});
   std::sort(items.begin(), items.end(),
             [](const TCodePageItem& a, const TCodePageItem& b) { return a.caption < b.caption; });
   items.insert(items.begin(), {0, "Automatic", listed_->setting == 0});

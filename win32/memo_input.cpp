@@ -308,8 +308,7 @@ void TMemo::ContextMenu(LPARAM at) {
                          firstChoice + static_cast<UINT>(choices.captions.size()) - 1,
                          firstChoice + static_cast<UINT>(choices.chosen), MF_BYCOMMAND);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu),
-                Wide(choices.title).c_str());
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), Wide(choices.title).c_str());
   }
   // The item's place in the table, plus one: zero is the menu closed without a choice.
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(

@@ -18,8 +18,8 @@ namespace {
 using namespace fendrel::test;
 
 struct TName {
-  std::string stored;   // the bytes in the code page
-  std::string meant;    // as UTF-8
+  std::string stored;  // the bytes in the code page
+  std::string meant;   // as UTF-8
 };
 
 struct TCodePageNames {
@@ -88,7 +88,7 @@ TEST_F(LegacyNamesTest, ASingleNameFollowsTheUsersCodePage) {
 TEST_F(LegacyNamesTest, TheRulesAroundTheChoice) {
   const std::string kanji = "\x95\x5c\x8e\xa6.txt";  // "表示.txt" in 932: 0x5C is a trail byte
   const std::string reportRu = "\x8e\xe2\xe7\xa5\xe2.doc";  // "Отчет.doc" in 866
-  const std::string cafe = "caf\x82";                      // "café" in 437 and 850
+  const std::string cafe = "caf\x82";                       // "café" in 437 and 850
   CentralHeaderFields withPath = Named(cafe);
   withPath.extra = UnicodePathBlock(1, Crc32OfString(cafe), "caf\xc3\xa9 (Unicode)");
   struct TCase {
@@ -147,12 +147,13 @@ TEST_F(LegacyNamesTest, TheRulesAroundTheChoice) {
 
 TEST(CodePagesTest, TheUsersCodePageFromTheLocale) {
   const std::pair<const char*, int> cases[] = {
-      {"ja_JP.UTF-8", 932}, {"zh_CN.UTF-8", 936}, {"zh_TW.UTF-8", 950}, {"zh_HK", 950},
-      {"ko_KR.UTF-8", 949}, {"ru_RU.UTF-8", 866}, {"uk_UA", 866},        {"el_GR.UTF-8", 737},
-      {"he_IL", 862},       {"ar_EG.UTF-8", 720}, {"th_TH", 874},        {"tr_TR.UTF-8", 857},
-      {"pl_PL.UTF-8", 852}, {"cs_CZ", 852},       {"de_DE.UTF-8", 850},  {"fr_FR@euro", 850},
-      {"lt_LT.UTF-8", 775}, {"en_US.UTF-8", 437}, {"C.UTF-8", 437},      {"POSIX", 437},
-      {"", 437},
+      {"ja_JP.UTF-8", 932}, {"zh_CN.UTF-8", 936}, {"zh_TW.UTF-8", 950},
+      {"zh_HK", 950},       {"ko_KR.UTF-8", 949}, {"ru_RU.UTF-8", 866},
+      {"uk_UA", 866},       {"el_GR.UTF-8", 737}, {"he_IL", 862},
+      {"ar_EG.UTF-8", 720}, {"th_TH", 874},       {"tr_TR.UTF-8", 857},
+      {"pl_PL.UTF-8", 852}, {"cs_CZ", 852},       {"de_DE.UTF-8", 850},
+      {"fr_FR@euro", 850},  {"lt_LT.UTF-8", 775}, {"en_US.UTF-8", 437},
+      {"C.UTF-8", 437},     {"POSIX", 437},       {"", 437},
   };
   for (const auto& [locale, codePage] : cases)
     EXPECT_EQ(os::OemCodePageOfLocale(locale), codePage) << locale;
@@ -171,16 +172,22 @@ TEST(CodePagesTest, EveryCandidateHasItsTable) {
     const char* bytes;
     const char* text;
   } cases[] = {
-      {437, "\x80\x9b\xb0\xe1", "Ç¢░ß"},   {850, "\x9b\xd5", "øı"},    {858, "\xd5", "€"},
-      {866, "\x80\xa0\xe0", "Аар"},      {737, "\x80\x98", "Αα"},    {862, "\x80\x9a", "את"},
-      {932, "\x82\xa0\xb1\x88\x9f", "あｱ亜"}, {936, "\xb0\xa1\x80", "啊€"}, {949, "\xb0\xa1", "가"},
+      {437, "\x80\x9b\xb0\xe1", "Ç¢░ß"},
+      {850, "\x9b\xd5", "øı"},
+      {858, "\xd5", "€"},
+      {866, "\x80\xa0\xe0", "Аар"},
+      {737, "\x80\x98", "Αα"},
+      {862, "\x80\x9a", "את"},
+      {932, "\x82\xa0\xb1\x88\x9f", "あｱ亜"},
+      {936, "\xb0\xa1\x80", "啊€"},
+      {949, "\xb0\xa1", "가"},
       {950, "\xa4\x40", "一"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TCodePageTable::For(c.codePage)->Decoded(c.bytes), c.text) << c.codePage;
-  // Where the two systems' tables differ (every other byte and pair of the 16 pages agrees): the
-  // sign at 0xE6 of 437 and 862 is the Greek mu in ICU, the micro sign in Windows; 0xAA of 852
-  // is "¬" in Windows and undefined in ICU.
+    // Where the two systems' tables differ (every other byte and pair of the 16 pages agrees): the
+    // sign at 0xE6 of 437 and 862 is the Greek mu in ICU, the micro sign in Windows; 0xAA of 852
+    // is "¬" in Windows and undefined in ICU.
 #ifdef _WIN32
   const char* mu = "\xc2\xb5";
   const bool notSign852 = true;
