@@ -40,6 +40,10 @@ class TMemo : private TEditorHost {
   const TEditor& Editor() const { return editor_; }
   // What the window adds to the context menu, asked for each time the menu opens.
   void SetMenuChoices(std::function<TMenuChoices()> choices) { menuChoices_ = std::move(choices); }
+  // The context menu as it opens now (the caller destroys it), and what choosing the item with
+  // that id does (0: nothing); TrackPopupMenu runs between them.
+  HMENU MakeContextMenu();
+  void RunContextMenuItem(UINT id);
   // The view or one of its containers was switched on or off.
   void EnabledChanged();
   // On only when it and every container around it are on.
@@ -88,6 +92,7 @@ class TMemo : private TEditorHost {
   int averageCharWidth_ = 1;
   TEditor editor_;
   std::function<TMenuChoices()> menuChoices_;
+  TMenuChoices menuShown_;  // the choices of the menu open now
   TScrollBar wantedVertical_, wantedHorizontal_;
   TScrollBar appliedVertical_{-1, 0, 0}, appliedHorizontal_{-1, 0, 0};
   bool applyingScrollBars_ = false;

@@ -5,6 +5,8 @@
 #include <imm.h>
 #include <windowsx.h>
 
+#include <utility>
+
 #include "editor/context_menu.h"
 #include "win32/memo.h"
 #include "win32/memo_accessible.h"
@@ -287,6 +289,14 @@ void TMemo::ContextMenu(LPARAM at) {
     point = {caret.x, caret.y + caret.height};
     ClientToScreen(hwnd_, &point);
   }
+  HMENU menu = MakeContextMenu();
+  const UINT chosen = static_cast<UINT>(TrackPopupMenu(
+      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, 0, hwnd_, nullptr));
+  DestroyMenu(menu);  // and its submenu with it
+  RunContextMenuItem(chosen);
+}
+
+HMENU TMemo::MakeContextMenu() {
   const bool clipboardHasText = IsClipboardFormatAvailable(CF_UNICODETEXT) != 0;
   HMENU menu = CreatePopupMenu();
   const std::span<const TMenuItem> items = ContextMenuItems();
@@ -297,26 +307,31 @@ void TMemo::ContextMenu(LPARAM at) {
                 Wide(items[i].caption).c_str());
   }
   // The window's choices follow, numbered on after the table's items.
-  const TMenuChoices choices = menuChoices_ ? menuChoices_() : TMenuChoices{};
+  menuShown_ = menuChoices_ ? menuChoices_() : TMenuChoices{};
   const UINT firstChoice = static_cast<UINT>(items.size()) + 1;
-  if (!choices.captions.empty()) {
+  if (!menuShown_.captions.empty()) {
     HMENU submenu = CreatePopupMenu();
-    for (std::size_t i = 0; i < choices.captions.size(); ++i)
-      AppendMenuW(submenu, MF_STRING, firstChoice + i, Wide(choices.captions[i]).c_str());
-    if (choices.chosen >= 0)
+    for (std::size_t i = 0; i < menuShown_.captions.size(); ++i)
+      AppendMenuW(submenu, MF_STRING, firstChoice + i, Wide(menuShown_.captions[i]).c_str());
+    if (menuShown_.chosen >= 0)
       CheckMenuRadioItem(submenu, firstChoice,
-                         firstChoice + static_cast<UINT>(choices.captions.size()) - 1,
-                         firstChoice + static_cast<UINT>(choices.chosen), MF_BYCOMMAND);
+                         firstChoice + static_cast<UINT>(menuShown_.captions.size()) - 1,
+                         firstChoice + static_cast<UINT>(menuShown_.chosen), MF_BYCOMMAND);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), Wide(choices.title).c_str());
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu),
+                Wide(menuShown_.title).c_str());
   }
+  return menu;
+}
+
+void TMemo::RunContextMenuItem(UINT id) {
   // The item's place in the table, plus one: zero is the menu closed without a choice.
-  const UINT chosen = static_cast<UINT>(TrackPopupMenu(
-      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, 0, hwnd_, nullptr));
-  DestroyMenu(menu);  // and the submenu with it
-  if (chosen > 0 && chosen <= items.size()) RunMenuCommand(editor_, items[chosen - 1].command);
-  if (chosen >= firstChoice && chosen < firstChoice + choices.captions.size())
-    choices.choose(static_cast<int>(chosen - firstChoice));
+  const std::span<const TMenuItem> items = ContextMenuItems();
+  const UINT firstChoice = static_cast<UINT>(items.size()) + 1;
+  const TMenuChoices choices = std::exchange(menuShown_, {});
+  if (id > 0 && id <= items.size()) RunMenuCommand(editor_, items[id - 1].command);
+  if (id >= firstChoice && id < firstChoice + choices.captions.size())
+    choices.choose(static_cast<int>(id - firstChoice));
 }
 
 }  // namespace fendrel

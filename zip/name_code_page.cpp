@@ -158,7 +158,8 @@ constexpr TLetterFrequency kLetterFrequencies[] = {
 };
 
 // Spelling that no word of the script breaks: Hebrew's final letters end a word and only end
-// it; Thai's vowel and tone marks sit on a consonant, and its leading vowels stand before one.
+// it; Thai's vowel and tone marks sit on a consonant, and its leading vowels stand before one;
+// a Greek word carries one accent at most.
 bool BreaksSpelling(std::u32string_view word) {
   constexpr std::u32string_view kHebrewFinals = U"ךםןףץ";
   constexpr std::u32string_view kHebrewNonFinals = U"כמנפצ";
@@ -166,9 +167,16 @@ bool BreaksSpelling(std::u32string_view word) {
   auto isThaiMark = [](char32_t c) {
     return c == 0xE31 || Between(c, 0xE34, 0xE3A) || Between(c, 0xE47, 0xE4E);
   };
+  // Greek: a word has one accent at most.
+  auto isGreekAccented = [](char32_t c) {
+    return c == 0x386 || Between(c, 0x388, 0x390) || Between(c, 0x3AC, 0x3B0) ||
+           Between(c, 0x3CC, 0x3CE);
+  };
+  int accents = 0;
   for (std::size_t i = 0; i < word.size(); ++i) {
     const char32_t c = word[i];
     const bool last = i + 1 == word.size();
+    if (isGreekAccented(c) && ++accents > 1) return true;
     if (kHebrewFinals.find(c) != std::u32string_view::npos && !last) return true;
     if (kHebrewNonFinals.find(c) != std::u32string_view::npos && last && word.size() > 1)
       return true;

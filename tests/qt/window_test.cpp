@@ -3,12 +3,14 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
@@ -98,6 +100,34 @@ void AnswerErrorDialog(QString* caption, QString* text) {
     QCOMPARE(box->defaultButton()->text(), QStringLiteral("&OK"));
     QTest::keyClick(box, Qt::Key_Escape);  // Escape acts as OK
   });
+}
+
+// Opens the view's context menu and reads its code-page submenu: the captions, the one marked,
+// and, when choose is not empty, that item chosen.
+struct TCodePageMenu {
+  QStringList captions;
+  QString chosen;
+};
+TCodePageMenu OpenCodePageMenu(QWidget* view, const QString& choose = {}) {
+  TCodePageMenu seen;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    for (QAction* item : menu->actions()) {
+      if (!item->menu() || item->text() != QStringLiteral("Code Pa&ge of Names")) continue;
+      for (QAction* page : item->menu()->actions()) {
+        seen.captions << page->text();
+        if (page->isChecked()) seen.chosen = page->text();
+      }
+      for (QAction* page : item->menu()->actions())
+        if (page->text() == choose) page->trigger();
+    }
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(20, 20),
+                          view->mapToGlobal(QPoint(20, 20)));
+  QApplication::sendEvent(view, &event);
+  return seen;
 }
 
 // Watches for a modal dialog of type Dialog while it lives, and acts on the first one shown.
@@ -280,6 +310,31 @@ class WindowTest : public QObject {
     w->FindDialog()->What()->setText(QStringLiteral("nowhere"));
     w->FindAgain(false);
     QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  // An archive whose names are in a legacy code page: the view's menu offers the code page,
+  // and a choice lists the same archive again in place of its lines. Other archives offer
+  // nothing.
+  void theCodePageOfNamesIsChosenFromTheViewsMenu() {
+    const std::string archive =
+        WriteFile("japanese.zip", test::SimpleArchive({test::Named("\x95\x5c\x8e\xa6.txt"),
+                                                       test::Named("\x8e\xca\x90\x5e.jpg")}));
+    w->OpenPath(archive);
+    const QString japanese = Q(archive) + QStringLiteral("\\表示.txt\n") + Q(archive) +
+                             QStringLiteral("\\写真.jpg\nTotal: 2\n");
+    QCOMPARE(ViewText(), japanese);
+    TCodePageMenu menu = OpenCodePageMenu(w->Memo1, QStringLiteral("Simplified Chinese (936)"));
+    QCOMPARE(menu.captions.size(), 17);
+    QCOMPARE(menu.captions.first(), QStringLiteral("Automatic"));
+    QVERIFY(menu.captions.contains(QStringLiteral("Japanese (932)")));
+    QCOMPARE(menu.chosen, QStringLiteral("Automatic"));
+    QCOMPARE(ViewText(), Q(archive) + QStringLiteral("\\昞帵.txt\n") + Q(archive) +
+                             QStringLiteral("\\幨恀.jpg\nTotal: 2\n"));
+    QCOMPARE(OpenCodePageMenu(w->Memo1, QStringLiteral("Automatic")).chosen,
+             QStringLiteral("Simplified Chinese (936)"));
+    QCOMPARE(ViewText(), japanese);
+    w->OpenPath(WriteFile("plain.zip", test::SimpleArchive({test::Named("a.txt")})));
+    QVERIFY(OpenCodePageMenu(w->Memo1).captions.isEmpty());
   }
 
   // A file dropped on the window is listed as "Open with" lists it; a web address is refused.

@@ -273,6 +273,56 @@ TEST_F(Win32WindowTest, TheErrorDialogFitsTheScreenForALongPath) {
   EXPECT_EQ(Narrow(text), ErrorDialogText("Corrupt ZIP file " + corrupt));
 }
 
+// The view's menu offers the code page for an archive whose names are in a legacy one; a
+// choice lists the archive again in place of its lines. Other archives offer nothing.
+TEST_F(Win32WindowTest, TheCodePageOfNamesIsChosenFromTheViewsMenu) {
+  // The submenu's captions, the one checked, and the id of the caption asked for.
+  struct TSeen {
+    std::vector<std::wstring> captions;
+    std::wstring checked;
+    UINT id = 0;
+  };
+  auto look = [this](const std::wstring& want) {
+    TSeen seen;
+    HMENU menu = W().MemoView().MakeContextMenu();
+    HMENU submenu = GetSubMenu(menu, GetMenuItemCount(menu) - 1);
+    for (int i = 0; submenu && i < GetMenuItemCount(submenu); ++i) {
+      wchar_t text[64] = {};
+      MENUITEMINFOW info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_STRING | MIIM_STATE | MIIM_ID;
+      info.dwTypeData = text;
+      info.cch = 63;
+      GetMenuItemInfoW(submenu, static_cast<UINT>(i), TRUE, &info);
+      seen.captions.emplace_back(text);
+      if (info.fState & MFS_CHECKED) seen.checked = text;
+      if (want == text) seen.id = info.wID;
+    }
+    DestroyMenu(menu);
+    return seen;
+  };
+  const std::string archive =
+      dir_.Write("japanese.zip",
+                 SimpleArchive({Named("\x95\x5c\x8e\xa6.txt"), Named("\x8e\xca\x90\x5e.jpg")}));
+  Choose(archive);
+  ASSERT_TRUE(Clicked(W().btnList));
+  const std::string japanese = archive + "\\表示.txt\n" + archive + "\\写真.jpg\nTotal: 2\n";
+  EXPECT_EQ(ViewText(), japanese);
+  TSeen seen = look(L"Simplified Chinese (936)");
+  ASSERT_EQ(seen.captions.size(), 17u);
+  EXPECT_EQ(seen.captions[0], L"Automatic");
+  EXPECT_EQ(seen.checked, L"Automatic");
+  W().MemoView().RunContextMenuItem(seen.id);
+  EXPECT_EQ(ViewText(), archive + "\\昞帵.txt\n" + archive + "\\幨恀.jpg\nTotal: 2\n");
+  seen = look(L"Automatic");
+  EXPECT_EQ(seen.checked, L"Simplified Chinese (936)");
+  W().MemoView().RunContextMenuItem(seen.id);
+  EXPECT_EQ(ViewText(), japanese);
+  Choose(dir_.Write("plain.zip", SimpleArchive({Named("a.txt")})));
+  ASSERT_TRUE(Clicked(W().btnList));
+  EXPECT_TRUE(look(L"").captions.empty());
+}
+
 // A control switched off with the focus passes it on, to the path box here: a cancelled choice
 // switches off List, Save TXT and the view.
 TEST_F(Win32WindowTest, ACancelledChoicePassesTheFocusOn) {

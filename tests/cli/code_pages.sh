@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Names that Info-ZIP zip stores as the bytes they have on disk, without the UTF-8 flag (made
+# under LANG=C from files named in code pages 932 and 866): every form of fendrel-list shows
+# them as their characters, the raw forms keep the bytes, --code-page chooses, and a wrong
+# choice is wrong usage. (7-Zip on Linux ignores -mcp and writes UTF-8 with the flag.)
+set -euo pipefail
+list=$1
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+make_archive() {  # code page, archive, names (UTF-8) ...
+  local codec=$1 archive=$2
+  shift 2
+  mkdir -p "$work/src-$codec"
+  python3 - "$work/src-$codec" "$codec" "$@" <<'PY'
+import os, sys
+folder, codec = sys.argv[1], sys.argv[2]
+for name in sys.argv[3:]:
+    path = os.path.join(folder.encode(), name.encode(codec))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(b"x")
+PY
+  (cd "$work/src-$codec" && LANG=C LC_ALL=C zip -q -r -X -D "$archive" .)
+}
+
+check_names() {  # archive, code page's JSON name, expected UTF-8 names ... (in any order)
+  local archive=$1 page=$2
+  shift 2
+  local expected name
+  expected=$(for name in "$@"; do echo "$archive\\$name"; done | LC_ALL=C sort)
+  local got
+  got=$(LANG=C "$list" "$archive")
+  [ "$(head -n -1 <<<"$got" | LC_ALL=C sort)" = "$expected" ] && [ "$(tail -1 <<<"$got")" = "Total: $#" ] ||
+    fail "$(basename "$archive"): plain lines"$'\n'"$got"
+  got=$(LANG=C "$list" --long "$archive" | head -n -1 | sed 's/^.* [-E][-D][-U][-Z] //' | LC_ALL=C sort)
+  [ "$got" = "$expected" ] || fail "$(basename "$archive"): long lines"$'\n'"$got"
+  got=$(LANG=C "$list" --json "$archive" | tail -1)
+  grep -q "\"code_page\":\"$page\"" <<<"$got" || fail "$(basename "$archive"): JSON record $got"
+  # The raw forms keep the stored bytes, which unzip -Z1 prints as they are.
+  cmp -s <(LANG=C "$list" -0 "$archive" | tr '\0' '\n') <(unzip -Z1 "$archive") ||
+    fail "$(basename "$archive"): -0 is not the stored bytes"
+  cmp -s <(LANG=C "$list" --raw "$archive" | head -n -1) <(unzip -Z1 "$archive" | sed "s|^|$archive\\\\|") ||
+    fail "$(basename "$archive"): --raw is not the stored bytes"
+  LANG=C "$list" --check "$archive" | grep -q "^info name.codepage " ||
+    fail "$(basename "$archive"): no name.codepage note"
+}
+
+make_archive cp932 "$work/japanese.zip" "表示.txt" "新しいフォルダ/資料.doc" "写真.jpg" "ソフト.zip"
+check_names "$work/japanese.zip" cp932 "ソフト.zip" "写真.jpg" "新しいフォルダ/資料.doc" "表示.txt"
+make_archive cp866 "$work/russian.zip" "Документы/Отчёт.doc" "Фотографии.jpg" "Новая папка/Список.xls"
+check_names "$work/russian.zip" cp866 "Документы/Отчёт.doc" "Новая папка/Список.xls" "Фотографии.jpg"
+
+# The user's choice: another code page, or the bytes as UTF-8 as before.
+got=$("$list" --code-page 936 "$work/japanese.zip" | grep -c '表示' || true)
+[ "$got" = 0 ] || fail "--code-page 936 read the names as 932"
+"$list" --json --code-page=866 "$work/russian.zip" | tail -1 | grep -q '"code_page":"cp866"' ||
+  fail "--code-page=866"
+"$list" --code-page utf-8 "$work/russian.zip" | grep -q $'\xef\xbf\xbd' ||
+  fail "--code-page utf-8 does not show the bytes as they are"
+for wrong in 1252 65000 x ""; do
+  status=0
+  "$list" --code-page "$wrong" "$work/russian.zip" >/dev/null 2>&1 || status=$?
+  [ "$status" = 2 ] || fail "--code-page '$wrong' gave $status, not 2"
+done
+status=0
+"$list" "$work/russian.zip" --code-page >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || fail "--code-page without a value gave $status, not 2"
+
+[ "$failed" = 0 ] && echo "the code-page names of Info-ZIP's archives list right in every form"
+exit "$failed"
