@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes stored ZIP archives of N empty files named like "dir0123/file_0123456.txt".
 
-Usage: make_archives.py OUTDIR N [N...]
+Usage: make_archives.py [--cp866] OUTDIR N [N...]
+
+With --cp866 the names are Russian words in code page 866 without the UTF-8 flag, as Windows'
+own compressed folders write them ("Папка0123/Отчёт_0123456.txt"), in legacy-N.zip.
 
 The bytes are written directly (local header, central header, end records, ZIP64 end record
 and locator once the count passes 65535), which takes seconds for a million entries where
@@ -14,12 +17,15 @@ import zlib
 DOS_TIME, DOS_DATE = 0x6000, 0x5A21
 
 
-def write_archive(path, count):
+def write_archive(path, count, legacy=False):
     crc = zlib.crc32(b"")
     local_parts, central_parts = [], []
     offset = 0
     for i in range(count):
-        name = b"dir%04d/file_%07d.txt" % (i // 1000, i)
+        if legacy:
+            name = ("Папка%04d/Отчёт_%07d.txt" % (i // 1000, i)).encode("cp866")
+        else:
+            name = b"dir%04d/file_%07d.txt" % (i // 1000, i)
         local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 10, 0, 0, DOS_TIME, DOS_DATE,
                             crc, 0, 0, len(name), 0) + name
         central_parts.append(struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 0x031E, 10, 0, 0,
@@ -46,6 +52,10 @@ def write_archive(path, count):
 
 
 if __name__ == "__main__":
-    out = sys.argv[1]
-    for n in map(int, sys.argv[2:]):
-        write_archive(f"{out}/entries-{n}.zip", n)
+    args = sys.argv[1:]
+    legacy = args[0] == "--cp866"
+    if legacy:
+        args = args[1:]
+    out = args[0]
+    for n in map(int, args[1:]):
+        write_archive(f"{out}/{'legacy' if legacy else 'entries'}-{n}.zip", n, legacy)

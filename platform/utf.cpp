@@ -1,5 +1,8 @@
 #include "platform/utf.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace fendrel {
 namespace {
 
@@ -154,8 +157,16 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 }
 
 bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  // Eight bytes at a time: names are tested by the million.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & kHighBits) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
   return true;
 }
 

@@ -127,17 +127,6 @@ bool TCodePageTable::Build() {
   return true;
 }
 
-char32_t TCodePageTable::Next(std::string_view bytes, std::size_t& i) const {
-  const auto byte = static_cast<unsigned char>(bytes[i++]);
-  if (!lead_[byte]) return single_[byte];
-  if (i == bytes.size()) return kNoCharacter;
-  const auto trail = static_cast<unsigned char>(bytes[i]);
-  const char32_t c = pairs_[static_cast<std::size_t>((byte - 0x80) * 0x100 + trail)];
-  // An undefined pair spends its lead byte alone, so that an ASCII trail is still itself.
-  if (c != kNoCharacter) ++i;
-  return c;
-}
-
 bool TCodePageTable::Decodes(std::string_view bytes) const {
   for (std::size_t i = 0; i < bytes.size();)
     if (Next(bytes, i) == kNoCharacter) return false;
@@ -145,16 +134,35 @@ bool TCodePageTable::Decodes(std::string_view bytes) const {
 }
 
 void TCodePageTable::AppendDecoded(std::string& out, std::string_view bytes) const {
+  // A byte never takes more than three bytes of UTF-8: a character of the Basic Multilingual
+  // Plane, or U+FFFD, for one byte; at most four for a pair.
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size() * 3);
+  char* at = out.data() + start;
   for (std::size_t i = 0; i < bytes.size();) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte < 0x80) {
-      out += static_cast<char>(byte);
+      *at++ = static_cast<char>(byte);
       ++i;
       continue;
     }
-    const char32_t c = Next(bytes, i);
-    AppendUtf8(out, c == kNoCharacter ? 0xFFFD : c);
+    char32_t c = Next(bytes, i);
+    if (c == kNoCharacter) c = 0xFFFD;
+    if (c < 0x800) {
+      *at++ = static_cast<char>(0xC0 | (c >> 6));
+      *at++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *at++ = static_cast<char>(0xE0 | (c >> 12));
+      *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *at++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *at++ = static_cast<char>(0xF0 | (c >> 18));
+      *at++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *at++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 std::string TCodePageTable::Decoded(std::string_view bytes) const {

@@ -38,7 +38,16 @@ class TCodePageTable {
   int CodePage() const { return codePage_; }
   // The character at bytes[i], moving i past it; kNoCharacter for a byte or pair the page does
   // not define (i then moves one byte on).
-  char32_t Next(std::string_view bytes, std::size_t& i) const;
+  char32_t Next(std::string_view bytes, std::size_t& i) const {
+    const auto byte = static_cast<unsigned char>(bytes[i++]);
+    if (!lead_[byte]) return single_[byte];
+    if (i == bytes.size()) return kNoCharacter;
+    const auto trail = static_cast<unsigned char>(bytes[i]);
+    const char32_t c = pairs_[static_cast<std::size_t>((byte - 0x80) * 0x100 + trail)];
+    // An undefined pair spends its lead byte alone, so that an ASCII trail is still itself.
+    if (c != kNoCharacter) ++i;
+    return c;
+  }
   // Whether every character of bytes is defined.
   bool Decodes(std::string_view bytes) const;
   // Appends bytes as UTF-8, U+FFFD for each byte the page does not define.

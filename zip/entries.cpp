@@ -1,6 +1,7 @@
 #include "zip/entries.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "zip/records.h"
@@ -13,6 +14,24 @@ constexpr std::uint8_t kHostUnix = 3;
 void AssignReplacing(std::string& target, std::string_view value, char from, char to) {
   target.assign(value);
   std::replace(target.begin(), target.end(), from, to);
+}
+
+// Every "\\" made "/", eight bytes at a time where none is among them: names come by the
+// million, and few hold one.
+void SlashesForBackslashes(std::span<char> name) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + i, 8);
+    const std::uint64_t backslashes = word ^ (kOnes * '\\');
+    // A zero byte in backslashes is a "\\" in the name (the usual test for a zero byte).
+    if (((backslashes - kOnes) & ~backslashes & kHighBits) == 0) continue;
+    std::replace(name.begin() + static_cast<std::ptrdiff_t>(i),
+                 name.begin() + static_cast<std::ptrdiff_t>(i + 8), '\\', '/');
+  }
+  std::replace(name.begin() + static_cast<std::ptrdiff_t>(i), name.end(), '\\', '/');
 }
 
 }  // namespace
@@ -28,8 +47,16 @@ TZipFileEntry::OtherNames& TZipFileEntry::Others() {
 void TZipFileEntry::SetArchiveFileName(std::string_view value) {
   if (value == archiveFileName_) return;
   const std::span<char> stored = collection_->StoreName(value);
-  std::replace(stored.begin(), stored.end(), '\\', '/');
+  SlashesForBackslashes(stored);
   archiveFileName_ = std::string_view(stored.data(), stored.size());
+}
+
+void TZipFileEntry::SetArchiveFileNameFollowedBy(std::string_view value, std::string_view after) {
+  char* both = static_cast<char*>(collection_->Store(value.size() + after.size(), 1));
+  std::memcpy(both, value.data(), value.size());
+  if (!after.empty()) std::memcpy(both + value.size(), after.data(), after.size());
+  SlashesForBackslashes(std::span<char>(both, value.size()));
+  archiveFileName_ = std::string_view(both, value.size());
 }
 
 // Strings are UTF-8 throughout the program, so reading a name "as UTF-8" needs no conversion.
@@ -90,8 +117,7 @@ std::string_view TFullZipFileEntry::Comment() const {
 
 void TFullZipFileEntry::SetExtraIdsAndComment(std::span<const std::uint16_t> ids,
                                               std::string_view comment) {
-  const std::string_view storedName = details_ ? details_->storedName : std::string_view();
-  if (ids.empty() && comment.empty() && storedName.empty()) {
+  if (ids.empty() && comment.empty()) {
     details_ = nullptr;
     return;
   }
@@ -103,19 +129,13 @@ void TFullZipFileEntry::SetExtraIdsAndComment(std::span<const std::uint16_t> ids
   }
   const std::span<char> ownComment = Collection().StoreName(comment);
   details_ = new (Collection().Store(sizeof(Details), alignof(Details)))
-      Details{{ownIds, ids.size()}, {ownComment.data(), ownComment.size()}, storedName};
+      Details{{ownIds, ids.size()}, {ownComment.data(), ownComment.size()}};
 }
 
-std::string_view TFullZipFileEntry::StoredName() const {
-  return details_ && !details_->storedName.empty() ? details_->storedName : ArchiveFileName();
-}
-
-void TFullZipFileEntry::SetStoredName(std::string_view bytes) {
-  const std::span<char> own = Collection().StoreName(bytes);
-  auto* details = new (Collection().Store(sizeof(Details), alignof(Details)))
-      Details{details_ ? *details_ : Details{}};
-  details->storedName = std::string_view(own.data(), own.size());
-  details_ = details;
+void TFullZipFileEntry::SetNameReadInCodePage(std::string_view name, std::string_view stored) {
+  stored = stored.substr(0, UINT16_MAX);  // as a header holds it
+  SetArchiveFileNameFollowedBy(name, stored);
+  storedNameLength_ = static_cast<std::uint16_t>(stored.size());
 }
 
 void FillEntryFromHeader(TFullZipFileEntry& entry, const CentralFileHeader& header,

@@ -69,6 +69,9 @@ class TZipFileEntry {
  protected:
   friend class TZipFileEntries;
   explicit TZipFileEntry(TZipFileEntries& collection);
+  // Stores value as the archive name (by the rule of SetArchiveFileName) with the bytes of after
+  // right behind it, in one piece of the collection's storage.
+  void SetArchiveFileNameFollowedBy(std::string_view value, std::string_view after);
 
  private:
   // Reading a directory fills only the archive name, and a Unicode path now and then; the other
@@ -121,8 +124,13 @@ class TFullZipFileEntry : public TZipFileEntry {
   void SetExtraIdsAndComment(std::span<const std::uint16_t> ids, std::string_view comment);
   // The name's bytes as the header stores them, where ArchiveFileName is not made of them
   // byte for byte: a name read in a legacy code page. ArchiveFileName otherwise.
-  std::string_view StoredName() const;
-  void SetStoredName(std::string_view bytes);
+  std::string_view StoredName() const {
+    const std::string_view name = ArchiveFileName();
+    return storedNameLength_ ? std::string_view(name.data() + name.size(), storedNameLength_)
+                             : name;
+  }
+  // The name as read in a legacy code page, and the bytes it was read from.
+  void SetNameReadInCodePage(std::string_view name, std::string_view stored);
 
  protected:
   friend class TFullZipFileEntries;
@@ -132,13 +140,15 @@ class TFullZipFileEntry : public TZipFileEntry {
   struct Details {
     std::span<const std::uint16_t> extraIds;
     std::string_view comment;
-    std::string_view storedName;
   };
 
   std::int64_t compressedSize_ = 0;
   const Details* details_ = nullptr;
   std::uint32_t crc32_ = 0;
   std::uint16_t bitFlags_ = 0;
+  // Where the name was read in a legacy code page: the length of its stored bytes, which are
+  // kept right behind ArchiveFileName's. 0 otherwise (no such name is empty).
+  std::uint16_t storedNameLength_ = 0;
   TStoredFields stored_;
 };
 

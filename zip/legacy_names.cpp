@@ -11,8 +11,8 @@ namespace {
 
 // The code page is chosen from the first names only, so that a million of them cost no more
 // to choose for than a few thousand.
-constexpr std::size_t kMostSampleNames = 2048;
-constexpr std::size_t kMostSampleBytes = 256 * 1024;
+constexpr std::size_t kMostSampleNames = 512;
+constexpr std::size_t kMostSampleBytes = 64 * 1024;
 
 }  // namespace
 
@@ -26,8 +26,7 @@ void TLegacyNames::Start(int setting, int userCodePage) {
   rival_ = 0;
 }
 
-void TLegacyNames::Note(int index, std::string_view stored) {
-  if (IsAscii(stored)) return;
+void TLegacyNames::NoteBeyondAscii(int index, std::string_view stored) {
   noted_.push_back(index);
   if (allUtf8_ && !IsWellFormedUtf8(stored)) allUtf8_ = false;
   if (stored.find('\\') != std::string_view::npos) withBackslash_.emplace_back(index, stored);
@@ -70,8 +69,7 @@ void TLegacyNames::Finish(TFullZipFileEntries& entries) {
       decoded = entry.UTF8ArchiveFileName();
     else
       table->AppendDecoded(decoded, stored);
-    entry.SetStoredName(stored);
-    entry.SetArchiveFileName(decoded);
+    entry.SetNameReadInCodePage(decoded, stored);
   }
 }
 

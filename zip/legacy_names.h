@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/utf.h"
 #include "zip/entries.h"
 
 namespace fendrel {
@@ -19,7 +20,9 @@ class TLegacyNames {
   // code page to read them in; userCodePage breaks ties when choosing.
   void Start(int setting, int userCodePage);
   // An entry's name, as stored, whose header has no UTF-8 flag.
-  void Note(int index, std::string_view stored);
+  void Note(int index, std::string_view stored) {
+    if (!IsAscii(stored)) NoteBeyondAscii(index, stored);
+  }
   // Reads the names noted in the code page chosen; an accepted Unicode path field names its
   // entry in place of a name so read.
   void Finish(TFullZipFileEntries& entries);
@@ -32,6 +35,7 @@ class TLegacyNames {
   bool Present() const { return !allUtf8_; }
 
  private:
+  void NoteBeyondAscii(int index, std::string_view stored);
   std::string_view Stored(const TFullZipFileEntries& entries, std::size_t at) const;
 
   int setting_ = 0;

@@ -2,8 +2,11 @@
 // filters, and the control table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <stdexcept>
 
+#include "platform/utf.h"
 #include "shell/control_table.h"
 #include "shell/error_text.h"
 #include "shell/file_dialog.h"
@@ -50,6 +53,38 @@ TEST(ListingTest, NamesShowAsTheyAre) {
       {"\u2027\u202F\u2065\u206A", "\u2027\u202F\u2065\u206A"},  // their neighbours stay
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(VisibleText(text), shown) << text;
+}
+
+// The rule one code point at a time, as it reads; the listing copies runs of what shows as it
+// is, and must give the same on any bytes.
+std::string VisibleByCodePoint(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = NextCodePoint(text, i);
+    if (c < 0x20 || c == 0x7F) {
+      AppendUtf8(out, c == 0x7F ? 0x2421 : 0x2400 + c);
+    } else if (IsHiddenCharacter(c)) {
+      char code[16];
+      std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(c));
+      out += code;
+    } else {
+      AppendUtf8(out, c);
+    }
+  }
+  return out;
+}
+
+TEST(ListingTest, AnyBytesShowAsTheRuleSays) {
+  std::mt19937 random(20261217);
+  // Bytes that make sequences of every length, well-formed or not, and the hidden ones' bytes.
+  const unsigned char pieces[] = {'a',  '/',  0x00, 0x1B, 0x7F, 0x80, 0x85, 0x9C, 0x9F, 0xA0,
+                                  0xBF, 0xC2, 0xC3, 0xD8, 0xDF, 0xE0, 0xE2, 0xE3, 0xED, 0xEF,
+                                  0xF0, 0xF4, 0xF5, 0xFF, 0x81, 0xA8, 0xAE, 0x8E, 0xB8, 0x61};
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 12, '\0');
+    for (char& c : text) c = static_cast<char>(pieces[random() % sizeof pieces]);
+    ASSERT_EQ(VisibleText(text), VisibleByCodePoint(text)) << ::testing::PrintToString(text);
+  }
 }
 
 TEST(ErrorTextTest, CaptionIsTheProgramFileWithoutItsExtension) {
