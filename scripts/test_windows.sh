@@ -42,3 +42,22 @@ if [ "$expected" != "$actual" ]; then
   exit 1
 fi
 echo "fendrel-list.exe: same listing as the Linux build for $(ls *.zip | wc -l) archives"
+
+# Names in each legacy code page, without the UTF-8 flag: the same names on both systems, in
+# the plain and the JSON forms, with no hint from the user's code page (Linux's C locale and
+# Wine's 437).
+cd ../..
+pages=$(mktemp -d)
+trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX" "$pages"' EXIT
+python3 tests/cli/make_code_page_archives.py "$pages"
+cd "$pages"
+for form in "" --json; do
+  expected=$(LC_ALL=C LANG=C "$OLDPWD/$linux_list" $form *.zip)
+  actual=$(LC_ALL=C LANG=C wine "$OLDPWD/build/windows/cli/fendrel-list.exe" $form *.zip)
+  if [ "$expected" != "$actual" ]; then
+    echo "fendrel-list.exe ${form:-(plain)} reads the code-page names differently from the Linux build:"
+    diff <(echo "$expected") <(echo "$actual") || true
+    exit 1
+  fi
+done
+echo "fendrel-list.exe: the same names as the Linux build in $(ls *.zip | wc -l) code pages"
