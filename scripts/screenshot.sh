@@ -13,7 +13,7 @@ out=${1:-build/screenshot.png}
 wait=${2:-3}
 scripts/setup.sh test
 if $windows; then
-  program="wine build/windows/win32/fendrel.exe"
+  program=${FENDREL_PROGRAM:-wine build/windows/win32/fendrel.exe}
   export WINEPREFIX
   WINEPREFIX=$(mktemp -d /tmp/fendrel-shot.XXXXXX)
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
