@@ -4,9 +4,25 @@
 # Without a manager nothing activates a window, so no widget ever gets the keyboard: the
 # script fails at once when openbox does not come up, instead of running the command anyway.
 # When the command fails, the manager's state and the active window are printed after it.
+# xvfb-run -a takes the first display number without a lock file; one whose server is still
+# going away, or that another run takes at the same moment, leaves a display that never
+# answers. Then the script starts again on another number, a few times.
 # Usage: scripts/with_display.sh COMMAND [ARGS...]
 set -euo pipefail
-exec xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash -c '
+readonly no_display=75
+for attempt in 1 2 3 4 5; do
+  status=0
+  xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash -c '
+  # The server answers before anything else is started on it.
+  answered=false
+  for _ in $(seq 100); do
+    if xprop -root >/dev/null 2>&1; then answered=true; break; fi
+    sleep 0.1
+  done
+  if ! $answered; then
+    echo "with_display.sh: the X server on $DISPLAY did not answer; trying another display" >&2
+    exit '"$no_display"'
+  fi
   log=$(mktemp /tmp/fendrel-openbox.XXXXXX)
   trap "rm -f \"\$log\"" EXIT
 
@@ -52,4 +68,9 @@ exec xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash -c '
   "$@" || status=$?
   if [ "$status" -ne 0 ]; then state >&2; fi
   kill "$manager" 2>/dev/null || true
-  exit "$status"' bash "$@"
+  exit "$status"' bash "$@" || status=$?
+  [ "$status" -eq "$no_display" ] || exit "$status"
+  sleep "$attempt"
+done
+echo "with_display.sh: no X display could be had in 5 tries" >&2
+exit 70
