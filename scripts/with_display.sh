@@ -56,6 +56,11 @@ for attempt in 1 2 3 4 5; do
     if manager_up; then up=true; break; fi
     sleep 0.1
   done
+  if ! $up && ! kill -0 "$manager" 2>/dev/null && grep -q "Failed to open the display" "$log"; then
+    # Seen under load on a display whose server answered a moment before: another one.
+    echo "with_display.sh: openbox could not open $DISPLAY; trying another display" >&2
+    exit '"$no_display"'
+  fi
   if ! $up; then
     echo "with_display.sh: the window manager (openbox) did not come up on $DISPLAY (waited up to 10 s):" \
          "windows would never be activated, so the command was not run" >&2
