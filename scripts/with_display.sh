@@ -10,6 +10,10 @@
 # Usage: scripts/with_display.sh COMMAND [ARGS...]
 set -euo pipefail
 readonly no_display=75
+# The inner script leaves this mark when it gives a display up: xvfb-run's own exit status may
+# then be its clean-up's rather than the script's.
+retry_mark=$(mktemp -u /tmp/fendrel-display-retry.XXXXXX)
+export FENDREL_DISPLAY_RETRY=$retry_mark
 for attempt in 1 2 3 4 5; do
   status=0
   xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash -c '
@@ -21,6 +25,7 @@ for attempt in 1 2 3 4 5; do
   done
   if ! $answered; then
     echo "with_display.sh: the X server on $DISPLAY did not answer; trying another display" >&2
+    touch "$FENDREL_DISPLAY_RETRY"
     exit '"$no_display"'
   fi
   log=$(mktemp /tmp/fendrel-openbox.XXXXXX)
@@ -59,6 +64,7 @@ for attempt in 1 2 3 4 5; do
   if ! $up && ! kill -0 "$manager" 2>/dev/null && grep -q "Failed to open the display" "$log"; then
     # Seen under load on a display whose server answered a moment before: another one.
     echo "with_display.sh: openbox could not open $DISPLAY; trying another display" >&2
+    touch "$FENDREL_DISPLAY_RETRY"
     exit '"$no_display"'
   fi
   if ! $up; then
@@ -74,7 +80,8 @@ for attempt in 1 2 3 4 5; do
   if [ "$status" -ne 0 ]; then state >&2; fi
   kill "$manager" 2>/dev/null || true
   exit "$status"' bash "$@" || status=$?
-  [ "$status" -eq "$no_display" ] || exit "$status"
+  if [ "$status" -ne "$no_display" ] && [ ! -e "$retry_mark" ]; then exit "$status"; fi
+  rm -f "$retry_mark"
   sleep "$attempt"
 done
 echo "with_display.sh: no X display could be had in 5 tries" >&2
