@@ -9,10 +9,10 @@ import sys
 import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location(
+loader = importlib.util.spec_from_file_location(
     "names", os.path.join(here, "..", "zip", "make_code_page_names.py"))
-names = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(names)
+names = importlib.util.module_from_spec(loader)
+loader.loader.exec_module(names)
 
 out = os.path.abspath(sys.argv[1])
 for code_page, meant in names.NAMES.items():
