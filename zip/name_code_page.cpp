@@ -277,11 +277,6 @@ bool SameReading(std::span<const std::string_view> names, const TCodePageTable& 
 
 }  // namespace
 
-double CodePagePlausibility(std::span<const std::string_view> names, int codePage) {
-  const TCodePageTable* table = TCodePageTable::For(codePage);
-  return table ? ScoreUnder(names, *table) : kOut;
-}
-
 TCodePageChoice ChooseCodePage(std::span<const std::string_view> names, int userCodePage) {
   struct TScored {
     const TCodePageTable* table;

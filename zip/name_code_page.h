@@ -21,9 +21,4 @@ struct TCodePageChoice {
 // userCodePage, the user's own OEM code page, breaks ties and near-ties.
 TCodePageChoice ChooseCodePage(std::span<const std::string_view> names, int userCodePage);
 
-// How plausible names are under codePage: the mean score of their characters beyond ASCII,
-// from 3 (a letter of the page's languages) down to -4 (a private-use character); a value
-// below -100 when a name does not decode.
-double CodePagePlausibility(std::span<const std::string_view> names, int codePage);
-
 }  // namespace fendrel
