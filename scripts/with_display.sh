@@ -4,85 +4,92 @@
 # Without a manager nothing activates a window, so no widget ever gets the keyboard: the
 # script fails at once when openbox does not come up, instead of running the command anyway.
 # When the command fails, the manager's state and the active window are printed after it.
-# xvfb-run -a takes the first display number without a lock file; one whose server is still
-# going away, or that another run takes at the same moment, leaves a display that never
-# answers. Then the script starts again on another number, a few times.
+#
+# The server picks its own free display number (-displayfd) and writes it once it accepts
+# connections. Guessing a free number from the lock files, as xvfb-run -a does, races with
+# other runs started at the same moment (ctest -j): under load two runs took one number, and
+# the loser's clients met the winner's server and cookie. The cookie and the authority files
+# live in a folder of this run's own, removed when the run ends.
 # Usage: scripts/with_display.sh COMMAND [ARGS...]
 set -euo pipefail
-readonly no_display=75
-# The inner script leaves this mark when it gives a display up: xvfb-run's own exit status may
-# then be its clean-up's rather than the script's.
-retry_mark=$(mktemp -u /tmp/fendrel-display-retry.XXXXXX)
-export FENDREL_DISPLAY_RETRY=$retry_mark
-for attempt in 1 2 3 4 5; do
-  status=0
-  xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash -c '
-  # The server answers before anything else is started on it.
-  answered=false
-  for _ in $(seq 100); do
-    if xprop -root >/dev/null 2>&1; then answered=true; break; fi
-    sleep 0.1
-  done
-  if ! $answered; then
-    echo "with_display.sh: the X server on $DISPLAY did not answer; trying another display" >&2
-    touch "$FENDREL_DISPLAY_RETRY"
-    exit '"$no_display"'
-  fi
-  log=$(mktemp /tmp/fendrel-openbox.XXXXXX)
-  trap "rm -f \"\$log\"" EXIT
 
-  # The manager is up once the window it names on the root exists and names it, and it has
-  # loaded its theme (openbox sets _OB_THEME late in its start, just before it manages windows).
-  manager_up() {
-    local id
-    id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n "s/.*window id # //p")
-    [ -n "$id" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q "=" &&
-      xprop -root _OB_THEME 2>/dev/null | grep -q "="
-  }
-  state() {
-    echo "--- display $DISPLAY: window manager and focus"
-    if kill -0 "$manager" 2>/dev/null; then echo "openbox: running (pid $manager, state $(ps -o stat= -p "$manager"))";
-    else echo "openbox: not running"; fi
-    xprop -root _NET_SUPPORTING_WM_CHECK _NET_ACTIVE_WINDOW 2>&1 | sed "s/^/root: /"
-    local active
-    active=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n "s/.*window id # //p")
-    if [ -n "$active" ] && [ "$active" != 0x0 ]; then
-      xprop -id "$active" WM_NAME _NET_WM_PID 2>&1 | sed "s/^/active window: /"
-    fi
-    echo "openbox said:"; sed "s/^/  /" "$log"
-    echo "---"
-  }
-
-  openbox --sm-disable >"$log" 2>&1 &
-  manager=$!
-  up=false
-  for _ in $(seq 100); do
-    kill -0 "$manager" 2>/dev/null || break
-    if manager_up; then up=true; break; fi
-    sleep 0.1
-  done
-  if ! $up && ! kill -0 "$manager" 2>/dev/null && grep -q "Failed to open the display" "$log"; then
-    # Seen under load on a display whose server answered a moment before: another one.
-    echo "with_display.sh: openbox could not open $DISPLAY; trying another display" >&2
-    touch "$FENDREL_DISPLAY_RETRY"
-    exit '"$no_display"'
+run_dir=$(mktemp -d /tmp/fendrel-display.XXXXXX)
+server=""
+manager=""
+finish() {
+  if [ -n "$manager" ]; then kill "$manager" 2>/dev/null || true; fi
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
   fi
-  if ! $up; then
-    echo "with_display.sh: the window manager (openbox) did not come up on $DISPLAY (waited up to 10 s):" \
-         "windows would never be activated, so the command was not run" >&2
-    state >&2
-    exit 70
-  fi
-  sleep 0.5  # the manager names itself a moment before it manages windows
+  rm -rf "$run_dir"
+}
+trap finish EXIT
 
-  status=0
-  "$@" || status=$?
-  if [ "$status" -ne 0 ]; then state >&2; fi
-  kill "$manager" 2>/dev/null || true
-  exit "$status"' bash "$@" || status=$?
-  if [ "$status" -ne "$no_display" ] && [ ! -e "$retry_mark" ]; then exit "$status"; fi
-  rm -f "$retry_mark"
-  sleep "$attempt"
+cookie=$(mcookie)
+# The server takes every cookie its file holds, whatever display the entry names.
+xauth -q -f "$run_dir/server-auth" add :0 . "$cookie"
+Xvfb -displayfd 3 -auth "$run_dir/server-auth" -nolisten tcp -screen 0 1280x800x24 -dpi 96 \
+  3>"$run_dir/number" >"$run_dir/xvfb.log" 2>&1 &
+server=$!
+for _ in $(seq 300); do
+  [ -s "$run_dir/number" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
 done
-echo "with_display.sh: no X display could be had in 5 tries" >&2
-exit 70
+number=$(tr -d '[:space:]' <"$run_dir/number")
+if [ -z "$number" ]; then
+  echo "with_display.sh: Xvfb did not start (waited up to 30 s):" >&2
+  sed 's/^/  /' "$run_dir/xvfb.log" >&2
+  exit 70
+fi
+export DISPLAY=":$number"
+export XAUTHORITY="$run_dir/auth"
+xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+
+# The manager is up once the window it names on the root exists and names it, and it has
+# loaded its theme (openbox sets _OB_THEME late in its start, just before it manages windows).
+manager_up() {
+  local id
+  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n "s/.*window id # //p")
+  [ -n "$id" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q "=" &&
+    xprop -root _OB_THEME 2>/dev/null | grep -q "="
+}
+state() {
+  echo "--- display $DISPLAY: window manager and focus"
+  if kill -0 "$manager" 2>/dev/null; then
+    echo "openbox: running (pid $manager, state $(ps -o stat= -p "$manager"))"
+  else
+    echo "openbox: not running"
+  fi
+  xprop -root _NET_SUPPORTING_WM_CHECK _NET_ACTIVE_WINDOW 2>&1 | sed "s/^/root: /"
+  local active
+  active=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n "s/.*window id # //p")
+  if [ -n "$active" ] && [ "$active" != 0x0 ]; then
+    xprop -id "$active" WM_NAME _NET_WM_PID 2>&1 | sed "s/^/active window: /"
+  fi
+  echo "openbox said:"
+  sed "s/^/  /" "$run_dir/openbox.log"
+  echo "---"
+}
+
+openbox --sm-disable >"$run_dir/openbox.log" 2>&1 &
+manager=$!
+up=false
+for _ in $(seq 300); do
+  kill -0 "$manager" 2>/dev/null || break
+  if manager_up; then up=true; break; fi
+  sleep 0.1
+done
+if ! $up; then
+  echo "with_display.sh: the window manager (openbox) did not come up on $DISPLAY (waited up to 30 s):" \
+       "windows would never be activated, so the command was not run" >&2
+  state >&2
+  exit 70
+fi
+sleep 0.5  # the manager names itself a moment before it manages windows
+
+status=0
+"$@" || status=$?
+if [ "$status" -ne 0 ]; then state >&2; fi
+exit "$status"
