@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "check/archive_check.h"
 #include "cli/output.h"
-#include "shell/archive_check.h"
 
 namespace fendrel::cli {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "check/archive_check.h"
 #include "cli/check_forms.h"
 #include "cli/forms.h"
 #include "cli/output.h"
 #include "platform/console.h"
 #include "platform/exceptions.h"
-#include "shell/archive_check.h"
 #include "shell/listing.h"
 #include "zip/code_pages.h"
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "check/archive_check.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/exceptions.h"
-#include "shell/archive_check.h"
 #include "zip/zip_error.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The layering rule, read from the includes.
 
-platform/ <- zip/, editor/ <- shell/ <- qt/, win32/, cli/: an include may only run down this
-line or stay in its own folder, and no Qt or Windows header reaches platform/ (its *_win32
-files aside), zip/, editor/ or shell/.
+platform/ <- zip/, editor/ <- shell/ <- qt/, win32/, cli/, and zip/ <- check/ <- cli/: an
+include may only run down these lines or stay in its own folder, and no Qt or Windows header
+reaches platform/ (its *_win32 files aside), zip/, editor/, shell/ or check/.
 
 Usage: check_layers.py ROOT      checks the tree at ROOT; exit 1 and one line per fault
        check_layers.py --self-test  shows that planted faults are caught
@@ -19,11 +19,12 @@ BELOW = {
     "zip": {"platform"},
     "editor": {"platform"},
     "shell": {"zip", "editor", "platform"},
+    "check": {"zip", "platform"},
     "qt": {"shell", "zip", "editor", "platform"},
     "win32": {"shell", "zip", "editor", "platform"},
-    "cli": {"shell", "zip", "editor", "platform"},
+    "cli": {"shell", "check", "zip", "editor", "platform"},
 }
-CORE = {"platform", "zip", "editor", "shell"}
+CORE = {"platform", "zip", "editor", "shell", "check"}
 # Folders of the tree that no program code may include.
 OTHERS = {"tests", "bench", "fuzz", "resources", "scripts"}
 
@@ -77,6 +78,12 @@ def self_test():
         "shell/form.cpp": '#include "qt/memo.h"\n',
         "platform/file_posix.cpp": '#include "tests/support/temp_file.h"\n',
         "qt/window.cpp": '#include "win32/memo.h"\n',
+        "zip/unzipper.cpp": '#include "check/archive_check.h"\n',
+        "shell/listing.h": '#include "check/archive_check.h"\n',
+        "check/layout.cpp": '#include "shell/listing.h"\n',
+        "check/report.h": '#include "editor/document.h"\n',
+        "check/names.cpp": "#include <QString>\n",
+        "qt/window.h": '#include "check/archive_check.h"\n',
     }
     allowed = {
         "platform/os_file_win32.cpp": "#include <windows.h>\n",
@@ -85,6 +92,8 @@ def self_test():
         "qt/memo.cpp": '#include <QWidget>\n#include "editor/editor.h"\n',
         "win32/memo.cpp": '#include <windows.h>\n#include "shell/listing.h"\n',
         "cli/main.cpp": '#include "shell/listing.h"\n#include <vector>\n',
+        "cli/check_forms.h": '#include "check/archive_check.h"\n',
+        "check/archive_check.cpp": '#include "check/report.h"\n#include "zip/unzipper.h"\n',
     }
     with tempfile.TemporaryDirectory() as tree:
         for name, text in {**planted, **allowed}.items():

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/archive_check.h"
 #include "platform/handle_stream.h"
-#include "shell/archive_check.h"
 #include "zip/entries.h"
 #include "zip/unzipper.h"
 

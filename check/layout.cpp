@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "check/report.h"
 #include "platform/exceptions.h"
-#include "shell/archive_check_report.h"
 #include "zip/little_endian.h"
 #include "zip/read_ahead.h"
 #include "zip/records.h"

@@ -1,8 +1,8 @@
-#include "shell/archive_check.h"
+#include "check/archive_check.h"
 
 #include <vector>
 
-#include "shell/archive_check_report.h"
+#include "check/report.h"
 #include "zip/code_pages.h"
 #include "zip/file_stream.h"
 #include "zip/unzipper.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "check/report.h"
 #include "platform/file_names.h"
 #include "platform/utf.h"
-#include "shell/archive_check_report.h"
 
 namespace fendrel::check {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "check/report.h"
 #include "platform/unicode.h"
 #include "platform/utf.h"
-#include "shell/archive_check_report.h"
 
 namespace fendrel::check {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/archive_check.h"
+#include "check/archive_check.h"
 
 #include <gtest/gtest.h>
 
