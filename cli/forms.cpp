@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 #include "cli/json.h"
 #include "platform/utf.h"
@@ -217,10 +218,20 @@ bool TJsonLines::Error(std::string_view archivePath, std::string_view message) {
   return output_.Added();
 }
 
-bool TNulNames::Entry(std::string_view /*archivePath*/, int /*index*/,
-                      const TFullZipFileEntry& entry) {
+bool TNulNames::Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) {
+  const std::string_view name = entry.StoredName();
+  if (name.find('\0') != std::string_view::npos) {
+    leftOut_ = true;
+    std::string line;
+    AppendListingLine(line, archivePath, entry.ArchiveFileName());
+    std::fprintf(
+        stderr,
+        "%s: entry %d is left out: its name holds a NUL byte, which -0 would take for its end\n",
+        line.c_str(), index);
+    return true;
+  }
   std::string& out = output_.Buffer();
-  out += entry.StoredName();
+  out += name;
   out += '\0';
   return output_.Added();
 }

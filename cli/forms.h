@@ -54,15 +54,19 @@ class TJsonLines : public TListingSink {
   int codePage_ = 0;
 };
 
-// Each name's bytes and a NUL, for xargs -0: no path, no total.
+// Each name's bytes and a NUL, for xargs -0: no path, no total. A name that holds a NUL would
+// come out as two names the archive does not have: it is left out, and said on standard error.
 class TNulNames : public TListingSink {
  public:
   explicit TNulNames(TListingOutput& output) : output_(output) {}
   bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) override;
   bool Total(std::string_view, int, std::string_view) override { return true; }
+  // Whether a name has been left out since the start.
+  bool LeftOut() const { return leftOut_; }
 
  private:
   TListingOutput& output_;
+  bool leftOut_ = false;
 };
 
 // The name of a compression method, or its number where it has none here.

@@ -40,7 +40,8 @@ constexpr const char* kUsage =
     "               name, Z ZIP64), then the name as above; \"Total: N\" with the sums last\n"
     "  --json       JSON Lines: an \"entry\" object for each entry, an \"archive\" object after\n"
     "               them, an \"error\" object for an archive that cannot be read\n"
-    "  -0           each name's bytes followed by a NUL, and nothing else (for xargs -0)\n"
+    "  -0           each name's bytes followed by a NUL, and nothing else (for xargs -0); a\n"
+    "               name that holds a NUL is left out and named on standard error (exit 1)\n"
     "  --raw        the names' and paths' bytes as they are, in the plain and long forms\n"
     "  --code-page CP  how names without the UTF-8 flag are read: auto (the default: as\n"
     "               UTF-8 when they all are, otherwise in the legacy code page their\n"
@@ -208,6 +209,7 @@ int main(int argc, char** argv) {
   TListingOutput output;
   std::unique_ptr<TListingSink> sink;
   TJsonLines* json = nullptr;
+  TNulNames* nulNames = nullptr;
   switch (form) {
     case TForm::kPlain:
       sink = std::make_unique<TPlainLines>(output, raw);
@@ -221,6 +223,7 @@ int main(int argc, char** argv) {
       break;
     case TForm::kNul:
       sink = std::make_unique<TNulNames>(output);
+      nulNames = static_cast<TNulNames*>(sink.get());
       break;
   }
   int status = 0;
@@ -235,5 +238,6 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
+  if (nulNames && nulNames->LeftOut()) status = 1;
   return output.Finish() ? status : 1;
 }

@@ -150,6 +150,23 @@ def compare_nul_and_long(program, archive, infos):
     check(f"{archive}: --long total", lines[-1].split(",")[0], f"Total: {len(infos)}")
 
 
+def check_nul_in_a_name(program, folder):
+    """-0 leaves out a name that holds a NUL (xargs -0 would see two names), names it on
+    standard error and exits 1; the other names are still written."""
+    path = os.path.join(folder, "nul-name.zip")
+    with zipfile.ZipFile(path, "w") as z:  # zipfile cuts a name at a NUL: patched in after
+        for name in ("first.txt", "teXt", "last.txt"):
+            z.writestr(name, b"x")
+    data = open(path, "rb").read().replace(b"teXt", b"te\0t")
+    open(path, "wb").write(data)
+    run = subprocess.run([program, "-0", path], capture_output=True)
+    check("a NUL in a name: -0 output", run.stdout, b"first.txt\0last.txt\0")
+    check("a NUL in a name: status", run.returncode, 1)
+    check("a NUL in a name: standard error", run.stderr.decode(),
+          f"{path}\\te\u2400t: entry 1 is left out: its name holds a NUL byte, "
+          "which -0 would take for its end\n")
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -170,6 +187,7 @@ def main():
               {"type": "error", "archive": broken, "message": f"Corrupt ZIP file {broken}."})
         wrong = subprocess.run([program, "--json", "-0", broken], capture_output=True)
         check("wrong usage: status and output", (wrong.returncode, wrong.stdout), (2, b""))
+        check_nul_in_a_name(program, folder)
     for failure in failures:
         print(failure)
     print(f"{len(archives)} archives compared with zipfile: "
