@@ -1,10 +1,15 @@
 #include "check/archive_check.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "check/report.h"
+#include "platform/exceptions.h"
 #include "zip/code_pages.h"
+#include "zip/crc32.h"
 #include "zip/file_stream.h"
+#include "zip/little_endian.h"
+#include "zip/records.h"
 #include "zip/unzipper.h"
 
 namespace fendrel {
@@ -107,14 +112,41 @@ namespace {
 
 class TNameObserver : public TDirectoryObserver {
  public:
-  explicit TNameObserver(std::vector<bool>& backslash) : backslash_(backslash) {}
+  TNameObserver(std::vector<bool>& backslash, std::vector<TIgnoredUnicodePath>& ignored)
+      : backslash_(backslash), ignored_(ignored) {}
   void StoredName(int index, std::string_view name) override {
     if (static_cast<std::size_t>(index) >= backslash_.size()) backslash_.resize(index + 1);
     backslash_[static_cast<std::size_t>(index)] = name.find('\\') != std::string_view::npos;
   }
+  void ExtraArea(int index, std::string_view storedName, std::string_view area) override {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(area.data());
+    for (std::size_t at = 0; at + ExtraFieldHeader::kSize <= area.size();) {
+      const ExtraFieldHeader block = ExtraFieldHeader::Decode(bytes + at);
+      const std::size_t size =
+          std::min<std::size_t>(block.DataSize, area.size() - at - ExtraFieldHeader::kSize);
+      if (block.HeaderId == ExtraFieldHeader::kUnicodePathId &&
+          size >= UnicodePathExtraField::kFixedSize)
+        Note(index, storedName, bytes + at + ExtraFieldHeader::kSize, size);
+      at += ExtraFieldHeader::kSize + block.DataSize;
+    }
+  }
 
  private:
+  void Note(int index, std::string_view storedName, const std::uint8_t* data, std::size_t size) {
+    const std::uint8_t version = data[UnicodePathExtraField::kOffVersion];
+    std::string why;
+    if (version != UnicodePathExtraField::kVersion)
+      why = "of version " + std::to_string(version);
+    else if (le::U32(data + UnicodePathExtraField::kOffNameCrc32) != Crc32OfString(storedName))
+      why = "whose CRC is not the stored name's";
+    else
+      return;
+    const auto* name = reinterpret_cast<const char*>(data + UnicodePathExtraField::kOffName);
+    ignored_.push_back(
+        {index, std::string(name, size - UnicodePathExtraField::kFixedSize), std::move(why)});
+  }
   std::vector<bool>& backslash_;
+  std::vector<TIgnoredUnicodePath>& ignored_;
 };
 
 }  // namespace
@@ -124,18 +156,32 @@ TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options
                            TFindingSink& sink) {
   TUnZipper reader;
   std::vector<bool> backslash;
-  check::TNameObserver observer(backslash);
+  std::vector<check::TIgnoredUnicodePath> ignored;
+  check::TNameObserver observer(backslash, ignored);
   reader.SetFileName(path);
   reader.SetObserver(&observer);
   reader.SetCodePage(options.codePage);
-  reader.Examine();
+  try {
+    reader.Examine();
+  } catch (const Exception&) {
+    // What the records show goes first; the error, raised again, stays as it was.
+    try {
+      TFileStream stream(path, TFileOpenMode::fmOpenReadShareDenyWrite);
+      const TFullZipFileEntries none;
+      check::TReport report(sink, none);
+      check::ExplainFailedExamination(stream, report);
+    } catch (const Exception&) {
+    }
+    throw;
+  }
   backslash.resize(static_cast<std::size_t>(reader.Entries().Count()));
   check::JudgeBackslashesAsRead(reader, backslash);
 
   check::TReport report(sink, reader.Entries());
   check::ReportCodePage(reader, report);
   TFileStream stream(path, TFileOpenMode::fmOpenReadShareDenyWrite);
-  check::TContext context{reader, options, report, stream, std::move(backslash), {}};
+  check::TContext context{reader, options,           report, stream, std::move(backslash),
+                          {},     std::move(ignored)};
   report.Summary().entries = reader.Entries().Count();
   check::CheckEntryFields(context);
   check::CheckDuplicates(context);

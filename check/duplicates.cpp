@@ -1,7 +1,8 @@
-// Names that collide: the same bytes (a reader keeps one entry, an extractor another), or the
-// same name in another case or another Unicode form, which a case-blind or normalising file
-// system makes one file. Entries are sorted by a hash of the loosest key; only the rare groups
-// that share one are compared in full.
+// Names that collide: the same bytes (a reader keeps one entry, an extractor another), the
+// same path once empty and "." parts are dropped, the same name in another case or another
+// Unicode form, which a case-blind or normalising file system makes one file, and names that
+// the listing shows alike. Entries are sorted by a hash of the loosest key; only the rare
+// groups that share one are compared in full.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -10,37 +11,86 @@
 #include "check/report.h"
 #include "platform/unicode.h"
 #include "platform/utf.h"
+#include "platform/visible_text.h"
 
 namespace fendrel::check {
 namespace {
 
+// The path an extractor writes: "a//b", "./a/b", "a/./b" and "a/b/" are all "a/b". ".." parts
+// stay (path.parent's).
+std::string PathOf(std::string_view name) {
+  std::string path;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && name[i] != '/') continue;
+    const std::string_view part = name.substr(start, i - start);
+    if (!part.empty() && part != ".") {
+      if (!path.empty()) path += '/';
+      path += part;
+    }
+    start = i + 1;
+  }
+  return path;
+}
+
+// Whether the name is its own path once a folder's trailing "/" is dropped, and shows as it
+// is: most names, which then cost one key made in place.
+bool IsPlainPath(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name == "." || name.starts_with("./") ||
+      name.ends_with("/."))
+    return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte < 0x20 || byte >= 0x7F) return false;
+    if (byte == '/' && i + 1 < name.size() &&
+        (name[i + 1] == '/' ||
+         (name[i + 1] == '.' && (i + 2 == name.size() || name[i + 2] == '/'))))
+      return false;
+  }
+  return true;
+}
+
 struct TKeys {
+  std::string path;
   std::string nfc;
   std::string caseKey;
+  std::string visible;  // the path as the listing shows it
 };
 
 // Ill-formed names are compared as bytes, ASCII letters aside: two of them that only share
-// their broken bytes must not look like one name.
+// their broken bytes must not look like one name but for case. They may still show alike.
 TKeys KeysOf(std::string_view name) {
-  if (!IsWellFormedUtf8(name)) {
-    std::string folded(name);
-    for (char& c : folded)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return {std::string(name), folded};
-  }
   TKeys keys;
-  keys.nfc = NfcUtf8(name);
+  keys.path = PathOf(name);
+  keys.visible = VisibleText(keys.path);
+  if (!IsWellFormedUtf8(keys.path)) {
+    keys.nfc = keys.path;
+    keys.caseKey = keys.path;
+    for (char& c : keys.caseKey)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return keys;
+  }
+  keys.nfc = NfcUtf8(keys.path);
   keys.caseKey = CaseKeyUtf8(keys.nfc);
   return keys;
 }
 
-bool SameButForCase(std::string_view name, const TKeys& a, std::string_view otherName,
-                    const TKeys& b) {
-  if (IsWellFormedUtf8(name) && IsWellFormedUtf8(otherName)) return EqualIgnoringCase(a.nfc, b.nfc);
+// The loosest key, which every kind of collision shares: the case key of the path as shown.
+void AssignGroupKey(std::string& key, std::string_view name) {
+  if (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+  if (IsPlainPath(name)) {
+    AssignCaseKey(key, name);
+    return;
+  }
+  key = CaseKeyUtf8(NfcUtf8(VisibleText(PathOf(name))));
+}
+
+bool SameButForCase(const TKeys& a, const TKeys& b) {
+  if (IsWellFormedUtf8(a.path) && IsWellFormedUtf8(b.path)) return EqualIgnoringCase(a.nfc, b.nfc);
   return a.caseKey == b.caseKey;
 }
 
-enum class TKind : std::uint8_t { kNone, kExact, kNfc, kCase };
+enum class TKind : std::uint8_t { kNone, kExact, kPath, kNfc, kCase, kLookalike };
 
 // What each entry of a group collides with: the first entry it meets in directory order.
 struct TCollisions {
@@ -53,7 +103,9 @@ void ResolveGroup(const TContext& c, const TPlace* first, const TPlace* last, TC
   for (const TPlace* p = first; p != last; ++p) members.push_back(p->index);
   std::sort(members.begin(), members.end());
   std::unordered_map<std::string_view, std::uint32_t> byName;
+  std::unordered_map<std::string, std::uint32_t> byPath;
   std::unordered_map<std::string, std::uint32_t> byNfc;
+  std::unordered_map<std::string, std::uint32_t> byVisible;
   std::vector<std::pair<std::uint32_t, TKeys>> seen;  // the first of each case key met
   for (const std::uint32_t index : members) {
     const std::string_view name = c.Entries()[static_cast<int>(index)].ArchiveFileName();
@@ -67,19 +119,33 @@ void ResolveGroup(const TContext& c, const TPlace* first, const TPlace* last, TC
       continue;
     }
     byName.emplace(name, index);
+    if (const auto path = byPath.find(keys.path); path != byPath.end()) {
+      collide(TKind::kPath, path->second);
+      continue;
+    }
+    byPath.emplace(keys.path, index);
     if (const auto nfc = byNfc.find(keys.nfc); nfc != byNfc.end()) {
       collide(TKind::kNfc, nfc->second);
       continue;
     }
     byNfc.emplace(keys.nfc, index);
     bool newKey = true;
+    bool sameButForCase = false;
     for (const auto& [other, otherKeys] : seen) {
       if (otherKeys.caseKey != keys.caseKey) continue;
       newKey = false;
-      const std::string_view otherName = c.Entries()[static_cast<int>(other)].ArchiveFileName();
-      if (SameButForCase(name, keys, otherName, otherKeys)) collide(TKind::kCase, other);
+      if (SameButForCase(keys, otherKeys)) {
+        collide(TKind::kCase, other);
+        sameButForCase = true;
+      }
       break;
     }
+    if (sameButForCase) continue;
+    if (const auto shown = byVisible.find(keys.visible); shown != byVisible.end()) {
+      collide(TKind::kLookalike, shown->second);
+      continue;
+    }
+    byVisible.emplace(keys.visible, index);
     if (newKey) seen.emplace_back(index, std::move(keys));
   }
 }
@@ -95,6 +161,18 @@ void Report(TContext& c, const TCollisions& collisions) {
         c.report.Entry(
             TSeverity::kError, "dup.exact", index,
             "the same name as entry " + other + ": readers differ on which of the two they take");
+        break;
+      case TKind::kPath:
+        c.report.Entry(TSeverity::kWarning, "dup.path", index,
+                       "the same path as entry " + other +
+                           " once empty and \".\" parts are dropped: extracting both writes "
+                           "one file");
+        break;
+      case TKind::kLookalike:
+        c.report.Entry(TSeverity::kWarning, "dup.lookalike", index,
+                       "shows as the same name as entry " + other +
+                           " in this listing, though its bytes differ: a reader of the listing "
+                           "cannot tell them apart");
         break;
       case TKind::kNfc:
         c.report.Entry(TSeverity::kWarning, "dup.nfc", index,
@@ -148,12 +226,7 @@ void CheckDuplicates(TContext& c) {
   const std::hash<std::string_view> hash;
   std::string key;
   for (int i = 0; i < count; ++i) {
-    const std::string_view name = c.Entries()[i].ArchiveFileName();
-    // An ASCII name is its own NFC form: most names cost one key made in place.
-    if (IsAscii(name))
-      AssignCaseKey(key, name);
-    else
-      key = KeysOf(name).caseKey;
+    AssignGroupKey(key, c.Entries()[i].ArchiveFileName());
     c.places[static_cast<std::size_t>(i)] = TPlace{hash(key), static_cast<std::uint32_t>(i), 0, 0};
   }
   // Each group is put in directory order when it is resolved.

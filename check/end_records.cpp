@@ -1,6 +1,8 @@
 // End records that another reader could take instead of the one read: a second valid record
-// in the last 64 KiB (where every reader searches), and a ZIP64 end record whose counts or
-// directory disagree with the plain one beside it. Each gives another listing.
+// in the last 64 KiB (where every reader searches), a ZIP64 end record whose counts or
+// directory disagree with the plain one beside it, ZIP64 markers with no ZIP64 records, a
+// directory size that is not what its headers take, and records hidden in comments. Each
+// gives another listing in some reader.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -112,10 +114,128 @@ void CheckZip64Agrees(TContext& c) {
                      differs + ": a reader that does not read ZIP64 lists another archive");
 }
 
+std::uint64_t DeclaredDirectorySize(const TArchiveLayout& layout) {
+  if (layout.hasZip64 && (layout.endRecord.CentralDirSize == kSeeZip64_32 ||
+                          layout.zip64EndRecord.CentralDirSize != 0))
+    return layout.zip64EndRecord.CentralDirSize;
+  return layout.endRecord.CentralDirSize;
+}
+
+// Readers that find the directory from its size (the end record's position less the size)
+// or walk it by its size, rather than by the count, list other entries.
+void CheckDirectorySize(TContext& c) {
+  const TArchiveLayout& layout = c.Layout();
+  if (!layout.hasZip64 && layout.endRecord.CentralDirSize == kSeeZip64_32)
+    return;  // a ZIP64 marker, eocd.zip64-missing's
+  const std::uint64_t declared = DeclaredDirectorySize(layout);
+  const auto walked = static_cast<std::uint64_t>(layout.directoryEnd - layout.directoryStart);
+  if (declared == walked) return;
+  c.report.Archive(TSeverity::kError, "eocd.cd-size",
+                   std::string("the ") + (layout.hasZip64 ? "ZIP64 " : "") +
+                       "end record gives the central directory as " + N(declared) +
+                       " bytes, but its " +
+                       Entries(static_cast<std::uint64_t>(c.Entries().Count())) + " take " +
+                       N(walked) + ": readers that go by the size list other entries");
+}
+
+}  // namespace
+
+// 0xFFFF or 0xFFFFFFFF in the end record sends a ZIP64 reader to a locator right before it.
+void ReportZip64Markers(THandleStream& stream, std::int64_t endRecordPosition,
+                        const EndOfCentralDirRecord& record, TReport& report) {
+  std::string markers;
+  auto marker = [&markers](bool present, const char* field) {
+    if (!present) return;
+    if (!markers.empty()) markers += ", ";
+    markers += field;
+  };
+  marker(record.EntriesThisDisk == kSeeZip64_16 || record.TotalEntries == kSeeZip64_16,
+         "the entry count");
+  marker(record.CentralDirSize == kSeeZip64_32, "the directory size");
+  marker(record.CentralDirOffset == kSeeZip64_32, "the directory offset");
+  // A locator near where it belongs, which readers that search for it take.
+  constexpr auto kLocator = static_cast<std::int64_t>(Zip64EndLocator::kSize);
+  constexpr std::int64_t kNear = 64;
+  const std::int64_t expected = endRecordPosition - kLocator;
+  const std::int64_t from = std::max<std::int64_t>(0, expected - kNear);
+  const std::int64_t length = endRecordPosition - from;
+  std::optional<std::int64_t> near;
+  if (length >= 4) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    SeekOrFailRead(stream, from);
+    stream.ReadBuffer(bytes.data(), bytes.size());
+    for (std::int64_t i = length - 4; i >= 0 && !near; --i)
+      if (from + i != expected && le::U32(bytes.data() + i) == Zip64EndLocator::kSignature)
+        near = from + i;
+  }
+  if (near) {
+    const std::int64_t off = *near - expected;
+    report.Archive(TSeverity::kError, "eocd.zip64-locator",
+                   "a ZIP64 end locator stands at offset " + N(static_cast<std::uint64_t>(*near)) +
+                       ", " + N(static_cast<std::uint64_t>(off < 0 ? -off : off)) + " bytes " +
+                       (off < 0 ? "before" : "after") +
+                       " the place right before the end record where readers look for it: "
+                       "readers that search for it read the ZIP64 counts, the others do not");
+  } else if (!markers.empty()) {
+    report.Archive(TSeverity::kWarning, "eocd.zip64-missing",
+                   "the end record marks " + markers +
+                       " as given in a ZIP64 end record, but no ZIP64 end locator precedes it: "
+                       "a ZIP64 reader fails or lists another archive");
+  }
+}
+
+namespace {
+
+// A record a reader could find first when it searches for signatures: one that fits whole in
+// the text after its signature.
+std::string HiddenRecord(std::string_view text) {
+  struct TKind {
+    std::uint32_t signature;
+    std::size_t size;
+    const char* name;
+  };
+  static constexpr TKind kKinds[] = {
+      {EndOfCentralDirRecord::kSignature, EndOfCentralDirRecord::kSize, "an end record"},
+      {Zip64EndRecord::kSignature, Zip64EndRecord::kSize, "a ZIP64 end record"},
+      {CentralFileHeader::kSignature, CentralFileHeader::kSize, "a central directory header"},
+  };
+  for (std::size_t at = text.find("PK"); at != std::string_view::npos;
+       at = text.find("PK", at + 1)) {
+    if (at + 4 > text.size()) break;
+    const std::uint32_t signature =
+        le::U32(reinterpret_cast<const std::uint8_t*>(text.data() + at));
+    for (const TKind& kind : kKinds)
+      if (signature == kind.signature && at + kind.size <= text.size())
+        return std::string(kind.name) + " at its byte " + N(at);
+  }
+  return {};
+}
+
+void CheckComments(TContext& c) {
+  const std::string archive = HiddenRecord(c.reader.FileComment());
+  if (!archive.empty())
+    c.report.Archive(TSeverity::kWarning, "comment.records",
+                     "the archive comment holds " + archive +
+                         ": readers that search for records may take it for the archive's");
+  for (int i = 0; i < c.Entries().Count(); ++i) {
+    const std::string_view comment = c.Entries()[i].Comment();
+    if (comment.size() < 22) continue;
+    const std::string found = HiddenRecord(comment);
+    if (!found.empty())
+      c.report.Entry(TSeverity::kWarning, "comment.records", i,
+                     "its comment holds " + found +
+                         ": readers that search for records may take it for the archive's");
+  }
+}
+
 }  // namespace
 
 void CheckEndRecords(TContext& c) {
   CheckZip64Agrees(c);
+  CheckDirectorySize(c);
+  if (!c.Layout().hasZip64)
+    ReportZip64Markers(c.stream, c.Layout().endRecordPosition, c.Layout().endRecord, c.report);
+  CheckComments(c);
   const TArchiveLayout& layout = c.Layout();
   THandleStream& stream = c.stream;
   const std::int64_t size = layout.archiveSize;

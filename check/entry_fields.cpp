@@ -1,5 +1,6 @@
-// The findings that each entry's own fields give: its name, its sizes, encryption, a link, and
-// a Unicode path field that names it otherwise.
+// The findings that each entry's own fields give: its name, its sizes, encryption, a link, a
+// folder that holds data, and a Unicode path field that names it otherwise.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "check/report.h"
 #include "platform/file_names.h"
 #include "platform/utf.h"
+#include "zip/records.h"
 
 namespace fendrel::check {
 namespace {
@@ -109,6 +111,24 @@ void CheckPath(TContext& c, int index, std::string_view name) {
   });
 }
 
+// The characters Windows refuses in a file name beside the controls (name.control's) and the
+// separators; ":" is a drive's, or names an alternate data stream.
+void CheckWindowsCharacters(TContext& c, int index, std::string_view name) {
+  std::size_t from = 0;
+  if (name.size() >= 4 && IsSeparator(name[0]) && IsSeparator(name[1]) &&
+      (name[2] == '?' || name[2] == '.') && IsSeparator(name[3]))
+    from = 4;  // a device path's own "?" (path.absolute's)
+  if (IsDriveLetter(name.substr(from))) from += 2;
+  const std::size_t at = name.find_first_of("\"*<>?|:", from);
+  if (at == std::string_view::npos) return;
+  const std::string character(1, name[at]);
+  c.report.Entry(TSeverity::kWarning, "path.windows-char", index,
+                 "the name holds " + Quoted(character) +
+                     (name[at] == ':' ? ", which Windows takes for an alternate data stream"
+                                      : ", which Windows does not allow in a file name") +
+                     ": extracting it there fails or writes another name");
+}
+
 bool IsBidiControl(char32_t c) {
   return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
          c == 0x200F || c == 0x061C;
@@ -145,6 +165,23 @@ void CheckCharacters(TContext& c, int index, std::string_view name) {
     c.report.Entry(TSeverity::kWarning, "name.bidi", index,
                    "the name holds bidirectional controls, which make it read otherwise than it "
                    "is stored");
+}
+
+std::string AsListed(std::string_view name) {
+  std::string listed(name);
+  std::replace(listed.begin(), listed.end(), '\\', '/');
+  return listed;
+}
+
+// A field the reader left aside is taken by readers that check neither version nor CRC.
+void CheckIgnoredUnicodePaths(TContext& c) {
+  for (const TIgnoredUnicodePath& field : c.ignoredUnicodePaths) {
+    if (AsListed(field.name) == c.Entries()[field.index].ArchiveFileName()) continue;
+    c.report.Entry(TSeverity::kWarning, "name.upath-ignored", field.index,
+                   "a Unicode path field " + field.why + " names it " + Quoted(field.name) +
+                       ": this listing leaves the field aside, readers that take it show "
+                       "another name");
+  }
 }
 
 void CheckUnicodePath(TContext& c, int index, const TFullZipFileEntry& entry) {
@@ -197,6 +234,47 @@ void CheckSizes(TContext& c, int index, const TFullZipFileEntry& entry) {
                    "declares " + Number(size) + " bytes from " + Number(packed) + " (" +
                        Number(static_cast<std::uint64_t>(std::floor(ratio))) + ":1, above " +
                        Number(static_cast<std::uint64_t>(c.options.maxRatio)) + ":1)");
+}
+
+// Readers differ on which block gives the sizes and the offset.
+void CheckZip64Blocks(TContext& c, int index, const TFullZipFileEntry& entry) {
+  const auto ids = entry.ExtraIds();
+  const auto blocks = std::count(ids.begin(), ids.end(), ExtraFieldHeader::kZip64ExtendedInfoId);
+  if (blocks > 1)
+    c.report.Entry(TSeverity::kError, "header.zip64-twice", index,
+                   "its central header holds " + Number(static_cast<std::uint64_t>(blocks)) +
+                       " ZIP64 extra blocks: readers differ on which one gives its sizes and "
+                       "offset");
+}
+
+// What makes the entry a folder, or nothing: a trailing separator, or its attributes.
+const char* FolderBy(const TFullZipFileEntry& entry) {
+  constexpr std::uint8_t kUnix = 3;
+  constexpr std::uint32_t kDosFolder = 0x10;
+  constexpr std::uint32_t kTypeMask = 0170000;
+  constexpr std::uint32_t kFolderMode = 0040000;
+  const std::string_view name = entry.ArchiveFileName();
+  const std::uint32_t attributes = entry.Stored().externalAttributes;
+  if (!name.empty() && name.back() == '/') return "by its name (a trailing separator)";
+  if (entry.OS() == kUnix && ((attributes >> 16) & kTypeMask) == kFolderMode)
+    return "by its Unix mode";
+  if ((attributes & kDosFolder) != 0) return "by its DOS attributes";
+  return nullptr;
+}
+
+void CheckFolderData(TContext& c, int index, const TFullZipFileEntry& entry) {
+  // An empty folder deflated is two bytes that give nothing: only what gives bytes counts.
+  const bool data =
+      entry.Size() > 0 || (entry.Stored().method == kStored &&
+                           (entry.BitFlags() & kFlagEncrypted) == 0 && entry.CompressedSize() > 0);
+  if (!data) return;
+  const char* by = FolderBy(entry);
+  if (by == nullptr) return;
+  c.report.Entry(
+      TSeverity::kWarning, "type.folder-data", index,
+      std::string("a folder ") + by + " that holds " +
+          Number(static_cast<std::uint64_t>(std::max(entry.Size(), entry.CompressedSize()))) +
+          " bytes: readers differ on whether it is a file");
 }
 
 void CheckEncryption(TContext& c, int index, const TFullZipFileEntry& entry) {
@@ -269,9 +347,12 @@ void CheckEntryFields(TContext& c) {
     const TFullZipFileEntry& entry = c.Entries()[i];
     const std::string_view name = entry.ArchiveFileName();
     CheckPath(c, i, name);
+    CheckWindowsCharacters(c, i, name);
     CheckCharacters(c, i, name);
     CheckUnicodePath(c, i, entry);
     CheckSizes(c, i, entry);
+    CheckZip64Blocks(c, i, entry);
+    CheckFolderData(c, i, entry);
     CheckEncryption(c, i, entry);
     if (IsSymlink(entry) && !(c.options.deep && TargetReadable(entry)))
       ReportSymlink(c, i, nullptr);
@@ -279,6 +360,7 @@ void CheckEntryFields(TContext& c) {
     if (total + size < total) totalOverflows = true;
     total += size;
   }
+  CheckIgnoredUnicodePaths(c);
   if (totalOverflows || total > c.options.maxTotal)
     c.report.Archive(
         TSeverity::kWarning, "size.ratio",

@@ -18,6 +18,7 @@ namespace {
 // Enough for a local header with the longest name and extra field.
 constexpr std::size_t kReadAhead = 256 * 1024;
 constexpr std::uint32_t kAbsent32 = 0xFFFFFFFF;
+constexpr std::uint16_t kFlagEncrypted = 0x0001;
 
 std::string N(std::uint64_t value) {
   return std::to_string(value);
@@ -69,6 +70,7 @@ class TLayoutCheck {
   std::optional<std::uint64_t> ReadLocal(TPlace& place, std::uint64_t offset);
   void CompareLocal(int index, const LocalFileHeader& local, std::string_view name,
                     const TLocalSizes& sizes);
+  void CompareDescriptor(int index, const std::uint8_t* fields, bool zip64);
   void Unaccounted(std::string_view id, std::uint64_t from, std::uint64_t to);
   std::string Head(std::uint64_t from, std::uint64_t to);
 
@@ -126,7 +128,8 @@ void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::st
     differs += std::string(what) + " " + N(localValue) + " (central " + N(central) + ")";
   };
   field("method", local.CompressionMethod, entry.Stored().method);
-  if ((local.Flags & LocalFileHeader::kFlagDataDescriptor) == 0) {
+  const bool described = (local.Flags & LocalFileHeader::kFlagDataDescriptor) != 0;
+  if (!described) {
     field("CRC-32", local.Crc32, entry.Crc32());
     field("compressed size", sizes.compressed, static_cast<std::uint64_t>(entry.CompressedSize()));
     field("size", sizes.uncompressed, static_cast<std::uint64_t>(entry.Size()));
@@ -134,6 +137,46 @@ void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::st
   if (!differs.empty())
     c_.report.Entry(TSeverity::kError, "header.local-fields", index,
                     "the local header gives " + differs);
+  if ((local.Flags & kFlagEncrypted) != (entry.BitFlags() & kFlagEncrypted))
+    c_.report.Entry(TSeverity::kError, "header.local-encryption", index,
+                    std::string("the encryption flag is set in the ") +
+                        ((local.Flags & kFlagEncrypted) != 0 ? "local" : "central") +
+                        " header only: readers that take the other one read its bytes "
+                        "otherwise");
+  if (!described) return;
+  // Writers that stream leave these 0; values that are there and differ are read by some.
+  differs.clear();
+  auto given = [&field](const char* what, std::uint64_t localValue, std::uint64_t central) {
+    if (localValue != 0) field(what, localValue, central);
+  };
+  given("CRC-32", local.Crc32, entry.Crc32());
+  given("compressed size", sizes.compressed, static_cast<std::uint64_t>(entry.CompressedSize()));
+  given("size", sizes.uncompressed, static_cast<std::uint64_t>(entry.Size()));
+  if (!differs.empty())
+    c_.report.Entry(TSeverity::kWarning, "header.local-sizes", index,
+                    "the local header gives " + differs +
+                        " beside a data descriptor (flag bit 3): readers that take the local "
+                        "values read other bytes");
+}
+
+void TLayoutCheck::CompareDescriptor(int index, const std::uint8_t* fields, bool zip64) {
+  const TFullZipFileEntry& entry = c_.Entries()[index];
+  const std::uint32_t crc = le::U32(fields);
+  const std::uint64_t compressed = zip64 ? le::U64(fields + 4) : le::U32(fields + 4);
+  const std::uint64_t size = zip64 ? le::U64(fields + 12) : le::U32(fields + 8);
+  std::string differs;
+  auto field = [&differs](const char* what, std::uint64_t value, std::uint64_t central) {
+    if (value == central) return;
+    if (!differs.empty()) differs += ", ";
+    differs += std::string(what) + " " + N(value) + " (central " + N(central) + ")";
+  };
+  field("CRC-32", crc, entry.Crc32());
+  field("compressed size", compressed, static_cast<std::uint64_t>(entry.CompressedSize()));
+  field("size", size, static_cast<std::uint64_t>(entry.Size()));
+  if (!differs.empty())
+    c_.report.Entry(
+        TSeverity::kError, "header.descriptor-fields", index,
+        "its data descriptor gives " + differs + ": readers that stream the archive take these");
 }
 
 std::optional<std::uint64_t> TLayoutCheck::ReadLocal(TPlace& place, std::uint64_t offset) {
@@ -166,7 +209,12 @@ std::optional<std::uint64_t> TLayoutCheck::ReadLocal(TPlace& place, std::uint64_
         end += DataDescriptor::kSignatureSize;
       const bool zip64 =
           sizes.zip64 || entry.CompressedSize() >= kAbsent32 || entry.Size() >= kAbsent32;
-      end += zip64 ? DataDescriptor::kZip64Size : DataDescriptor::kSize;
+      const std::size_t length = zip64 ? DataDescriptor::kZip64Size : DataDescriptor::kSize;
+      if (end + length <= size_) {
+        ahead_.SeekTo(static_cast<std::int64_t>(end));
+        CompareDescriptor(index, ahead_.Take(length), zip64);
+      }
+      end += length;
     }
     if (IsSymlink(entry) && TargetReadable(entry)) {
       std::optional<std::string> target;

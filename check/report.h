@@ -9,6 +9,7 @@
 #include "check/archive_check.h"
 #include "platform/handle_stream.h"
 #include "zip/entries.h"
+#include "zip/records.h"
 #include "zip/unzipper.h"
 
 namespace fendrel::check {
@@ -38,6 +39,14 @@ struct TPlace {
 };
 static_assert(sizeof(TPlace) == 16);
 
+// A Unicode path field that the reader left aside (another version, or a CRC that is not the
+// stored name's), which other readers may still take.
+struct TIgnoredUnicodePath {
+  int index;
+  std::string name;
+  std::string why;
+};
+
 struct TContext {
   const TUnZipper& reader;
   const TCheckOptions& options;
@@ -46,6 +55,7 @@ struct TContext {
   THandleStream& stream;
   std::vector<bool> storedBackslash;  // per entry: its stored name had "\"
   std::vector<TPlace> places;
+  std::vector<TIgnoredUnicodePath> ignoredUnicodePaths;
   const TFullZipFileEntries& Entries() const { return reader.Entries(); }
   const TArchiveLayout& Layout() const { return reader.Layout(); }
 };
@@ -55,6 +65,13 @@ void CheckEntryFields(TContext& context);  // names, sizes, encryption, links, U
 void CheckDuplicates(TContext& context);
 void CheckLayout(TContext& context);  // ranges, local headers, gaps; sorts places by offset
 void CheckEndRecords(TContext& context);
+
+// When the examination fails: what the records at the end of the file show, the end records
+// found and where a directory stands, as findings before the examination's error is raised.
+void ExplainFailedExamination(THandleStream& stream, TReport& report);
+// eocd.zip64-missing and eocd.zip64-locator, for an end record read without ZIP64 records.
+void ReportZip64Markers(THandleStream& stream, std::int64_t endRecordPosition,
+                        const EndOfCentralDirRecord& record, TReport& report);
 
 // The names as they were read: a "\\" byte that belongs to a character of a legacy code page
 // is no backslash. name.codepage and name.codepage-ambiguous.

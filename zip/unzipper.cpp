@@ -186,6 +186,10 @@ void TUnZipper::ReadCentralDirectory() {
       // The next read may move the buffer under the name, which the Unicode path test needs.
       nameCopy_.assign(storedName);
       const std::uint8_t* area = directory.Take(header.ExtraFieldLength);
+      if (observer_)
+        observer_->ExtraArea(
+            entries_.Count() - 1, nameCopy_,
+            std::string_view(reinterpret_cast<const char*>(area), header.ExtraFieldLength));
       ReadExtraFields(entry, header, nameCopy_, area, header.ExtraFieldLength);
     }
     std::string_view comment;

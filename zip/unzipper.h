@@ -31,12 +31,16 @@ struct TArchiveLayout {
   std::int64_t directoryEnd = 0;
 };
 
-// Told of each central header's name as stored, before anything is made of it (the entry's
-// name has "/" for every "\").
+// Told of each central header's name and extra area as stored, before anything is made of
+// them (the entry's name has "/" for every "\").
 class TDirectoryObserver {
  public:
   virtual ~TDirectoryObserver() = default;
   virtual void StoredName(int index, std::string_view name) = 0;
+  // The header's extra area as stored, blocks the reader does not take among them, with the
+  // stored name again (the one told before may have moved).
+  virtual void ExtraArea(int /*index*/, std::string_view /*storedName*/,
+                         std::string_view /*area*/) {}
 };
 
 class TUnZipper {

@@ -41,6 +41,13 @@ EntryFields File(std::string name, Bytes data = "some text") {
   return e;
 }
 
+// Flagged UTF-8, so that no legacy code page reads its bytes.
+EntryFields Utf8(std::string name) {
+  EntryFields e = File(std::move(name));
+  e.flags = 0x0800;
+  return e;
+}
+
 EntryFields Link(std::string name, Bytes target) {
   EntryFields e = File(std::move(name), std::move(target));
   e.externalAttributes = 0120777u << 16;
@@ -83,13 +90,61 @@ Bytes WideBlock(std::uint64_t uncompressed, std::uint64_t compressed) {
   return ExtraBlock(ExtraFieldHeader::kZip64ExtendedInfoId, data);
 }
 
+// The end record's field at offset, overwritten.
+Bytes WithEndField(Bytes archive, std::size_t offset, std::uint16_t value) {
+  const std::size_t at = archive.size() - EndOfCentralDirRecord::kSize + offset;
+  archive[at] = static_cast<char>(value & 0xFF);
+  archive[at + 1] = static_cast<char>(value >> 8);
+  return archive;
+}
+
+Bytes Without(Bytes archive, const Bytes& signature) {
+  const std::size_t at = archive.rfind(signature);
+  archive[at] = 'X';
+  return archive;
+}
+
 struct Case {
   const char* name;
   Bytes archive;
   std::vector<std::string> ids;  // in any order
   bool deep = true;
   TCheckOptions options = {};
+  bool fails = false;  // the examination fails: the findings come before its error
 };
+
+// The examinations that fail, each with what its records show.
+std::vector<Case> FailingCases() {
+  const Bytes good = FullArchive(Of({File("a.txt"), File("b.txt")}));
+  const Bytes zip64 = FullArchive(With(Of({File("a.txt")}), [](auto& s) { s.zip64 = true; }));
+  const Bytes locator = "PK\x06\x07";
+  EndRecordFields stray;
+  stray.entriesThisDisk = stray.totalEntries = 1;
+  stray.centralDirSize = 40;
+  return {
+      {"counts_differ_on_disk_0",
+       WithEndField(good, EndOfCentralDirRecord::kOffEntriesThisDisk, 1),
+       {"eocd.found", "eocd.counts"}},
+      {"zip64_markers_without_locator",
+       Without(zip64, locator),
+       {"eocd.found", "eocd.zip64-missing"}},
+      {"zip64_locator_one_byte_off",
+       FullArchive(With(Of({File("a.txt")}),
+                        [](auto& s) {
+                          s.zip64 = true;
+                          s.beforeEndRecord = Bytes(1, '\0');
+                        })),
+       {"eocd.found", "eocd.zip64-locator"}},
+      {"prefix_not_counted", Bytes(138, 'x') + good, {"eocd.found", "layout.directory-moved"}},
+      {"two_archives_joined",
+       good + FullArchive(Of({File("c.txt")})),
+       {"eocd.found", "eocd.found", "layout.directory-moved"}},
+      {"a_stray_end_record_after_the_real_one",
+       good + EndRecord(stray),
+       {"eocd.found", "eocd.found"}},
+      {"no_end_record", "not an archive at all, just text", {}},
+  };
+}
 
 std::vector<Case> Cases() {
   const std::string nfc = "caf\xC3\xA9.txt";   // é as one code point
@@ -139,6 +194,39 @@ std::vector<Case> Cases() {
   aes.centralExtra = ExtraBlock(0x9901,
                                 "\x02\x00"
                                 "AE\x03\x08\x00");
+  EntryFields describedOtherwise = File("d.txt");
+  describedOtherwise.descriptor = true;
+  describedOtherwise.descriptorSize = 99;
+  EntryFields localBesideDescriptor = File("d.txt");
+  localBesideDescriptor.descriptor = true;
+  localBesideDescriptor.localSize = 77;
+  EntryFields twoZip64 = File("two.txt");
+  twoZip64.centralExtra = Zip64Block({9}) + Zip64Block({9});
+  EntryFields upathVersion2 = File("plain.txt");
+  upathVersion2.centralExtra = UnicodePathBlock(2, Crc32OfString("plain.txt"), "other.txt");
+  EntryFields upathOtherCrc = File("plain.txt");
+  upathOtherCrc.centralExtra = UnicodePathBlock(1, 0x12345678, "other.txt");
+  EntryFields upathSameName = File("plain.txt");
+  upathSameName.centralExtra = UnicodePathBlock(2, 0, "plain.txt");
+  EntryFields folderByName = File("dir/", "data");
+  EntryFields folderByMode = File("dir", "data");
+  folderByMode.externalAttributes = 040755u << 16;
+  EntryFields folderByDos = File("dir", "data");
+  folderByDos.versionMadeBy = 0x0014;
+  folderByDos.externalAttributes = 0x10;
+  EntryFields emptyFolder = File("dir/", "");
+  emptyFolder.externalAttributes = (040755u << 16) | 0x10;
+  EntryFields emptyFolderDeflated = File("dir2/", "\x03\x00");
+  emptyFolderDeflated.method = 8;
+  emptyFolderDeflated.size = 0;
+  emptyFolderDeflated.localSize = 0;
+  emptyFolderDeflated.externalAttributes = (040755u << 16) | 0x10;
+  EntryFields encryptedLocally = File("a.txt");
+  encryptedLocally.localFlags = 0x0001;
+  EntryFields commentWithHeader = File("a.txt");
+  CentralHeaderFields hidden;
+  hidden.name = "hidden.exe";
+  commentWithHeader.comment = CentralHeader(hidden);
   EntryFields wide = File("wide.txt");
   wide.localExtra = WideBlock(9, 9);
   wide.localSize = 0xFFFFFFFF;
@@ -236,8 +324,63 @@ std::vector<Case> Cases() {
       {"symlink_outside", FullArchive(Of({Link("a/b", "../../etc")})), {"type.symlink"}},
       {"symlink_absolute", FullArchive(Of({Link("b", "/etc/passwd")})), {"type.symlink"}},
       {"zipcrypto", FullArchive(Of({encrypted})), {"type.encrypted"}},
+      {"descriptor_differs", FullArchive(Of({describedOtherwise})), {"header.descriptor-fields"}},
+      {"local_sizes_beside_descriptor",
+       FullArchive(Of({localBesideDescriptor})),
+       {"header.local-sizes"}},
+      {"local_sizes_beside_descriptor_fast", FullArchive(Of({localBesideDescriptor})), {}, false},
+      {"two_zip64_blocks", FullArchive(Of({twoZip64})), {"header.zip64-twice"}},
+      {"unicode_path_of_another_version", FullArchive(Of({upathVersion2})), {"name.upath-ignored"}},
+      {"unicode_path_of_another_crc", FullArchive(Of({upathOtherCrc})), {"name.upath-ignored"}},
+      {"unicode_path_ignored_but_alike", FullArchive(Of({upathSameName})), {}},
+      {"same_path_but_for_empty_and_dot_parts",
+       FullArchive(Of({File("a/b"), File("a//b"), File("./a/b"), File("a/./b"), File("a/b/.")})),
+       {"dup.path", "dup.path", "dup.path", "dup.path"}},
+      {"shown_alike_control_and_its_picture",
+       FullArchive(Of({File("a\nb"), File("a\xE2\x90\x8A"
+                                          "b")})),
+       {"name.control", "dup.lookalike"}},
+      {"shown_alike_ill_formed_bytes",
+       FullArchive(Of({Utf8("x\xFF"), Utf8("x\xFE"), Utf8("x\xEF\xBF\xBD")})),
+       {"dup.lookalike", "dup.lookalike"}},
+      {"shown_alike_bidi_and_its_code",
+       FullArchive(Of({File("a\xE2\x80\xAE"
+                            "b"),
+                       File("a<U+202E>b")})),
+       {"name.bidi", "dup.lookalike", "path.windows-char"}},
+      {"windows_refuses_a_character",
+       FullArchive(Of({File("what?.txt"), File("a|b"), File("x\"y")})),
+       {"path.windows-char", "path.windows-char", "path.windows-char"}},
+      {"alternate_data_stream", FullArchive(Of({File("file.txt:stream")})), {"path.windows-char"}},
+      {"folder_by_name_holds_data", FullArchive(Of({folderByName})), {"type.folder-data"}},
+      {"folder_by_unix_mode_holds_data", FullArchive(Of({folderByMode})), {"type.folder-data"}},
+      {"folder_by_dos_attributes_holds_data", FullArchive(Of({folderByDos})), {"type.folder-data"}},
+      {"empty_folders", FullArchive(Of({emptyFolder, emptyFolderDeflated})), {}},
+      {"encrypted_in_one_header", FullArchive(Of({encryptedLocally})), {"header.local-encryption"}},
+      {"directory_size_covers_fewer_headers",
+       FullArchive(
+           With(Of({File("a.txt"), File("b.txt")}), [](auto& s) { s.centralDirSize = 46 + 5; })),
+       {"eocd.cd-size"}},
+      {"zip64_marker_without_zip64_records",
+       FullArchive(With(Of({File("a.txt")}), [](auto& s) { s.centralDirSize = 0xFFFFFFFF; })),
+       {"eocd.zip64-missing"}},
+      {"entry_comment_holds_a_central_header",
+       FullArchive(Of({commentWithHeader})),
+       {"comment.records"}},
+      {"archive_comment_holds_an_end_record",
+       FullArchive(With(Of({File("a.txt")}),
+                        [](auto& s) {
+                          EndRecordFields unfit;  // its comment would run past the file
+                          unfit.commentLengthOverride = 1000;
+                          s.comment = "see " + EndRecord(unfit);
+                        })),
+       {"comment.records"}},
       {"aes", FullArchive(Of({aes})), {"type.encrypted"}},
   };
+  for (Case& failing : FailingCases()) {
+    failing.fails = true;
+    cases.push_back(std::move(failing));
+  }
   return cases;
 }
 
@@ -253,7 +396,11 @@ TEST_P(ArchiveCheckTest, GivesTheFindingsItHides) {
   TCheckOptions options = c.options;
   options.deep = c.deep;
   TCollect found;
-  const TCheckSummary summary = CheckArchive(path, options, found);
+  TCheckSummary summary;
+  if (c.fails)
+    EXPECT_THROW(CheckArchive(path, options, found), Exception);
+  else
+    summary = CheckArchive(path, options, found);
   std::vector<std::string> got = found.ids;
   std::vector<std::string> want = c.ids;
   std::sort(got.begin(), got.end());
@@ -261,7 +408,8 @@ TEST_P(ArchiveCheckTest, GivesTheFindingsItHides) {
   std::string all;
   for (const auto& line : found.lines) all += line + "\n";
   EXPECT_EQ(got, want) << all;
-  EXPECT_EQ(summary.errors + summary.warnings + summary.infos, static_cast<int>(got.size()));
+  if (!c.fails)
+    EXPECT_EQ(summary.errors + summary.warnings + summary.infos, static_cast<int>(got.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Crafted, ArchiveCheckTest, ::testing::ValuesIn(Cases()),
@@ -302,14 +450,6 @@ TEST(ArchiveCheck, ArchivesOfRealWritersHideNothing) {
           << file.path() << (deep ? "" : " --fast") << ": " << found.noisy.front();
     }
   }
-}
-
-TEST(ArchiveCheck, AnArchiveTheReaderCannotReadRaisesItsError) {
-  TempDir dir;
-  TCollect found;
-  EXPECT_THROW(CheckArchive(dir.Write("bad.zip", "not an archive at all, just text"), {}, found),
-               Exception);
-  EXPECT_TRUE(found.ids.empty());
 }
 
 }  // namespace

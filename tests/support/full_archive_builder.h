@@ -28,9 +28,13 @@ struct EntryFields {
   std::optional<std::uint16_t> localMethod;
   std::optional<std::uint32_t> localCrc;
   std::optional<std::uint32_t> localSize;
-  // A data descriptor after the data (flag 3 is set): with its signature, or without.
+  std::optional<std::uint16_t> localFlags;
+  // A data descriptor after the data (flag 3 is set): with its signature, or without. The
+  // local header's CRC and size are 0 then unless localCrc and localSize are given.
   bool descriptor = false;
   bool descriptorSignature = true;
+  std::optional<std::uint32_t> descriptorSize;  // the size it declares, where not the real one
+  std::string comment;
   // Where the central header says the local header is, instead of where it was written.
   std::optional<std::uint32_t> offset;
   Bytes after;  // bytes written after the entry's data, accounted for by no record
@@ -42,6 +46,8 @@ struct ArchiveLayout {
   std::string comment;
   Bytes trailing;  // after the end record and its comment
   bool zip64 = false;
+  Bytes beforeEndRecord;  // after the directory (and the ZIP64 records), before the end record
+  std::optional<std::uint32_t> centralDirSize;  // the end record's, where not the real one
   // The plain end record's count where it is not the real one (or 0xFFFF with zip64).
   std::optional<std::uint16_t> endRecordEntries;
 };
@@ -58,13 +64,13 @@ inline Bytes FullArchive(const ArchiveLayout& layout) {
     const std::string localName = e.localName.value_or(e.name);
     PutU32(b, 0x04034B50);
     PutU16(b, 20);
-    PutU16(b, flags);
+    PutU16(b, e.localFlags.value_or(flags));
     PutU16(b, e.localMethod.value_or(e.method));
     PutU16(b, 0x6000);
     PutU16(b, 0x5A21);
-    PutU32(b, e.descriptor ? 0 : e.localCrc.value_or(crc));
+    PutU32(b, e.localCrc.value_or(e.descriptor ? 0 : crc));
     PutU32(b, e.descriptor ? 0 : packed);
-    PutU32(b, e.descriptor ? 0 : e.localSize.value_or(size));
+    PutU32(b, e.localSize.value_or(e.descriptor ? 0 : size));
     PutU16(b, static_cast<std::uint16_t>(localName.size()));
     PutU16(b, static_cast<std::uint16_t>(e.localExtra.size()));
     b += localName + e.localExtra + e.data;
@@ -72,7 +78,7 @@ inline Bytes FullArchive(const ArchiveLayout& layout) {
       if (e.descriptorSignature) PutU32(b, 0x08074B50);
       PutU32(b, crc);
       PutU32(b, packed);
-      PutU32(b, size);
+      PutU32(b, e.descriptorSize.value_or(size));
     }
     b += e.after;
     CentralHeaderFields h;
@@ -86,6 +92,7 @@ inline Bytes FullArchive(const ArchiveLayout& layout) {
     h.externalAttributes = e.externalAttributes;
     h.localHeaderOffset = e.offset.value_or(offset);
     h.extra = e.centralExtra;
+    h.comment = e.comment;
     headers.push_back(h);
   }
   const std::uint64_t directory = b.size();
@@ -94,7 +101,7 @@ inline Bytes FullArchive(const ArchiveLayout& layout) {
   const auto count = static_cast<std::uint16_t>(headers.size());
   EndRecordFields end;
   end.entriesThisDisk = end.totalEntries = layout.endRecordEntries.value_or(count);
-  end.centralDirSize = static_cast<std::uint32_t>(directorySize);
+  end.centralDirSize = layout.centralDirSize.value_or(static_cast<std::uint32_t>(directorySize));
   end.centralDirOffset = static_cast<std::uint32_t>(directory);
   end.comment = layout.comment;
   if (layout.zip64) {
@@ -104,7 +111,7 @@ inline Bytes FullArchive(const ArchiveLayout& layout) {
     if (!layout.endRecordEntries) end.entriesThisDisk = end.totalEntries = 0xFFFF;
     end.centralDirOffset = 0xFFFFFFFF;
   }
-  return b + EndRecord(end) + layout.trailing;
+  return b + layout.beforeEndRecord + EndRecord(end) + layout.trailing;
 }
 
 }  // namespace fendrel::test
