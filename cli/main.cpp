@@ -10,6 +10,7 @@
 
 #include "check/archive_check.h"
 #include "cli/check_forms.h"
+#include "cli/check_sarif.h"
 #include "cli/forms.h"
 #include "cli/output.h"
 #include "platform/console.h"
@@ -24,8 +25,8 @@ using namespace fendrel::cli;
 
 constexpr const char* kUsage =
     "Usage: fendrel-list [-l | --json | -0] [--raw] [--code-page CP] [--] ARCHIVE...\n"
-    "       fendrel-list --check [--fast] [--json] [--raw] [--max-ratio N] [--max-total BYTES]\n"
-    "                    [--code-page CP] [--] ARCHIVE...\n"
+    "       fendrel-list --check [--fast] [--json | --sarif] [--raw] [--max-ratio N]\n"
+    "                    [--max-total BYTES] [--code-page CP] [--] ARCHIVE...\n"
     "       fendrel-list --help | --version\n"
     "\n"
     "Lists the entries of each ZIP archive as the Fendrel window does: one line per entry,\n"
@@ -51,13 +52,20 @@ constexpr const char* kUsage =
     "\n"
     "  --check      instead of the listing, what each archive hides, from its records alone:\n"
     "               one line per finding, \"SEVERITY ID ARCHIVE\\NAME: message\", then a\n"
-    "               summary; with --json, \"finding\" objects and a \"check\" object per archive.\n"
+    "               summary; with --json, \"finding\" objects and a \"check\" object per archive;\n"
+    "               with --sarif, one SARIF 2.1.0 log. When an archive cannot be listed, what\n"
+    "               its end records show comes before the error.\n"
     "               Severities: error, warn, info. IDs: path.parent path.absolute\n"
-    "               path.backslash path.reserved name.nul name.control name.bidi dup.exact\n"
-    "               dup.case dup.nfc name.local-mismatch name.upath-mismatch name.codepage\n"
-    "               name.codepage-ambiguous header.local-fields layout.overlap\n"
-    "               layout.past-cd layout.past-eof layout.prefix layout.gap layout.trailing\n"
-    "               eocd.ambiguous size.impossible size.ratio type.symlink type.encrypted\n"
+    "               path.backslash path.reserved path.windows-char name.nul name.control\n"
+    "               name.bidi dup.exact dup.path dup.case dup.nfc dup.lookalike\n"
+    "               name.local-mismatch name.upath-mismatch name.upath-ignored name.codepage\n"
+    "               name.codepage-ambiguous header.local-fields header.local-sizes\n"
+    "               header.local-encryption header.descriptor-fields header.zip64-twice\n"
+    "               layout.overlap layout.past-cd layout.past-eof layout.prefix layout.gap\n"
+    "               layout.trailing layout.directory-moved eocd.ambiguous eocd.cd-size\n"
+    "               eocd.counts eocd.found eocd.zip64-missing eocd.zip64-locator\n"
+    "               comment.records size.impossible size.ratio type.symlink type.folder-data\n"
+    "               type.encrypted\n"
     "  --fast       check the central directory and the end of the file only, not the local\n"
     "               headers\n"
     "  --max-ratio N      warn of an entry that declares more than N times its stored size\n"
@@ -79,14 +87,25 @@ std::optional<std::uint64_t> Count(const std::string& text) {
   return value;
 }
 
-int Check(const std::vector<std::string>& archives, const TCheckOptions& options, bool json,
+enum class TCheckOutput { kLines, kJson, kSarif };
+
+int Check(const std::vector<std::string>& archives, const TCheckOptions& options, TCheckOutput kind,
           bool raw) {
   TListingOutput output;
   std::unique_ptr<TCheckForm> form;
-  if (json)
-    form = std::make_unique<TCheckJson>(output);
-  else
-    form = std::make_unique<TCheckLines>(output, raw);
+  TCheckSarif* sarif = nullptr;
+  switch (kind) {
+    case TCheckOutput::kLines:
+      form = std::make_unique<TCheckLines>(output, raw);
+      break;
+    case TCheckOutput::kJson:
+      form = std::make_unique<TCheckJson>(output);
+      break;
+    case TCheckOutput::kSarif:
+      form = std::make_unique<TCheckSarif>(output);
+      sarif = static_cast<TCheckSarif*>(form.get());
+      break;
+  }
   TJsonLines errors(output);
   int status = 0;
   for (const std::string& archive : archives) {
@@ -97,12 +116,15 @@ int Check(const std::vector<std::string>& archives, const TCheckOptions& options
       if (summary.errors > 0) status = 1;
     } catch (const Exception& e) {
       status = 1;
-      if (json && !errors.Error(archive, e.Message())) return 1;
+      if (sarif) sarif->Failed(archive, e.Message());
+      if (kind == TCheckOutput::kJson && !errors.Error(archive, e.Message())) return 1;
       if (!output.Finish()) return 1;
       std::fprintf(stderr, "%s\n", VisibleText(e.Message()).c_str());
     }
     if (!form->Written()) return 1;
   }
+  if (sarif) sarif->Finish();
+  if (!form->Written()) return 1;
   return output.Finish() ? status : 1;
 }
 
@@ -131,6 +153,7 @@ int main(int argc, char** argv) {
   TForm form = TForm::kPlain;
   bool check = false;
   bool fast = false;
+  bool sarif = false;
   TCheckOptions checkOptions;
   int codePage = 0;
   auto choose = [&form](TForm chosen) {
@@ -156,6 +179,8 @@ int main(int argc, char** argv) {
       check = true;
     } else if (arg == "--fast") {
       fast = true;
+    } else if (arg == "--sarif") {
+      sarif = true;
     } else if (arg.starts_with("--max-ratio") || arg.starts_with("--max-total")) {
       const std::string name = arg.substr(0, 11);
       std::string value;
@@ -198,13 +223,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!check && fast) return WrongUsage("--fast goes with --check");
+  if (!check && sarif) return WrongUsage("--sarif goes with --check");
+  if (sarif && form != TForm::kPlain)
+    return WrongUsage("--sarif goes with none of -l, --json and -0");
   if (check && (form == TForm::kLong || form == TForm::kNul))
     return WrongUsage("--check goes with --json alone of -l, --json and -0");
 
   os::SetStdoutBinary();
   if (check) {
     checkOptions.deep = !fast;
-    return Check(archives, checkOptions, form == TForm::kJson, raw);
+    return Check(archives, checkOptions,
+                 sarif                  ? TCheckOutput::kSarif
+                 : form == TForm::kJson ? TCheckOutput::kJson
+                                        : TCheckOutput::kLines,
+                 raw);
   }
   TListingOutput output;
   std::unique_ptr<TListingSink> sink;

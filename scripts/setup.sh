@@ -18,12 +18,32 @@ fi
 if [ "$purpose" = test ] || [ "$purpose" = package ]; then
   packages+=(dpkg-dev file lintian desktop-file-utils appstream wixl gzip)
 fi
+# The SARIF validator comes from the npm registry; Debian's npm where the machine has none.
+if [ "$purpose" = test ] && ! command -v npm >/dev/null; then
+  packages+=(npm)
+fi
+
+# Microsoft's SARIF validator, at the version and the checksums its lock file pins (npm ci
+# refuses a package whose hash differs); its install script only marks the program executable,
+# which is done here instead of running it.
+install_sarif_validator() {
+  local folder
+  folder="$(cd "$(dirname "$0")/.." && pwd)/tests/cli/sarif"
+  local program="$folder/node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool"
+  [ -x "$program" ] && return 0
+  echo "setup: installing the SARIF validator (@microsoft/sarif-multitool) from the npm registry"
+  (cd "$folder" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
+  chmod u+x "$program"
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  [ "$purpose" = test ] && install_sarif_validator
+  exit 0
+fi
 
 echo "setup: installing ${missing[*]}"
 as_root=()
@@ -34,3 +54,5 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+[ "$purpose" = test ] && install_sarif_validator
+exit 0

@@ -1,4 +1,5 @@
 #include "check/archive_check.h"
+#include "check/finding_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -408,6 +409,7 @@ TEST_P(ArchiveCheckTest, GivesTheFindingsItHides) {
   std::string all;
   for (const auto& line : found.lines) all += line + "\n";
   EXPECT_EQ(got, want) << all;
+  for (const std::string& id : got) EXPECT_GE(FindingRuleIndex(id), 0) << id << " has no rule";
   if (!c.fails)
     EXPECT_EQ(summary.errors + summary.warnings + summary.infos, static_cast<int>(got.size()));
 }

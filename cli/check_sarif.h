@@ -1,0 +1,34 @@
+// fendrel-list --check --sarif: one SARIF 2.1.0 log on standard output, for code scanning in
+// continuous integration. One run of the driver fendrel-list, one rule per finding id, one
+// result per finding located at the archive and, for an entry, at its index and name; an
+// archive that cannot be read is a notification of the run's invocation.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/check_forms.h"
+
+namespace fendrel::cli {
+
+class TCheckSarif : public TCheckForm {
+ public:
+  explicit TCheckSarif(TListingOutput& output);
+  void Finding(const TFinding& finding) override;
+  void Summary(const TCheckSummary&) override {}
+  void Failed(std::string_view archivePath, std::string_view message);
+  // The rules and the invocation, after the last archive; closes the log.
+  void Finish();
+
+ private:
+  bool firstResult_ = true;
+  std::string notifications_;
+  bool failed_ = false;
+};
+
+// The archive's path as a URI reference: relative paths stay relative, absolute ones become
+// file: URIs; every byte outside the unreserved set and "/" is percent-encoded.
+std::string ArtifactUri(std::string_view path);
+
+}  // namespace fendrel::cli
