@@ -115,7 +115,8 @@ class TNameObserver : public TDirectoryObserver {
   TNameObserver(std::vector<bool>& backslash, std::vector<TIgnoredUnicodePath>& ignored)
       : backslash_(backslash), ignored_(ignored) {}
   void StoredName(int index, std::string_view name) override {
-    if (static_cast<std::size_t>(index) >= backslash_.size()) backslash_.resize(index + 1);
+    const auto at = static_cast<std::size_t>(index);
+    if (at >= backslash_.size()) backslash_.resize(std::max(at + 1, 2 * backslash_.size()));
     backslash_[static_cast<std::size_t>(index)] = name.find('\\') != std::string_view::npos;
   }
   void ExtraArea(int index, std::string_view storedName, std::string_view area) override {

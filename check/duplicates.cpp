@@ -37,15 +37,12 @@ std::string PathOf(std::string_view name) {
 // is: most names, which then cost one key made in place.
 bool IsPlainPath(std::string_view name) {
   if (name.empty() || name.front() == '/' || name == "." || name.starts_with("./") ||
-      name.ends_with("/."))
+      name.ends_with("/.") || !IsPrintableAscii(name))
     return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    if (byte < 0x20 || byte >= 0x7F) return false;
-    if (byte == '/' && i + 1 < name.size() &&
-        (name[i + 1] == '/' ||
-         (name[i + 1] == '.' && (i + 2 == name.size() || name[i + 2] == '/'))))
-      return false;
+  for (std::size_t slash = name.find('/'); slash != std::string_view::npos;
+       slash = name.find('/', slash + 1)) {
+    const std::string_view after = name.substr(slash + 1);
+    if (after.starts_with('/') || after.starts_with("./")) return false;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // The findings that each entry's own fields give: its name, its sizes, encryption, a link, a
 // folder that holds data, and a Unicode path field that names it otherwise.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -68,6 +69,20 @@ std::string AbsoluteKind(std::string_view path) {
   return {};
 }
 
+// What a part of a path makes of it on Windows, or nothing: a device's name, or a trailing dot
+// or space that Windows drops.
+std::string ReservedPart(std::string_view part) {
+  if (MayBeDevice(part)) {
+    const std::string device = ReservedDeviceName(part);
+    if (!device.empty())
+      return Quoted(part) + " is the name of a Windows device (" + device + "), not of a file";
+  }
+  if (part.back() == '.' || part.back() == ' ')
+    return Quoted(part) + " ends with a " + (part.back() == '.' ? "dot" : "space") +
+           ", which Windows drops from a file name";
+  return {};
+}
+
 void CheckPath(TContext& c, int index, std::string_view name) {
   const std::string absolute = AbsoluteKind(name);
   if (!absolute.empty())
@@ -75,11 +90,22 @@ void CheckPath(TContext& c, int index, std::string_view name) {
                    "the name is an absolute path (" + absolute +
                        "): it is extracted outside the "
                        "folder chosen for it");
+  // One pass over the parts, for ".." and for the first part Windows makes something else of.
   bool parent = false;
-  ForEachPart(name, [&parent](std::string_view part, bool) {
-    parent = part == "..";
-    return !parent;
-  });
+  std::string reserved;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && !IsSeparator(name[i])) continue;
+    const std::string_view part = name.substr(start, i - start);
+    const bool drive = start == 0 && part.size() == 2 && IsDriveLetter(name);  // path.absolute's
+    start = i + 1;
+    if (part == "..") {
+      parent = true;
+      continue;
+    }
+    if (part.empty() || part == "." || drive || !reserved.empty()) continue;
+    reserved = ReservedPart(part);
+  }
   if (parent)
     c.report.Entry(TSeverity::kError, "path.parent", index,
                    "the name climbs out of the folder it is extracted into with \"..\"");
@@ -87,40 +113,28 @@ void CheckPath(TContext& c, int index, std::string_view name) {
     c.report.Entry(TSeverity::kWarning, "path.backslash", index,
                    "the name is stored with \"\\\" as a separator, which Windows tools take as a "
                    "folder and others as part of the name");
-  bool first = true;
-  ForEachPart(name, [&](std::string_view part, bool) {
-    const bool drive = first && IsDriveLetter(name) && part.size() == 2;  // path.absolute's
-    first = false;
-    if (part.empty() || part == "." || part == ".." || drive) return true;
-    if (MayBeDevice(part)) {
-      const std::string device = ReservedDeviceName(part);
-      if (!device.empty()) {
-        c.report.Entry(
-            TSeverity::kWarning, "path.reserved", index,
-            Quoted(part) + " is the name of a Windows device (" + device + "), not of a file");
-        return false;
-      }
-    }
-    if (part.back() == '.' || part.back() == ' ') {
-      c.report.Entry(TSeverity::kWarning, "path.reserved", index,
-                     Quoted(part) + " ends with a " + (part.back() == '.' ? "dot" : "space") +
-                         ", which Windows drops from a file name");
-      return false;
-    }
-    return true;
-  });
+  if (!reserved.empty())
+    c.report.Entry(TSeverity::kWarning, "path.reserved", index, std::move(reserved));
 }
 
 // The characters Windows refuses in a file name beside the controls (name.control's) and the
-// separators; ":" is a drive's, or names an alternate data stream.
+// separators; ":" is a drive's, or names an alternate data stream. One look-up a byte: this
+// runs on every name.
+constexpr std::array<bool, 256> kRefusedByWindows = [] {
+  std::array<bool, 256> refused{};
+  for (const unsigned char c : std::string_view("\"*<>?|:")) refused[c] = true;
+  return refused;
+}();
+
 void CheckWindowsCharacters(TContext& c, int index, std::string_view name) {
   std::size_t from = 0;
   if (name.size() >= 4 && IsSeparator(name[0]) && IsSeparator(name[1]) &&
       (name[2] == '?' || name[2] == '.') && IsSeparator(name[3]))
     from = 4;  // a device path's own "?" (path.absolute's)
   if (IsDriveLetter(name.substr(from))) from += 2;
-  const std::size_t at = name.find_first_of("\"*<>?|:", from);
-  if (at == std::string_view::npos) return;
+  std::size_t at = from;
+  while (at < name.size() && !kRefusedByWindows[static_cast<unsigned char>(name[at])]) ++at;
+  if (at == name.size()) return;
   const std::string character(1, name[at]);
   c.report.Entry(TSeverity::kWarning, "path.windows-char", index,
                  "the name holds " + Quoted(character) +
@@ -139,6 +153,7 @@ bool IsControl(char32_t c) {
 }
 
 void CheckCharacters(TContext& c, int index, std::string_view name) {
+  if (IsPrintableAscii(name)) return;  // most names: no NUL, control or bidi
   const std::size_t nul = name.find('\0');
   if (nul != std::string_view::npos)
     c.report.Entry(TSeverity::kError, "name.nul", index,
@@ -185,6 +200,7 @@ void CheckIgnoredUnicodePaths(TContext& c) {
 }
 
 void CheckUnicodePath(TContext& c, int index, const TFullZipFileEntry& entry) {
+  if (!entry.HasUTF8ArchiveFileName()) return;
   const std::string upath = entry.UTF8ArchiveFileName();
   std::string asListed = upath;
   for (char& ch : asListed)

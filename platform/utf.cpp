@@ -156,6 +156,26 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
+bool IsPrintableAscii(std::string_view text) {
+  // Eight bytes at a time: a byte from 0x80 on sets its high bit; one below 0x20 borrows into
+  // it when 0x20 is taken away; DEL is a zero byte once XORed with 0x7F.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t below = (word - kOnes * 0x20) & ~word;
+    const std::uint64_t del = word ^ (kOnes * 0x7F);
+    if (((word | below | ((del - kOnes) & ~del)) & kHighBits) != 0) return false;
+  }
+  for (; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte >= 0x7F) return false;
+  }
+  return true;
+}
+
 bool IsAscii(std::string_view text) {
   // Eight bytes at a time: names are tested by the million.
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;

@@ -13,6 +13,8 @@ void AppendUtf8(std::string& out, char32_t c);
 char32_t NextCodePoint(std::string_view text, std::size_t& i);
 // Whether every byte is ASCII (below 0x80).
 bool IsAscii(std::string_view text);
+// Every byte from 0x20 to 0x7E: text that shows as it is and holds no control.
+bool IsPrintableAscii(std::string_view text);
 // Whether the bytes decode with no ill-formed sequence.
 bool IsWellFormedUtf8(std::string_view text);
 // The same text with every ill-formed sequence made U+FFFD.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace fendrel {
 namespace {
 
@@ -22,6 +24,20 @@ TEST(UtfTest, WellFormedUtf8) {
       {"\xF4\x90\x80\x80", false},                       // beyond U+10FFFF
   };
   for (const Case& c : cases) EXPECT_EQ(IsWellFormedUtf8(c.bytes), c.wellFormed) << c.bytes;
+}
+
+// Every byte value at every place of a 19-byte text, so that both the eight-byte words and the
+// bytes after them meet each edge (0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xFF).
+TEST(UtfTest, PrintableAsciiIsEveryByteFromSpaceToTilde) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const bool printable = byte >= 0x20 && byte <= 0x7E;
+    for (std::size_t at = 0; at < 19; ++at) {
+      std::string text(19, 'a');
+      text[at] = static_cast<char>(byte);
+      ASSERT_EQ(IsPrintableAscii(text), printable) << "byte " << byte << " at " << at;
+    }
+  }
+  EXPECT_TRUE(IsPrintableAscii(""));
 }
 
 }  // namespace
