@@ -181,8 +181,8 @@ TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options
   check::TReport report(sink, reader.Entries());
   check::ReportCodePage(reader, report);
   TFileStream stream(path, TFileOpenMode::fmOpenReadShareDenyWrite);
-  check::TContext context{reader, options,           report, stream, std::move(backslash),
-                          {},     std::move(ignored)};
+  check::TContext context{
+      reader, options, report, stream, std::move(backslash), {}, std::move(ignored), {}};
   report.Summary().entries = reader.Entries().Count();
   check::CheckEntryFields(context);
   check::CheckDuplicates(context);

@@ -33,11 +33,11 @@ std::string PathOf(std::string_view name) {
   return path;
 }
 
-// Whether the name is its own path once a folder's trailing "/" is dropped, and shows as it
-// is: most names, which then cost one key made in place.
+// Whether a printable ASCII name is its own path once a folder's trailing "/" is dropped: most
+// names, which then cost one key made in place.
 bool IsPlainPath(std::string_view name) {
   if (name.empty() || name.front() == '/' || name == "." || name.starts_with("./") ||
-      name.ends_with("/.") || !IsPrintableAscii(name))
+      name.ends_with("/."))
     return false;
   for (std::size_t slash = name.find('/'); slash != std::string_view::npos;
        slash = name.find('/', slash + 1)) {
@@ -73,9 +73,9 @@ TKeys KeysOf(std::string_view name) {
 }
 
 // The loosest key, which every kind of collision shares: the case key of the path as shown.
-void AssignGroupKey(std::string& key, std::string_view name) {
+void AssignGroupKey(std::string& key, std::string_view name, bool printable) {
   if (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
-  if (IsPlainPath(name)) {
+  if (printable && IsPlainPath(name)) {
     AssignCaseKey(key, name);
     return;
   }
@@ -223,7 +223,7 @@ void CheckDuplicates(TContext& c) {
   const std::hash<std::string_view> hash;
   std::string key;
   for (int i = 0; i < count; ++i) {
-    AssignGroupKey(key, c.Entries()[i].ArchiveFileName());
+    AssignGroupKey(key, c.Entries()[i].ArchiveFileName(), c.printable[static_cast<std::size_t>(i)]);
     c.places[static_cast<std::size_t>(i)] = TPlace{hash(key), static_cast<std::uint32_t>(i), 0, 0};
   }
   // Each group is put in directory order when it is resolved.

@@ -45,6 +45,16 @@ void ForEachPart(std::string_view path, Each each) {
 // Whether the part can be a Windows device name at all: a cheap look before the full rule.
 bool MayBeDevice(std::string_view part) {
   if (part.size() < 3) return false;
+  switch (part[0] & ~0x20) {  // most parts are ruled out by their first letter
+    case 'C':
+    case 'P':
+    case 'A':
+    case 'N':
+    case 'L':
+      break;
+    default:
+      return false;
+  }
   char first[3];
   for (int i = 0; i < 3; ++i) first[i] = static_cast<char>(part[i] & ~0x20);
   const std::string_view start(first, 3);
@@ -104,7 +114,8 @@ void CheckPath(TContext& c, int index, std::string_view name) {
       continue;
     }
     if (part.empty() || part == "." || drive || !reserved.empty()) continue;
-    reserved = ReservedPart(part);
+    if (MayBeDevice(part) || part.back() == '.' || part.back() == ' ')
+      reserved = ReservedPart(part);
   }
   if (parent)
     c.report.Entry(TSeverity::kError, "path.parent", index,
@@ -152,8 +163,8 @@ bool IsControl(char32_t c) {
   return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
-void CheckCharacters(TContext& c, int index, std::string_view name) {
-  if (IsPrintableAscii(name)) return;  // most names: no NUL, control or bidi
+void CheckCharacters(TContext& c, int index, std::string_view name, bool printable) {
+  if (printable) return;  // most names: no NUL, control or bidi
   const std::size_t nul = name.find('\0');
   if (nul != std::string_view::npos)
     c.report.Entry(TSeverity::kError, "name.nul", index,
@@ -357,6 +368,7 @@ void ReportSymlink(TContext& c, int index, const std::string* target) {
 }
 
 void CheckEntryFields(TContext& c) {
+  c.printable.assign(static_cast<std::size_t>(c.Entries().Count()), false);
   std::uint64_t total = 0;
   bool totalOverflows = false;
   for (int i = 0; i < c.Entries().Count(); ++i) {
@@ -364,7 +376,9 @@ void CheckEntryFields(TContext& c) {
     const std::string_view name = entry.ArchiveFileName();
     CheckPath(c, i, name);
     CheckWindowsCharacters(c, i, name);
-    CheckCharacters(c, i, name);
+    const bool printable = IsPrintableAscii(name);
+    c.printable[static_cast<std::size_t>(i)] = printable;
+    CheckCharacters(c, i, name, printable);
     CheckUnicodePath(c, i, entry);
     CheckSizes(c, i, entry);
     CheckZip64Blocks(c, i, entry);

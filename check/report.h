@@ -56,6 +56,7 @@ struct TContext {
   std::vector<bool> storedBackslash;  // per entry: its stored name had "\"
   std::vector<TPlace> places;
   std::vector<TIgnoredUnicodePath> ignoredUnicodePaths;
+  std::vector<bool> printable;  // per entry: its name is printable ASCII (CheckEntryFields)
   const TFullZipFileEntries& Entries() const { return reader.Entries(); }
   const TArchiveLayout& Layout() const { return reader.Layout(); }
 };
