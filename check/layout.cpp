@@ -73,6 +73,7 @@ class TLayoutCheck {
   void CompareDescriptor(int index, const std::uint8_t* fields, bool zip64);
   void Unaccounted(std::string_view id, std::uint64_t from, std::uint64_t to);
   std::string Head(std::uint64_t from, std::uint64_t to);
+  bool ZeroPadding(std::uint64_t from, std::uint64_t to);
 
   TContext& c_;
   const TArchiveLayout& layout_;
@@ -319,7 +320,28 @@ void TLayoutCheck::Run() {
   Unaccounted("layout.gap", std::max(directoryEnd, reached), recordsStart);
   const std::uint64_t recordsEnd = static_cast<std::uint64_t>(layout_.endRecordPosition) +
                                    EndOfCentralDirRecord::kSize + layout_.endRecord.CommentLength;
-  Unaccounted("layout.trailing", recordsEnd, size_);
+  if (!ZeroPadding(recordsEnd, size_)) Unaccounted("layout.trailing", recordsEnd, size_);
+}
+
+// bsdtar and tape-minded writers fill the last block with zeros when they write to a pipe. Zeros
+// hide nothing, and while the end record stays where every reader's search reaches, they are
+// no finding.
+bool TLayoutCheck::ZeroPadding(std::uint64_t from, std::uint64_t to) {
+  constexpr std::uint64_t kSearched = 65535 + EndOfCentralDirRecord::kSize;
+  if (to <= from || to - static_cast<std::uint64_t>(layout_.endRecordPosition) > kSearched)
+    return false;
+  try {
+    ahead_.SeekTo(static_cast<std::int64_t>(from));
+    for (std::uint64_t left = to - from; left > 0;) {
+      const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, 4096));
+      const std::uint8_t* bytes = ahead_.Take(piece);
+      if (std::any_of(bytes, bytes + piece, [](std::uint8_t b) { return b != 0; })) return false;
+      left -= piece;
+    }
+  } catch (const EReadError&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

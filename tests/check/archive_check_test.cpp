@@ -302,6 +302,13 @@ std::vector<Case> Cases() {
        {"layout.prefix"}},
       {"gap_between_entries", FullArchive(Of({gapAfter, File("second.txt")})), {"layout.gap"}},
       {"gap_unseen_fast", FullArchive(Of({gapAfter, File("second.txt")})), {}, false},
+      {"zero_padding_after_the_end",  // as bsdtar fills its last block on a pipe
+       FullArchive(With(Of({File("a.txt")}), [](auto& s) { s.trailing = Bytes(1702, '\0'); })),
+       {}},
+      {"data_among_trailing_zeros",
+       FullArchive(With(Of({File("a.txt")}),
+                        [](auto& s) { s.trailing = Bytes(5000, '\0') + "x" + Bytes(50, '\0'); })),
+       {"layout.trailing"}},
       {"trailing_bytes",
        FullArchive(With(Of({File("a.txt")}), [](auto& s) { s.trailing = "#!/bin/sh\n"; })),
        {"layout.trailing"}},
@@ -398,10 +405,11 @@ TEST_P(ArchiveCheckTest, GivesTheFindingsItHides) {
   options.deep = c.deep;
   TCollect found;
   TCheckSummary summary;
-  if (c.fails)
+  if (c.fails) {
     EXPECT_THROW(CheckArchive(path, options, found), Exception);
-  else
+  } else {
     summary = CheckArchive(path, options, found);
+  }
   std::vector<std::string> got = found.ids;
   std::vector<std::string> want = c.ids;
   std::sort(got.begin(), got.end());
@@ -410,8 +418,9 @@ TEST_P(ArchiveCheckTest, GivesTheFindingsItHides) {
   for (const auto& line : found.lines) all += line + "\n";
   EXPECT_EQ(got, want) << all;
   for (const std::string& id : got) EXPECT_GE(FindingRuleIndex(id), 0) << id << " has no rule";
-  if (!c.fails)
+  if (!c.fails) {
     EXPECT_EQ(summary.errors + summary.warnings + summary.infos, static_cast<int>(got.size()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Crafted, ArchiveCheckTest, ::testing::ValuesIn(Cases()),

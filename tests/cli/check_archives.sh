@@ -18,7 +18,8 @@ printf 'caf\xc3\xa9\n' > "$work/src/docs/caf$(printf '\xc3\xa9').txt"
  zip -q -r -X -fz "$work/info-zip-zip64.zip" . &&
  7zz a -tzip -bso0 -bsp0 "$work/7zz.zip" . >/dev/null &&
  bsdtar --format zip -cf "$work/bsdtar.zip" . &&
- bsdtar --format zip --options zip:compression=store -cf "$work/bsdtar-stored.zip" .)
+ bsdtar --format zip --options zip:compression=store -cf "$work/bsdtar-stored.zip" . &&
+ bsdtar --format zip -cf - . | cat > "$work/bsdtar-stream.zip")
 # Written to a pipe: data descriptors after the data.
 zip -q - "$work/src/readme.txt" "$work/src/docs/guide.md" | cat > "$work/info-zip-stream.zip"
 python3 - "$work" <<'PY'
@@ -31,6 +32,15 @@ with zipfile.ZipFile(f"{work}/python.zip", "w", zipfile.ZIP_DEFLATED) as z:
 with zipfile.ZipFile(f"{work}/python-stream.zip", "w") as z:
     with z.open("streamed.txt", "w") as f:
         f.write(b"written through a stream")
+# To a file that cannot seek back: data descriptors, as a web server streams an archive.
+class Unseekable:
+    def __init__(self, f): self.f = f
+    def write(self, b): return self.f.write(b)
+    def flush(self): pass
+with open(f"{work}/python-unseekable.zip", "wb") as out:
+    with zipfile.ZipFile(Unseekable(out), "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("one.txt", "first " * 50)
+        z.write(f"{work}/src/docs/deep/noise.bin", "noise.bin")
 PY
 for archive in "$work"/*.zip; do
   for mode in "" --fast; do
