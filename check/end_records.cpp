@@ -109,6 +109,12 @@ void CheckZip64Agrees(TContext& c) {
     differs += "the end record puts the directory at offset " + N(plain.CentralDirOffset) +
                ", the ZIP64 end record at " + N(wide.CentralDirOffset);
   }
+  if (plain.CentralDirSize != kSeeZip64_32 && wide.CentralDirSize != 0 &&
+      plain.CentralDirSize != wide.CentralDirSize) {
+    if (!differs.empty()) differs += "; ";
+    differs += "the end record gives the directory as " + N(plain.CentralDirSize) +
+               " bytes, the ZIP64 end record as " + N(wide.CentralDirSize);
+  }
   if (!differs.empty())
     c.report.Archive(TSeverity::kError, "eocd.ambiguous",
                      differs + ": a reader that does not read ZIP64 lists another archive");
@@ -160,15 +166,27 @@ void ReportZip64Markers(THandleStream& stream, std::int64_t endRecordPosition,
   const std::int64_t from = std::max<std::int64_t>(0, expected - kNear);
   const std::int64_t length = endRecordPosition - from;
   std::optional<std::int64_t> near;
+  std::optional<std::uint64_t> pointsTo;  // a locator in its place, whose record is not there
   if (length >= 4) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     SeekOrFailRead(stream, from);
     stream.ReadBuffer(bytes.data(), bytes.size());
-    for (std::int64_t i = length - 4; i >= 0 && !near; --i)
-      if (from + i != expected && le::U32(bytes.data() + i) == Zip64EndLocator::kSignature)
+    for (std::int64_t i = length - 4; i >= 0 && !near; --i) {
+      if (le::U32(bytes.data() + i) != Zip64EndLocator::kSignature) continue;
+      if (from + i != expected)
         near = from + i;
+      else if (i + kLocator <= length)
+        pointsTo = Zip64EndLocator::Decode(bytes.data() + i).EndRecordOffset;
+    }
   }
-  if (near) {
+  if (pointsTo && !markers.empty()) {
+    report.Archive(TSeverity::kWarning, "eocd.zip64-missing",
+                   "the end record marks " + markers +
+                       " as given in a ZIP64 end record, and a ZIP64 end locator points to one "
+                       "at offset " +
+                       N(*pointsTo) +
+                       ", but none stands there: a ZIP64 reader fails or lists another archive");
+  } else if (near) {
     const std::int64_t off = *near - expected;
     report.Archive(TSeverity::kError, "eocd.zip64-locator",
                    "a ZIP64 end locator stands at offset " + N(static_cast<std::uint64_t>(*near)) +

@@ -28,6 +28,7 @@ struct TLocalSizes {
   std::uint64_t compressed;
   std::uint64_t uncompressed;
   bool zip64 = false;
+  int zip64Blocks = 0;
 };
 
 // The local header's sizes, from its ZIP64 block where its own fields say so.
@@ -39,8 +40,11 @@ TLocalSizes LocalSizes(const LocalFileHeader& header, const std::uint8_t* extra,
     const std::uint8_t* data = extra + at + ExtraFieldHeader::kSize;
     const std::size_t size =
         std::min<std::size_t>(block.DataSize, length - at - ExtraFieldHeader::kSize);
-    if (block.HeaderId == ExtraFieldHeader::kZip64ExtendedInfoId) {
+    if (block.HeaderId == ExtraFieldHeader::kZip64ExtendedInfoId && sizes.zip64) {
+      ++sizes.zip64Blocks;  // the first one gives the sizes, as the reader takes it
+    } else if (block.HeaderId == ExtraFieldHeader::kZip64ExtendedInfoId) {
       sizes.zip64 = true;
+      sizes.zip64Blocks = 1;
       std::size_t field = 0;
       if (header.UncompressedSize == kAbsent32 && field + 8 <= size) {
         sizes.uncompressed = le::U64(data + field);
@@ -138,6 +142,13 @@ void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::st
   if (!differs.empty())
     c_.report.Entry(TSeverity::kError, "header.local-fields", index,
                     "the local header gives " + differs);
+  const auto ids = entry.ExtraIds();
+  const bool centralTwice =
+      std::count(ids.begin(), ids.end(), ExtraFieldHeader::kZip64ExtendedInfoId) > 1;
+  if (sizes.zip64Blocks > 1 && !centralTwice)  // the central ones are CheckEntryFields'
+    c_.report.Entry(TSeverity::kError, "header.zip64-twice", index,
+                    "its local header holds " + N(static_cast<std::uint64_t>(sizes.zip64Blocks)) +
+                        " ZIP64 extra blocks: readers differ on which one gives its sizes");
   if ((local.Flags & kFlagEncrypted) != (entry.BitFlags() & kFlagEncrypted))
     c_.report.Entry(TSeverity::kError, "header.local-encryption", index,
                     std::string("the encryption flag is set in the ") +

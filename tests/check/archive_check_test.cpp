@@ -143,6 +143,9 @@ std::vector<Case> FailingCases() {
       {"a_stray_end_record_after_the_real_one",
        good + EndRecord(stray),
        {"eocd.found", "eocd.found"}},
+      {"zip64_locator_points_to_nothing",
+       Without(zip64, "PK\x06\x06"),
+       {"eocd.found", "eocd.zip64-missing"}},
       {"no_end_record", "not an archive at all, just text", {}},
   };
 }
@@ -201,6 +204,8 @@ std::vector<Case> Cases() {
   EntryFields localBesideDescriptor = File("d.txt");
   localBesideDescriptor.descriptor = true;
   localBesideDescriptor.localSize = 77;
+  EntryFields twoLocalZip64 = File("two.txt");
+  twoLocalZip64.localExtra = Zip64Block({9, 9}) + Zip64Block({9, 9});
   EntryFields twoZip64 = File("two.txt");
   twoZip64.centralExtra = Zip64Block({9}) + Zip64Block({9});
   EntryFields upathVersion2 = File("plain.txt");
@@ -338,6 +343,14 @@ std::vector<Case> Cases() {
        {"header.local-sizes"}},
       {"local_sizes_beside_descriptor_fast", FullArchive(Of({localBesideDescriptor})), {}, false},
       {"two_zip64_blocks", FullArchive(Of({twoZip64})), {"header.zip64-twice"}},
+      {"two_local_zip64_blocks", FullArchive(Of({twoLocalZip64})), {"header.zip64-twice"}},
+      {"zip64_directory_size_disagrees",
+       FullArchive(With(Of({File("a.txt")}),
+                        [](auto& s) {
+                          s.zip64 = true;
+                          s.centralDirSize = 10;
+                        })),
+       {"eocd.ambiguous"}},
       {"unicode_path_of_another_version", FullArchive(Of({upathVersion2})), {"name.upath-ignored"}},
       {"unicode_path_of_another_crc", FullArchive(Of({upathOtherCrc})), {"name.upath-ignored"}},
       {"unicode_path_ignored_but_alike", FullArchive(Of({upathSameName})), {}},
