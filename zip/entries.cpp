@@ -37,7 +37,7 @@ void SlashesForBackslashes(std::span<char> name) {
 }  // namespace
 
 TZipFileEntry::TZipFileEntry(TZipFileEntries& collection)
-    : collection_(&collection), dateTime_(Now()) {}
+    : collection_(&collection), dateTime_(collection.NewEntryDate()) {}
 
 TZipFileEntry::OtherNames& TZipFileEntry::Others() {
   if (!otherNames_) otherNames_ = std::make_unique<OtherNames>();
@@ -87,6 +87,7 @@ void TZipFileEntry::SetUTF8DiskFileName(std::string_view value) {
 }
 
 TZipFileEntry& TZipFileEntries::Add() {
+  if (items_.empty()) newEntryDate_ = Now();
   void* place = storage_.Allocate(ItemSize(), alignof(TFullZipFileEntry));
   items_.push_back(nullptr);  // grows the index before the item exists, so nothing leaks
   TZipFileEntry* item = ConstructItem(place);

@@ -169,6 +169,10 @@ class TZipFileEntries {
   int Count() const { return static_cast<int>(items_.size()); }
   TZipFileEntry& operator[](int index) const { return *items_.at(static_cast<std::size_t>(index)); }
 
+  // The date a new entry has until its header gives it one: when the first of the entries
+  // since the collection was last empty was made. Asking the clock once per entry cost a
+  // listing of a million entries a sixteenth of its time.
+  TDateTime NewEntryDate() const { return newEntryDate_; }
   // A copy of the bytes that lives as long as the entries.
   std::span<char> StoreName(std::string_view value);
   // Room for size bytes that lives as long as the entries.
@@ -184,6 +188,7 @@ class TZipFileEntries {
  private:
   std::vector<TZipFileEntry*> items_;
   TBlockArena storage_;
+  TDateTime newEntryDate_ = 0;
 };
 
 class TFullZipFileEntries : public TZipFileEntries {

@@ -34,8 +34,12 @@ TEST(EntriesTest, CollectionsCreateOwnAndCountEntries) {
   EXPECT_TRUE(e.DiskFileName().empty());
   EXPECT_GE(e.DateTime(), before);
   EXPECT_LE(e.DateTime(), Now());
+  // One reading of the clock for all the entries made since the collection was empty.
+  EXPECT_EQ(entries[0].DateTime(), e.DateTime());
   entries.Clear();
   EXPECT_EQ(entries.Count(), 0);
+  const TDateTime cleared = Now();
+  EXPECT_GE(entries.Add().DateTime(), cleared);
 }
 
 TEST(EntriesTest, NameRules) {
