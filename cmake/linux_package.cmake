@@ -8,6 +8,21 @@ set(generated ${PROJECT_BINARY_DIR}/linux)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(GZIP gzip REQUIRED)
 
+# Every date the package holds is the commit's: SOURCE_DATE_EPOCH when it is set (string(TIMESTAMP)
+# reads it), otherwise the last commit's time, so that one commit always gives one package.
+# Outside a git checkout (a source tarball) the sources' own time stands in for it.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE no_commit ERROR_QUIET)
+  if(no_commit OR commit_time STREQUAL "")
+    file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt commit_time "%s" UTC)
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
+endif()
+string(TIMESTAMP FENDREL_RELEASE_DATE "%Y-%m-%d" UTC)
+string(TIMESTAMP FENDREL_RELEASE_STAMP "%a, %d %b %Y %H:%M:%S +0000" UTC)
+
 configure_file(resources/linux/${FENDREL_APP_ID}.metainfo.xml.in
                ${generated}/${FENDREL_APP_ID}.metainfo.xml @ONLY)
 configure_file(resources/debian/changelog.in ${generated}/changelog @ONLY)

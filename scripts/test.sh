@@ -31,6 +31,9 @@ echo "Windows stage took $((SECONDS - windows_start)) s"
 step "the packages: .deb, MSI and portable zip, built, checked, installed and removed"
 scripts/test_packages.sh
 
+step "the packages again, from a clone in another folder: the same bytes"
+scripts/test_reproducible.sh
+
 step "fuzzing the examination for ${FUZZ_SECONDS:=60} seconds, and the archive check for half of that"
 scripts/fuzz.sh "$FUZZ_SECONDS"
 
