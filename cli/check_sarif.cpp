@@ -2,6 +2,7 @@
 
 #include "check/finding_rules.h"
 #include "cli/json.h"
+#include "platform/os_file.h"
 
 namespace fendrel::cli {
 namespace {
@@ -36,12 +37,13 @@ bool IsUnreserved(unsigned char c) {
 std::string ArtifactUri(std::string_view path) {
   std::string uri;
   std::string normal(path);
+  // A URI's separator is "/", whichever ones the system's paths take ("\\" on Windows).
+  for (char& c : normal)
+    if (std::string_view(os::PathSeparators()).find(c) != std::string_view::npos) c = '/';
   const bool drive =
       normal.size() >= 2 && normal[1] == ':' &&
       ((normal[0] >= 'A' && normal[0] <= 'Z') || (normal[0] >= 'a' && normal[0] <= 'z'));
   if (drive) {
-    for (char& c : normal)
-      if (c == '\\') c = '/';
     uri = "file:///";
     uri += normal.substr(0, 2);
     normal.erase(0, 2);

@@ -27,8 +27,9 @@ class TCheckSarif : public TCheckForm {
   bool failed_ = false;
 };
 
-// The archive's path as a URI reference: relative paths stay relative, absolute ones become
-// file: URIs; every byte outside the unreserved set and "/" is percent-encoded.
+// The archive's path as a URI reference: relative paths stay relative, absolute ones (and
+// Windows drive paths) become file: URIs; the system's separators become "/", and every other
+// byte outside the unreserved set is percent-encoded.
 std::string ArtifactUri(std::string_view path);
 
 }  // namespace fendrel::cli

@@ -42,6 +42,18 @@ if [ "$expected" != "$actual" ]; then
   exit 1
 fi
 echo "fendrel-list.exe: same listing as the Linux build for $(ls *.zip | wc -l) archives"
+expected=$("../../$linux_list" --check --json *.zip)
+actual=$(wine ../../build/windows/cli/fendrel-list.exe --check --json *.zip | tr -d '\r')
+if [ "$expected" != "$actual" ]; then
+  echo "fendrel-list.exe --check finds otherwise than the Linux build:"
+  diff <(echo "$expected") <(echo "$actual") || true
+  exit 1
+fi
+# A Windows path's "\\" is a URI's "/".
+wine ../../build/windows/cli/fendrel-list.exe --check --sarif '..\data\python-utf8.zip' |
+  grep -q '"uri":"../data/python-utf8.zip"' ||
+  { echo "fendrel-list.exe --sarif: the archive's Windows path is no URI reference"; exit 1; }
+echo "fendrel-list.exe: the same check findings as the Linux build, and SARIF locations as URIs"
 
 # Names in each legacy code page, without the UTF-8 flag: the same names on both systems, in
 # the plain and the JSON forms, with no hint from the user's code page (Linux's C locale and
