@@ -32,6 +32,9 @@ cmake -S . -B build/package-linux -G Ninja -DCMAKE_BUILD_TYPE=Release -DFENDREL_
   -DFENDREL_REPRODUCIBLE=ON \
   "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+# rcc stamps the resources with SOURCE_DATE_EPOCH, but reruns only when they change: a build
+# folder used for an earlier commit would keep that commit's time.
+rm -f build/package-linux/qt/*_autogen/*/qrc_*.cpp
 cmake --build build/package-linux -j "$(nproc)"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package-linux/CMakeCache.txt)
 (cd build/package-linux && cpack -G DEB -B "$out" >/dev/null)
@@ -70,6 +73,8 @@ PY
 read -r product_code package_code <<<"$codes"
 # wixl takes the files' paths relative to where it runs.
 (cd "$stage" && wixl -a x64 -D "Version=$version" -D SourceDir=. -D "ProductCode=$product_code" \
-  -D "PackageCode=$package_code" -o "$out/fendrel-$version-win64.msi" "$root/resources/windows/fendrel.wxs")
+  -o "$out/fendrel-$version-win64.msi" "$root/resources/windows/fendrel.wxs")
+# wixl (0.101) draws the package code at random and stamps the summary with the clock.
+/usr/bin/python3 scripts/msi_stamps.py "$out/fendrel-$version-win64.msi" "$package_code" "$SOURCE_DATE_EPOCH"
 
 ls -l "$out"
