@@ -49,9 +49,9 @@ if [ "$expected" != "$actual" ]; then
   diff <(echo "$expected") <(echo "$actual") || true
   exit 1
 fi
-# A Windows path's "\\" is a URI's "/".
-wine ../../build/windows/cli/fendrel-list.exe --check --sarif '..\data\python-utf8.zip' |
-  grep -q '"uri":"../data/python-utf8.zip"' ||
+# A Windows path's "\\" is a URI's "/" (here in the notification of an archive not there).
+{ wine ../../build/windows/cli/fendrel-list.exe --check --sarif '..\data\missing.zip' 2>/dev/null || true; } |
+  grep -q '"uri":"../data/missing.zip"' ||
   { echo "fendrel-list.exe --sarif: the archive's Windows path is no URI reference"; exit 1; }
 echo "fendrel-list.exe: the same check findings as the Linux build, and SARIF locations as URIs"
 

@@ -28,6 +28,7 @@ trap finish EXIT
 
 cookie=$(mcookie)
 # The server takes every cookie its file holds, whatever display the entry names.
+: >"$run_dir/server-auth"  # xauth says so when it makes the file itself
 xauth -q -f "$run_dir/server-auth" add :0 . "$cookie"
 Xvfb -displayfd 3 -auth "$run_dir/server-auth" -nolisten tcp -screen 0 1280x800x24 -dpi 96 \
   3>"$run_dir/number" >"$run_dir/xvfb.log" 2>&1 &
@@ -45,6 +46,7 @@ if [ -z "$number" ]; then
 fi
 export DISPLAY=":$number"
 export XAUTHORITY="$run_dir/auth"
+: >"$XAUTHORITY"
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
 
 # The manager is up once the window it names on the root exists and names it, and it has
