@@ -35,46 +35,20 @@ std::string Entries(std::uint64_t count) {
   return N(count) + (count == 1 ? " entry" : " entries");
 }
 
-bool SignatureAt(THandleStream& stream, std::uint64_t position, std::uint32_t signature) {
-  std::uint8_t bytes[4];
-  if (stream.Seek(static_cast<std::int64_t>(position), TSeekOrigin::soBeginning) !=
-      static_cast<std::int64_t>(position))
-    return false;
-  return stream.Read(bytes, sizeof bytes) == sizeof bytes && le::U32(bytes) == signature;
-}
-
-// How many entries the record at position gives, read as a reader would; nothing when it does
-// not lead to a directory.
-std::optional<std::uint64_t> EntriesOf(THandleStream& stream, std::int64_t position,
-                                       const EndOfCentralDirRecord& record) {
+// How many entries the record gives, read as a reader would; nothing when it does not lead to
+// a directory.
+std::optional<std::uint64_t> EntriesOf(THandleStream& stream, const TTailRecord& end) {
+  const EndOfCentralDirRecord& record = end.record;
+  if (record.EntriesThisDisk != record.TotalEntries) return std::nullopt;
   std::uint64_t entries = record.TotalEntries;
   std::uint64_t directory = record.CentralDirOffset;
-  if (record.EntriesThisDisk != record.TotalEntries) return std::nullopt;
-  if (position >= static_cast<std::int64_t>(Zip64EndLocator::kSize)) {
-    Zip64EndLocator::Image image{};
-    stream.Seek(position - static_cast<std::int64_t>(Zip64EndLocator::kSize),
-                TSeekOrigin::soBeginning);
-    if (stream.Read(image.data(), image.size()) == image.size()) {
-      const Zip64EndLocator locator = Zip64EndLocator::Decode(image.data());
-      Zip64EndRecord::Image zip64{};
-      if (locator.Signature == Zip64EndLocator::kSignature &&
-          locator.EndRecordOffset < static_cast<std::uint64_t>(position) &&
-          stream.Seek(static_cast<std::int64_t>(locator.EndRecordOffset),
-                      TSeekOrigin::soBeginning) ==
-              static_cast<std::int64_t>(locator.EndRecordOffset) &&
-          stream.Read(zip64.data(), zip64.size()) == zip64.size()) {
-        const Zip64EndRecord record64 = Zip64EndRecord::Decode(zip64.data());
-        if (record64.Signature == Zip64EndRecord::kSignature) {
-          if (record64.EntriesThisDisk != 0) entries = record64.TotalEntries;
-          if (record64.CentralDirOffset != 0) directory = record64.CentralDirOffset;
-        }
-      }
-    }
+  if (const auto zip64 = Zip64RecordOf(stream, end.position)) {
+    if (zip64->second.EntriesThisDisk != 0) entries = zip64->second.TotalEntries;
+    if (zip64->second.CentralDirOffset != 0) directory = zip64->second.CentralDirOffset;
   }
-  if (entries == 0)
-    return directory <= static_cast<std::uint64_t>(position) ? std::optional(entries)
-                                                             : std::nullopt;
-  if (directory >= static_cast<std::uint64_t>(position)) return std::nullopt;
+  const auto position = static_cast<std::uint64_t>(end.position);
+  if (entries == 0) return directory <= position ? std::optional(entries) : std::nullopt;
+  if (directory >= position) return std::nullopt;
   if (!SignatureAt(stream, directory, CentralFileHeader::kSignature)) return std::nullopt;
   return entries;
 }
@@ -146,6 +120,53 @@ void CheckDirectorySize(TContext& c) {
 
 }  // namespace
 
+bool SignatureAt(THandleStream& stream, std::uint64_t position, std::uint32_t signature) {
+  std::uint8_t bytes[4];
+  if (stream.Seek(static_cast<std::int64_t>(position), TSeekOrigin::soBeginning) !=
+      static_cast<std::int64_t>(position))
+    return false;
+  return stream.Read(bytes, sizeof bytes) == sizeof bytes && le::U32(bytes) == signature;
+}
+
+std::optional<std::pair<std::int64_t, Zip64EndRecord>> Zip64RecordOf(THandleStream& stream,
+                                                                     std::int64_t position) {
+  constexpr auto kLocator = static_cast<std::int64_t>(Zip64EndLocator::kSize);
+  if (position < kLocator) return std::nullopt;
+  Zip64EndLocator::Image image{};
+  if (stream.Seek(position - kLocator, TSeekOrigin::soBeginning) != position - kLocator ||
+      stream.Read(image.data(), image.size()) != image.size())
+    return std::nullopt;
+  const Zip64EndLocator locator = Zip64EndLocator::Decode(image.data());
+  if (locator.Signature != Zip64EndLocator::kSignature ||
+      locator.EndRecordOffset >= static_cast<std::uint64_t>(position))
+    return std::nullopt;
+  const auto at = static_cast<std::int64_t>(locator.EndRecordOffset);
+  Zip64EndRecord::Image record{};
+  if (stream.Seek(at, TSeekOrigin::soBeginning) != at ||
+      stream.Read(record.data(), record.size()) != record.size())
+    return std::nullopt;
+  const Zip64EndRecord decoded = Zip64EndRecord::Decode(record.data());
+  if (decoded.Signature != Zip64EndRecord::kSignature) return std::nullopt;
+  return std::pair{at, decoded};
+}
+
+std::vector<TTailRecord> EndRecordsInTail(THandleStream& stream) {
+  const std::int64_t size = stream.Size();
+  const std::int64_t length = std::min(kTail, size);
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(length));
+  SeekOrFailRead(stream, size - length);
+  stream.ReadBuffer(tail.data(), tail.size());
+  std::vector<TTailRecord> found;
+  constexpr auto kRecord = static_cast<std::int64_t>(EndOfCentralDirRecord::kSize);
+  for (std::int64_t i = length - kRecord; i >= 0; --i) {
+    if (le::U32(tail.data() + i) != EndOfCentralDirRecord::kSignature) continue;
+    const EndOfCentralDirRecord record = EndOfCentralDirRecord::Decode(tail.data() + i);
+    if (i + kRecord + record.CommentLength > length) continue;
+    found.push_back({size - length + i, record});
+  }
+  return found;
+}
+
 // 0xFFFF or 0xFFFFFFFF in the end record sends a ZIP64 reader to a locator right before it.
 void ReportZip64Markers(THandleStream& stream, std::int64_t endRecordPosition,
                         const EndOfCentralDirRecord& record, TReport& report) {
@@ -179,14 +200,8 @@ void ReportZip64Markers(THandleStream& stream, std::int64_t endRecordPosition,
         pointsTo = Zip64EndLocator::Decode(bytes.data() + i).EndRecordOffset;
     }
   }
-  if (pointsTo && !markers.empty()) {
-    report.Archive(TSeverity::kWarning, "eocd.zip64-missing",
-                   "the end record marks " + markers +
-                       " as given in a ZIP64 end record, and a ZIP64 end locator points to one "
-                       "at offset " +
-                       N(*pointsTo) +
-                       ", but none stands there: a ZIP64 reader fails or lists another archive");
-  } else if (near) {
+  // A locator in its place that leads nowhere says more than one nearby.
+  if (near && !(pointsTo && !markers.empty())) {
     const std::int64_t off = *near - expected;
     report.Archive(TSeverity::kError, "eocd.zip64-locator",
                    "a ZIP64 end locator stands at offset " + N(static_cast<std::uint64_t>(*near)) +
@@ -194,12 +209,15 @@ void ReportZip64Markers(THandleStream& stream, std::int64_t endRecordPosition,
                        (off < 0 ? "before" : "after") +
                        " the place right before the end record where readers look for it: "
                        "readers that search for it read the ZIP64 counts, the others do not");
-  } else if (!markers.empty()) {
-    report.Archive(TSeverity::kWarning, "eocd.zip64-missing",
-                   "the end record marks " + markers +
-                       " as given in a ZIP64 end record, but no ZIP64 end locator precedes it: "
-                       "a ZIP64 reader fails or lists another archive");
+    return;
   }
+  if (markers.empty()) return;
+  report.Archive(TSeverity::kWarning, "eocd.zip64-missing",
+                 "the end record marks " + markers + " as given in a ZIP64 end record, " +
+                     (pointsTo ? "and a ZIP64 end locator points to one at offset " + N(*pointsTo) +
+                                     ", but none stands there"
+                               : std::string("but no ZIP64 end locator precedes it")) +
+                     ": a ZIP64 reader fails or lists another archive");
 }
 
 namespace {
@@ -237,7 +255,7 @@ void CheckComments(TContext& c) {
                          ": readers that search for records may take it for the archive's");
   for (int i = 0; i < c.Entries().Count(); ++i) {
     const std::string_view comment = c.Entries()[i].Comment();
-    if (comment.size() < 22) continue;
+    if (comment.size() < EndOfCentralDirRecord::kSize) continue;  // no record fits
     const std::string found = HiddenRecord(comment);
     if (!found.empty())
       c.report.Entry(TSeverity::kWarning, "comment.records", i,
@@ -255,26 +273,12 @@ void CheckEndRecords(TContext& c) {
     ReportZip64Markers(c.stream, c.Layout().endRecordPosition, c.Layout().endRecord, c.report);
   CheckComments(c);
   const TArchiveLayout& layout = c.Layout();
-  THandleStream& stream = c.stream;
-  const std::int64_t size = layout.archiveSize;
-  const std::int64_t tailLength = std::min(kTail, size);
-  const std::int64_t tailStart = size - tailLength;
-  std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailLength));
-  SeekOrFailRead(stream, tailStart);
-  stream.ReadBuffer(tail.data(), tail.size());
-
   std::vector<TCandidate> others;
-  constexpr auto kRecord = static_cast<std::int64_t>(EndOfCentralDirRecord::kSize);
-  for (std::int64_t i = tailLength - kRecord; i >= 0; --i) {
-    const std::uint8_t* at = tail.data() + i;
-    if (le::U32(at) != EndOfCentralDirRecord::kSignature) continue;
-    const std::int64_t position = tailStart + i;
-    if (position == layout.endRecordPosition) continue;
-    const EndOfCentralDirRecord record = EndOfCentralDirRecord::Decode(at);
-    if (position + kRecord + record.CommentLength > size) continue;
-    if (InsideEntryData(c, static_cast<std::uint64_t>(position))) continue;
-    const std::optional<std::uint64_t> entries = EntriesOf(stream, position, record);
-    if (entries) others.push_back({position, *entries});
+  for (const TTailRecord& end : EndRecordsInTail(c.stream)) {
+    if (end.position == layout.endRecordPosition) continue;
+    if (InsideEntryData(c, static_cast<std::uint64_t>(end.position))) continue;
+    const std::optional<std::uint64_t> entries = EntriesOf(c.stream, end);
+    if (entries) others.push_back({end.position, *entries});
   }
   if (others.empty()) return;
   // The records that give another count than the listing first: they are the ones that matter.

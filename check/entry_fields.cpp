@@ -213,10 +213,7 @@ void CheckIgnoredUnicodePaths(TContext& c) {
 void CheckUnicodePath(TContext& c, int index, const TFullZipFileEntry& entry) {
   if (!entry.HasUTF8ArchiveFileName()) return;
   const std::string upath = entry.UTF8ArchiveFileName();
-  std::string asListed = upath;
-  for (char& ch : asListed)
-    if (ch == '\\') ch = '/';
-  if (asListed == entry.ArchiveFileName()) return;
+  if (AsListed(upath) == entry.ArchiveFileName()) return;
   // A name in an old code page differs from its Unicode form: that is what the field is for.
   const bool headerIsUnicode = (entry.BitFlags() & CentralFileHeader::kFlagUtf8Name) != 0 ||
                                IsWellFormedUtf8(entry.ArchiveFileName());

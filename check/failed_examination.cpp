@@ -15,62 +15,20 @@
 namespace fendrel::check {
 namespace {
 
-constexpr std::int64_t kTail = 65686;  // where every reader searches
 constexpr std::size_t kNamed = 8;
 
 std::string N(std::uint64_t value) {
   return std::to_string(value);
 }
 
-struct TEndRecord {
-  std::int64_t position;
-  EndOfCentralDirRecord record;
+struct TEndRecord : TTailRecord {
   std::optional<std::pair<std::int64_t, Zip64EndRecord>> zip64;  // by the locator before it
 };
 
-bool SignatureAt(THandleStream& stream, std::int64_t position, std::uint32_t signature) {
-  if (position < 0 || position + 4 > stream.Size()) return false;
-  std::uint8_t bytes[4];
-  SeekOrFailRead(stream, position);
-  stream.ReadBuffer(bytes, sizeof bytes);
-  return le::U32(bytes) == signature;
-}
-
-std::optional<std::pair<std::int64_t, Zip64EndRecord>> Zip64Of(THandleStream& stream,
-                                                               std::int64_t position) {
-  constexpr auto kLocator = static_cast<std::int64_t>(Zip64EndLocator::kSize);
-  if (position < kLocator) return std::nullopt;
-  Zip64EndLocator::Image image{};
-  SeekOrFailRead(stream, position - kLocator);
-  stream.ReadBuffer(image.data(), image.size());
-  const Zip64EndLocator locator = Zip64EndLocator::Decode(image.data());
-  if (locator.Signature != Zip64EndLocator::kSignature ||
-      locator.EndRecordOffset + Zip64EndRecord::kSize > static_cast<std::uint64_t>(position))
-    return std::nullopt;
-  Zip64EndRecord::Image record{};
-  SeekOrFailRead(stream, static_cast<std::int64_t>(locator.EndRecordOffset));
-  stream.ReadBuffer(record.data(), record.size());
-  const Zip64EndRecord decoded = Zip64EndRecord::Decode(record.data());
-  if (decoded.Signature != Zip64EndRecord::kSignature) return std::nullopt;
-  return std::pair{static_cast<std::int64_t>(locator.EndRecordOffset), decoded};
-}
-
-// Nearest the end first, as a reader searches; only those whose comment fits in the file.
 std::vector<TEndRecord> EndRecordsIn(THandleStream& stream) {
-  const std::int64_t size = stream.Size();
-  const std::int64_t length = std::min(kTail, size);
-  std::vector<std::uint8_t> tail(static_cast<std::size_t>(length));
-  SeekOrFailRead(stream, size - length);
-  stream.ReadBuffer(tail.data(), tail.size());
   std::vector<TEndRecord> found;
-  constexpr auto kRecord = static_cast<std::int64_t>(EndOfCentralDirRecord::kSize);
-  for (std::int64_t i = length - kRecord; i >= 0; --i) {
-    if (le::U32(tail.data() + i) != EndOfCentralDirRecord::kSignature) continue;
-    const EndOfCentralDirRecord record = EndOfCentralDirRecord::Decode(tail.data() + i);
-    if (i + kRecord + record.CommentLength > length) continue;
-    found.push_back({size - length + i, record, std::nullopt});
-  }
-  for (TEndRecord& end : found) end.zip64 = Zip64Of(stream, end.position);
+  for (const TTailRecord& end : EndRecordsInTail(stream))
+    found.push_back({end, Zip64RecordOf(stream, end.position)});
   return found;
 }
 
@@ -101,9 +59,8 @@ std::string Described(THandleStream& stream, const TEndRecord& end) {
   text += ": " + N(d.entriesThisDisk) + " entries on this disk and " + N(d.totalEntries) +
           " in all, disk " + N(d.thisDisk) + " with the directory on disk " + N(d.directoryDisk) +
           ", a central directory of " + N(d.size) + " bytes at offset " + N(d.offset);
-  const bool there =
-      d.offset < static_cast<std::uint64_t>(d.recordsStart) &&
-      SignatureAt(stream, static_cast<std::int64_t>(d.offset), CentralFileHeader::kSignature);
+  const bool there = d.offset < static_cast<std::uint64_t>(d.recordsStart) &&
+                     SignatureAt(stream, d.offset, CentralFileHeader::kSignature);
   if (d.totalEntries > 0)
     text += there ? ", where a central header stands" : ", where no central header stands";
   return text;
@@ -126,10 +83,9 @@ void ReportMovedDirectory(THandleStream& stream, const TDirectory& d, TReport& r
   const auto actual = static_cast<std::uint64_t>(d.recordsStart) - d.size;
   if (actual == stated) return;
   if (stated < static_cast<std::uint64_t>(d.recordsStart) &&
-      SignatureAt(stream, static_cast<std::int64_t>(stated), CentralFileHeader::kSignature))
+      SignatureAt(stream, stated, CentralFileHeader::kSignature))
     return;
-  if (!SignatureAt(stream, static_cast<std::int64_t>(actual), CentralFileHeader::kSignature))
-    return;
+  if (!SignatureAt(stream, actual, CentralFileHeader::kSignature)) return;
   const bool later = actual > stated;
   const std::uint64_t shift = later ? actual - stated : stated - actual;
   report.Archive(TSeverity::kError, "layout.directory-moved",

@@ -24,6 +24,14 @@ std::string N(std::uint64_t value) {
   return std::to_string(value);
 }
 
+// "what N (central M)" onto the list of differences, where the two values differ.
+void AddDifference(std::string& differs, const char* what, std::uint64_t value,
+                   std::uint64_t central) {
+  if (value == central) return;
+  if (!differs.empty()) differs += ", ";
+  differs += std::string(what) + " " + N(value) + " (central " + N(central) + ")";
+}
+
 struct TLocalSizes {
   std::uint64_t compressed;
   std::uint64_t uncompressed;
@@ -127,17 +135,13 @@ void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::st
                     "the local header names it " + Quoted(name) +
                         ": an extracting tool writes that name instead");
   std::string differs;
-  auto field = [&differs](const char* what, std::uint64_t localValue, std::uint64_t central) {
-    if (localValue == central) return;
-    if (!differs.empty()) differs += ", ";
-    differs += std::string(what) + " " + N(localValue) + " (central " + N(central) + ")";
-  };
-  field("method", local.CompressionMethod, entry.Stored().method);
+  AddDifference(differs, "method", local.CompressionMethod, entry.Stored().method);
   const bool described = (local.Flags & LocalFileHeader::kFlagDataDescriptor) != 0;
   if (!described) {
-    field("CRC-32", local.Crc32, entry.Crc32());
-    field("compressed size", sizes.compressed, static_cast<std::uint64_t>(entry.CompressedSize()));
-    field("size", sizes.uncompressed, static_cast<std::uint64_t>(entry.Size()));
+    AddDifference(differs, "CRC-32", local.Crc32, entry.Crc32());
+    AddDifference(differs, "compressed size", sizes.compressed,
+                  static_cast<std::uint64_t>(entry.CompressedSize()));
+    AddDifference(differs, "size", sizes.uncompressed, static_cast<std::uint64_t>(entry.Size()));
   }
   if (!differs.empty())
     c_.report.Entry(TSeverity::kError, "header.local-fields", index,
@@ -158,8 +162,8 @@ void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::st
   if (!described) return;
   // Writers that stream leave these 0; values that are there and differ are read by some.
   differs.clear();
-  auto given = [&field](const char* what, std::uint64_t localValue, std::uint64_t central) {
-    if (localValue != 0) field(what, localValue, central);
+  auto given = [&differs](const char* what, std::uint64_t localValue, std::uint64_t central) {
+    if (localValue != 0) AddDifference(differs, what, localValue, central);
   };
   given("CRC-32", local.Crc32, entry.Crc32());
   given("compressed size", sizes.compressed, static_cast<std::uint64_t>(entry.CompressedSize()));
@@ -177,14 +181,10 @@ void TLayoutCheck::CompareDescriptor(int index, const std::uint8_t* fields, bool
   const std::uint64_t compressed = zip64 ? le::U64(fields + 4) : le::U32(fields + 4);
   const std::uint64_t size = zip64 ? le::U64(fields + 12) : le::U32(fields + 8);
   std::string differs;
-  auto field = [&differs](const char* what, std::uint64_t value, std::uint64_t central) {
-    if (value == central) return;
-    if (!differs.empty()) differs += ", ";
-    differs += std::string(what) + " " + N(value) + " (central " + N(central) + ")";
-  };
-  field("CRC-32", crc, entry.Crc32());
-  field("compressed size", compressed, static_cast<std::uint64_t>(entry.CompressedSize()));
-  field("size", size, static_cast<std::uint64_t>(entry.Size()));
+  AddDifference(differs, "CRC-32", crc, entry.Crc32());
+  AddDifference(differs, "compressed size", compressed,
+                static_cast<std::uint64_t>(entry.CompressedSize()));
+  AddDifference(differs, "size", size, static_cast<std::uint64_t>(entry.Size()));
   if (!differs.empty())
     c_.report.Entry(
         TSeverity::kError, "header.descriptor-fields", index,

@@ -2,8 +2,10 @@
 // the findings as it passes them on.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check/archive_check.h"
@@ -66,6 +68,21 @@ void CheckEntryFields(TContext& context);  // names, sizes, encryption, links, U
 void CheckDuplicates(TContext& context);
 void CheckLayout(TContext& context);  // ranges, local headers, gaps; sorts places by offset
 void CheckEndRecords(TContext& context);
+
+// ---- End records, read straight from the file (end_records.cpp)
+struct TTailRecord {
+  std::int64_t position;
+  EndOfCentralDirRecord record;
+};
+// Every end record in the tail every reader searches whose comment fits in the file, nearest
+// the end first, as a reader meets them.
+std::vector<TTailRecord> EndRecordsInTail(THandleStream& stream);
+// The ZIP64 end record that the locator right before the end record at position leads to, with
+// its offset; nothing when there is none. Reads that fail count as none.
+std::optional<std::pair<std::int64_t, Zip64EndRecord>> Zip64RecordOf(THandleStream& stream,
+                                                                     std::int64_t position);
+// Whether the four bytes at position are the signature; false when they cannot be read.
+bool SignatureAt(THandleStream& stream, std::uint64_t position, std::uint32_t signature);
 
 // When the examination fails: what the records at the end of the file show, the end records
 // found and where a directory stands, as findings before the examination's error is raised.
