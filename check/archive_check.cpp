@@ -117,7 +117,7 @@ class TNameObserver : public TDirectoryObserver {
   void StoredName(int index, std::string_view name) override {
     const auto at = static_cast<std::size_t>(index);
     if (at >= backslash_.size()) backslash_.resize(std::max(at + 1, 2 * backslash_.size()));
-    backslash_[static_cast<std::size_t>(index)] = name.find('\\') != std::string_view::npos;
+    backslash_[at] = name.find('\\') != std::string_view::npos;
   }
   void ExtraArea(int index, std::string_view storedName, std::string_view area) override {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(area.data());

@@ -76,4 +76,10 @@ void TCheckJson::Summary(const TCheckSummary& summary) {
   Added();
 }
 
+void TCheckJson::Failed(std::string_view message) {
+  if (!Written()) return;
+  TJsonObject(Buffer(), "error").String("archive", ArchivePath()).String("message", message).End();
+  Added();
+}
+
 }  // namespace fendrel::cli

@@ -16,6 +16,11 @@ class TCheckForm : public TFindingSink {
   // Before each archive's findings.
   void Start(std::string_view archivePath) { archivePath_ = archivePath; }
   virtual void Summary(const TCheckSummary& summary) = 0;
+  // In place of the summary, for an archive that could not be read (its message also goes to
+  // standard error).
+  virtual void Failed(std::string_view /*message*/) {}
+  // After the last archive.
+  virtual void Finish() {}
   // False once the output failed: nothing more is written.
   bool Written() const { return written_; }
 
@@ -47,6 +52,8 @@ class TCheckJson : public TCheckForm {
   using TCheckForm::TCheckForm;
   void Finding(const TFinding& finding) override;
   void Summary(const TCheckSummary& summary) override;
+  // The listing's "error" object.
+  void Failed(std::string_view message) override;
 };
 
 }  // namespace fendrel::cli

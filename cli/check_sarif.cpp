@@ -3,6 +3,7 @@
 #include "check/finding_rules.h"
 #include "cli/json.h"
 #include "platform/os_file.h"
+#include "shell/listing.h"
 
 namespace fendrel::cli {
 namespace {
@@ -91,9 +92,8 @@ void TCheckSarif::Finding(const TFinding& finding) {
     out += ",\"logicalLocations\":[{\"name\":";
     AppendJsonString(out, finding.name);
     out += ",\"fullyQualifiedName\":";
-    std::string qualified(ArchivePath());
-    qualified += '\\';
-    qualified += finding.name;
+    std::string qualified;
+    AppendListingLine(qualified, ArchivePath(), finding.name, /*raw=*/true);
     AppendJsonString(out, qualified);
     out += ",\"kind\":\"member\",\"properties\":{\"entryIndex\":" + std::to_string(finding.entry) +
            "}}]";
@@ -102,13 +102,12 @@ void TCheckSarif::Finding(const TFinding& finding) {
   Added();
 }
 
-void TCheckSarif::Failed(std::string_view archivePath, std::string_view message) {
-  failed_ = true;
+void TCheckSarif::Failed(std::string_view message) {
   if (!notifications_.empty()) notifications_ += ',';
   notifications_ += "\n{\"level\":\"error\",";
   AppendText(notifications_, "message", message);
   notifications_ += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":";
-  AppendJsonString(notifications_, ArtifactUri(archivePath));
+  AppendJsonString(notifications_, ArtifactUri(ArchivePath()));
   notifications_ += "}}}]}";
 }
 
@@ -134,7 +133,7 @@ void TCheckSarif::Finish() {
     out += "\"}}";
   }
   out += "]}},\n\"invocations\":[{\"executionSuccessful\":";
-  out += failed_ ? "false" : "true";
+  out += notifications_.empty() ? "true" : "false";
   if (!notifications_.empty()) out += ",\"toolExecutionNotifications\":[" + notifications_ + "]";
   out += "}]}]}\n";
   Added();

@@ -17,14 +17,14 @@ class TCheckSarif : public TCheckForm {
   explicit TCheckSarif(TListingOutput& output);
   void Finding(const TFinding& finding) override;
   void Summary(const TCheckSummary&) override {}
-  void Failed(std::string_view archivePath, std::string_view message);
-  // The rules and the invocation, after the last archive; closes the log.
-  void Finish();
+  // A notification of the invocation, located at the archive.
+  void Failed(std::string_view message) override;
+  // The rules and the invocation; closes the log.
+  void Finish() override;
 
  private:
   bool firstResult_ = true;
-  std::string notifications_;
-  bool failed_ = false;
+  std::string notifications_;  // one for each archive that could not be read
 };
 
 // The archive's path as a URI reference: relative paths stay relative, absolute ones (and

@@ -93,7 +93,6 @@ int Check(const std::vector<std::string>& archives, const TCheckOptions& options
           bool raw) {
   TListingOutput output;
   std::unique_ptr<TCheckForm> form;
-  TCheckSarif* sarif = nullptr;
   switch (kind) {
     case TCheckOutput::kLines:
       form = std::make_unique<TCheckLines>(output, raw);
@@ -103,10 +102,8 @@ int Check(const std::vector<std::string>& archives, const TCheckOptions& options
       break;
     case TCheckOutput::kSarif:
       form = std::make_unique<TCheckSarif>(output);
-      sarif = static_cast<TCheckSarif*>(form.get());
       break;
   }
-  TJsonLines errors(output);
   int status = 0;
   for (const std::string& archive : archives) {
     form->Start(archive);
@@ -116,14 +113,13 @@ int Check(const std::vector<std::string>& archives, const TCheckOptions& options
       if (summary.errors > 0) status = 1;
     } catch (const Exception& e) {
       status = 1;
-      if (sarif) sarif->Failed(archive, e.Message());
-      if (kind == TCheckOutput::kJson && !errors.Error(archive, e.Message())) return 1;
-      if (!output.Finish()) return 1;
+      form->Failed(e.Message());
+      if (!form->Written() || !output.Finish()) return 1;
       std::fprintf(stderr, "%s\n", VisibleText(e.Message()).c_str());
     }
     if (!form->Written()) return 1;
   }
-  if (sarif) sarif->Finish();
+  form->Finish();
   if (!form->Written()) return 1;
   return output.Finish() ? status : 1;
 }
