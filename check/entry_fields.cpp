@@ -67,11 +67,15 @@ bool IsDriveLetter(std::string_view path) {
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
+// "\\?\" or "\\.\" (with either separator) at the start.
+bool IsDevicePath(std::string_view path) {
+  return path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
+         (path[2] == '?' || path[2] == '.') && IsSeparator(path[3]);
+}
+
 // What makes a path absolute, or empty when it is relative.
 std::string AbsoluteKind(std::string_view path) {
-  if (path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
-      (path[2] == '?' || path[2] == '.') && IsSeparator(path[3]))
-    return "a \"\\\\?\\\" device path";
+  if (IsDevicePath(path)) return "a \"\\\\?\\\" device path";
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]))
     return "a UNC path (\"\\\\server\\share\")";
   if (!path.empty() && IsSeparator(path[0])) return "a leading \"/\"";
@@ -138,10 +142,7 @@ constexpr std::array<bool, 256> kRefusedByWindows = [] {
 }();
 
 void CheckWindowsCharacters(TContext& c, int index, std::string_view name) {
-  std::size_t from = 0;
-  if (name.size() >= 4 && IsSeparator(name[0]) && IsSeparator(name[1]) &&
-      (name[2] == '?' || name[2] == '.') && IsSeparator(name[3]))
-    from = 4;  // a device path's own "?" (path.absolute's)
+  std::size_t from = IsDevicePath(name) ? 4 : 0;  // its own "?" is path.absolute's
   if (IsDriveLetter(name.substr(from))) from += 2;
   std::size_t at = from;
   while (at < name.size() && !kRefusedByWindows[static_cast<unsigned char>(name[at])]) ++at;
