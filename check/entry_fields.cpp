@@ -263,8 +263,7 @@ void CheckSizes(TContext& c, int index, const TFullZipFileEntry& entry) {
 
 // Readers differ on which block gives the sizes and the offset.
 void CheckZip64Blocks(TContext& c, int index, const TFullZipFileEntry& entry) {
-  const auto ids = entry.ExtraIds();
-  const auto blocks = std::count(ids.begin(), ids.end(), ExtraFieldHeader::kZip64ExtendedInfoId);
+  const int blocks = CentralZip64Blocks(entry);
   if (blocks > 1)
     c.report.Entry(TSeverity::kError, "header.zip64-twice", index,
                    "its central header holds " + Number(static_cast<std::uint64_t>(blocks)) +
@@ -317,6 +316,12 @@ void CheckEncryption(TContext& c, int index, const TFullZipFileEntry& entry) {
 }
 
 }  // namespace
+
+int CentralZip64Blocks(const TFullZipFileEntry& entry) {
+  const auto ids = entry.ExtraIds();
+  return static_cast<int>(
+      std::count(ids.begin(), ids.end(), ExtraFieldHeader::kZip64ExtendedInfoId));
+}
 
 bool IsSymlink(const TFullZipFileEntry& entry) {
   constexpr std::uint8_t kUnix = 3;

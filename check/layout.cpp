@@ -35,8 +35,7 @@ void AddDifference(std::string& differs, const char* what, std::uint64_t value,
 struct TLocalSizes {
   std::uint64_t compressed;
   std::uint64_t uncompressed;
-  bool zip64 = false;
-  int zip64Blocks = 0;
+  int zip64Blocks = 0;  // each gives the sizes again: the last one's stand, as in the reader
 };
 
 // The local header's sizes, from its ZIP64 block where its own fields say so.
@@ -48,11 +47,8 @@ TLocalSizes LocalSizes(const LocalFileHeader& header, const std::uint8_t* extra,
     const std::uint8_t* data = extra + at + ExtraFieldHeader::kSize;
     const std::size_t size =
         std::min<std::size_t>(block.DataSize, length - at - ExtraFieldHeader::kSize);
-    if (block.HeaderId == ExtraFieldHeader::kZip64ExtendedInfoId && sizes.zip64) {
-      ++sizes.zip64Blocks;  // the first one gives the sizes, as the reader takes it
-    } else if (block.HeaderId == ExtraFieldHeader::kZip64ExtendedInfoId) {
-      sizes.zip64 = true;
-      sizes.zip64Blocks = 1;
+    if (block.HeaderId == ExtraFieldHeader::kZip64ExtendedInfoId) {
+      ++sizes.zip64Blocks;
       std::size_t field = 0;
       if (header.UncompressedSize == kAbsent32 && field + 8 <= size) {
         sizes.uncompressed = le::U64(data + field);
@@ -146,10 +142,8 @@ void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::st
   if (!differs.empty())
     c_.report.Entry(TSeverity::kError, "header.local-fields", index,
                     "the local header gives " + differs);
-  const auto ids = entry.ExtraIds();
-  const bool centralTwice =
-      std::count(ids.begin(), ids.end(), ExtraFieldHeader::kZip64ExtendedInfoId) > 1;
-  if (sizes.zip64Blocks > 1 && !centralTwice)  // the central ones are CheckEntryFields'
+  // Two in the central header are CheckEntryFields' finding already.
+  if (sizes.zip64Blocks > 1 && CentralZip64Blocks(entry) <= 1)
     c_.report.Entry(TSeverity::kError, "header.zip64-twice", index,
                     "its local header holds " + N(static_cast<std::uint64_t>(sizes.zip64Blocks)) +
                         " ZIP64 extra blocks: readers differ on which one gives its sizes");
@@ -220,7 +214,7 @@ std::optional<std::uint64_t> TLayoutCheck::ReadLocal(TPlace& place, std::uint64_
       if (le::U32(ahead_.Take(DataDescriptor::kSignatureSize)) == DataDescriptor::kSignature)
         end += DataDescriptor::kSignatureSize;
       const bool zip64 =
-          sizes.zip64 || entry.CompressedSize() >= kAbsent32 || entry.Size() >= kAbsent32;
+          sizes.zip64Blocks > 0 || entry.CompressedSize() >= kAbsent32 || entry.Size() >= kAbsent32;
       const std::size_t length = zip64 ? DataDescriptor::kZip64Size : DataDescriptor::kSize;
       if (end + length <= size_) {
         ahead_.SeekTo(static_cast<std::int64_t>(end));

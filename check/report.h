@@ -97,6 +97,8 @@ void JudgeBackslashesAsRead(const TUnZipper& reader, std::vector<bool>& backslas
 void ReportCodePage(const TUnZipper& reader, TReport& report);
 
 // ---- Shared helpers
+// How many ZIP64 extra blocks the central header holds (header.zip64-twice beyond one).
+int CentralZip64Blocks(const TFullZipFileEntry& entry);
 // Where a Unix mode in the external attributes says symbolic link.
 bool IsSymlink(const TFullZipFileEntry& entry);
 // Whether a link target, read from where the link stands, leads out of the extracted tree.
