@@ -62,10 +62,11 @@ step "the portable zip"
 step "the Windows installer"
 # The product code follows from the version, so that each version is one product and
 # MajorUpgrade replaces the one before; the package code from the version and the commit.
-codes=$(python3 - "$version" "$(git rev-parse HEAD 2>/dev/null || echo "$SOURCE_DATE_EPOCH")" <<'PY'
+upgrade_code=$(sed -n 's/.*UpgradeCode="\([^"]*\)".*/\1/p' resources/windows/fendrel.wxs)
+codes=$(python3 - "$upgrade_code" "$version" "$(git rev-parse HEAD 2>/dev/null || echo "$SOURCE_DATE_EPOCH")" <<'PY'
 import sys, uuid
-space = uuid.UUID("6B0E2F7A-3C1D-4E8B-9A55-0F1D2C3B4A61")  # the upgrade code
-version, commit = sys.argv[1:]
+upgrade_code, version, commit = sys.argv[1:]
+space = uuid.UUID(upgrade_code)
 print(str(uuid.uuid5(space, "product " + version)).upper(),
       str(uuid.uuid5(space, "package " + version + " " + commit)).upper())
 PY
