@@ -120,16 +120,12 @@ class TNameObserver : public TDirectoryObserver {
     backslash_[at] = name.find('\\') != std::string_view::npos;
   }
   void ExtraArea(int index, std::string_view storedName, std::string_view area) override {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(area.data());
-    for (std::size_t at = 0; at + ExtraFieldHeader::kSize <= area.size();) {
-      const ExtraFieldHeader block = ExtraFieldHeader::Decode(bytes + at);
-      const std::size_t size =
-          std::min<std::size_t>(block.DataSize, area.size() - at - ExtraFieldHeader::kSize);
-      if (block.HeaderId == ExtraFieldHeader::kUnicodePathId &&
-          size >= UnicodePathExtraField::kFixedSize)
-        Note(index, storedName, bytes + at + ExtraFieldHeader::kSize, size);
-      at += ExtraFieldHeader::kSize + block.DataSize;
-    }
+    ForEachExtraBlock(
+        reinterpret_cast<const std::uint8_t*>(area.data()), area.size(),
+        [&](std::uint16_t id, const std::uint8_t* data, std::size_t size) {
+          if (id == ExtraFieldHeader::kUnicodePathId && size >= UnicodePathExtraField::kFixedSize)
+            Note(index, storedName, data, size);
+        });
   }
 
  private:

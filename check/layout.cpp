@@ -42,23 +42,18 @@ struct TLocalSizes {
 TLocalSizes LocalSizes(const LocalFileHeader& header, const std::uint8_t* extra,
                        std::size_t length) {
   TLocalSizes sizes{header.CompressedSize, header.UncompressedSize};
-  for (std::size_t at = 0; at + ExtraFieldHeader::kSize <= length;) {
-    const ExtraFieldHeader block = ExtraFieldHeader::Decode(extra + at);
-    const std::uint8_t* data = extra + at + ExtraFieldHeader::kSize;
-    const std::size_t size =
-        std::min<std::size_t>(block.DataSize, length - at - ExtraFieldHeader::kSize);
-    if (block.HeaderId == ExtraFieldHeader::kZip64ExtendedInfoId) {
-      ++sizes.zip64Blocks;
-      std::size_t field = 0;
-      if (header.UncompressedSize == kAbsent32 && field + 8 <= size) {
-        sizes.uncompressed = le::U64(data + field);
-        field += 8;
-      }
-      if (header.CompressedSize == kAbsent32 && field + 8 <= size)
-        sizes.compressed = le::U64(data + field);
-    }
-    at += ExtraFieldHeader::kSize + block.DataSize;
-  }
+  ForEachExtraBlock(extra, length,
+                    [&](std::uint16_t id, const std::uint8_t* data, std::size_t size) {
+                      if (id != ExtraFieldHeader::kZip64ExtendedInfoId) return;
+                      ++sizes.zip64Blocks;
+                      std::size_t field = 0;
+                      if (header.UncompressedSize == kAbsent32 && field + 8 <= size) {
+                        sizes.uncompressed = le::U64(data + field);
+                        field += 8;
+                      }
+                      if (header.CompressedSize == kAbsent32 && field + 8 <= size)
+                        sizes.compressed = le::U64(data + field);
+                    });
   return sizes;
 }
 

@@ -30,6 +30,10 @@ void TBlockArena::Release() {
   blocks_.clear();
 }
 
+void TBlockArena::Rewind() {
+  Release();
+}
+
 #else
 
 void* TBlockArena::Allocate(std::size_t size, std::size_t alignment) {
@@ -61,6 +65,15 @@ void TBlockArena::Release() {
   for (const Block& b : blocks_) os::FreeLargeBlock(b.memory, b.size);
   blocks_.clear();
   next_ = end_ = nullptr;
+}
+
+void TBlockArena::Rewind() {
+  if (blocks_.empty()) return;
+  for (std::size_t i = 1; i < blocks_.size(); ++i)
+    os::FreeLargeBlock(blocks_[i].memory, blocks_[i].size);
+  blocks_.resize(1);
+  next_ = blocks_[0].memory;
+  end_ = next_ + blocks_[0].size;
 }
 
 #endif

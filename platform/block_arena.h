@@ -17,6 +17,9 @@ class TBlockArena {
   // size bytes aligned to alignment (a power of two, at most 64).
   void* Allocate(std::size_t size, std::size_t alignment);
   void Release();
+  // Gives back every piece but keeps the first block for the pieces that follow: memory for
+  // one thing at a time, made again and again, stays the same few pages.
+  void Rewind();
 
  private:
   struct Block {

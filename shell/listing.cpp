@@ -23,17 +23,34 @@ std::string TotalLine(std::int64_t count) {
   return "Total: " + std::to_string(count);
 }
 
+namespace {
+
+// Each entry to the sink as the reader makes it: the listing keeps no entry behind.
+class TSinkVisitor : public TEntryVisitor {
+ public:
+  TSinkVisitor(const TUnZipper& reader, TListingSink& sink) : reader_(reader), sink_(sink) {}
+  void Ready() override { sink_.NamesReadIn(reader_.CodePage(), reader_.HasLegacyNames()); }
+  bool Entry(int index, const TFullZipFileEntry& entry) override {
+    count_ = index + 1;
+    return sink_.Entry(reader_.FileName(), index, entry);
+  }
+  int Count() const { return count_; }
+
+ private:
+  const TUnZipper& reader_;
+  TListingSink& sink_;
+  int count_ = 0;
+};
+
+}  // namespace
+
 bool ListArchive(const std::string& path, TListingSink& sink, int codePage) {
   auto reader = std::make_unique<TUnZipper>();
   reader->SetFileName(path);
   reader->SetCodePage(codePage);
-  reader->Examine();
-  sink.NamesReadIn(reader->CodePage(), reader->HasLegacyNames());
-  const TFullZipFileEntries& entries = reader->Entries();
-  const int count = entries.Count();
-  for (int i = 0; i < count; ++i)
-    if (!sink.Entry(reader->FileName(), i, entries[i])) return false;
-  return sink.Total(reader->FileName(), count, reader->FileComment());
+  TSinkVisitor visitor(*reader, sink);
+  if (!reader->ExamineEach(visitor)) return false;
+  return sink.Total(reader->FileName(), visitor.Count(), reader->FileComment());
 }
 
 bool TListingLines::Entry(std::string_view archivePath, int /*index*/,

@@ -87,7 +87,10 @@ void TZipFileEntry::SetUTF8DiskFileName(std::string_view value) {
 }
 
 TZipFileEntry& TZipFileEntries::Add() {
-  if (items_.empty()) newEntryDate_ = Now();
+  if (!dated_) {
+    newEntryDate_ = Now();
+    dated_ = true;
+  }
   void* place = storage_.Allocate(ItemSize(), alignof(TFullZipFileEntry));
   items_.push_back(nullptr);  // grows the index before the item exists, so nothing leaks
   TZipFileEntry* item = ConstructItem(place);
@@ -96,9 +99,15 @@ TZipFileEntry& TZipFileEntries::Add() {
 }
 
 void TZipFileEntries::Clear() {
+  Reuse();
+  storage_.Release();
+  dated_ = false;
+}
+
+void TZipFileEntries::Reuse() {
   for (TZipFileEntry* item : items_) item->~TZipFileEntry();
   items_.clear();
-  storage_.Release();
+  storage_.Rewind();
 }
 
 std::span<char> TZipFileEntries::StoreName(std::string_view value) {

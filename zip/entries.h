@@ -166,11 +166,14 @@ class TZipFileEntries {
   TZipFileEntry& Add();
   // Frees every entry.
   void Clear();
+  // Frees every entry but keeps the storage and the new entries' date, for a reader that makes
+  // one entry at a time.
+  void Reuse();
   int Count() const { return static_cast<int>(items_.size()); }
   TZipFileEntry& operator[](int index) const { return *items_.at(static_cast<std::size_t>(index)); }
 
   // The date a new entry has until its header gives it one: when the first of the entries
-  // since the collection was last empty was made. Asking the clock once per entry cost a
+  // since the collection was last cleared was made. Asking the clock once per entry cost a
   // listing of a million entries a sixteenth of its time.
   TDateTime NewEntryDate() const { return newEntryDate_; }
   // A copy of the bytes that lives as long as the entries.
@@ -189,6 +192,7 @@ class TZipFileEntries {
   std::vector<TZipFileEntry*> items_;
   TBlockArena storage_;
   TDateTime newEntryDate_ = 0;
+  bool dated_ = false;  // newEntryDate_ is set
 };
 
 class TFullZipFileEntries : public TZipFileEntries {

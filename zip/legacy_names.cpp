@@ -16,9 +16,14 @@ constexpr std::size_t kMostSampleBytes = 64 * 1024;
 
 }  // namespace
 
-void TLegacyNames::Start(int setting, int userCodePage) {
+void TLegacyNames::Start(int setting, int userCodePage, bool keepEntries) {
   setting_ = setting;
   userCodePage_ = userCodePage;
+  keepEntries_ = keepEntries;
+  anyNoted_ = false;
+  sample_.clear();
+  sampleBytes_ = 0;
+  table_ = nullptr;
   noted_.clear();
   withBackslash_.clear();
   allUtf8_ = true;
@@ -27,8 +32,14 @@ void TLegacyNames::Start(int setting, int userCodePage) {
 }
 
 void TLegacyNames::NoteBeyondAscii(int index, std::string_view stored) {
-  noted_.push_back(index);
+  anyNoted_ = true;
   if (allUtf8_ && !IsWellFormedUtf8(stored)) allUtf8_ = false;
+  if (sample_.size() < kMostSampleNames && sampleBytes_ < kMostSampleBytes) {
+    sample_.emplace_back(stored);
+    sampleBytes_ += stored.size();
+  }
+  if (!keepEntries_) return;
+  noted_.push_back(index);
   if (stored.find('\\') != std::string_view::npos) withBackslash_.emplace_back(index, stored);
 }
 
@@ -41,36 +52,37 @@ std::string_view TLegacyNames::Stored(const TFullZipFileEntries& entries, std::s
   return entries[index].ArchiveFileName();
 }
 
-void TLegacyNames::Finish(TFullZipFileEntries& entries) {
-  if (noted_.empty() || setting_ == kCodePageUtf8) return;
+void TLegacyNames::Choose() {
+  if (!anyNoted_ || setting_ == kCodePageUtf8) return;
   int codePage = setting_;
   if (codePage == 0) {
     if (allUtf8_) return;
-    std::vector<std::string_view> sample;
-    std::size_t bytes = 0;
-    for (std::size_t at = 0;
-         at < noted_.size() && sample.size() < kMostSampleNames && bytes < kMostSampleBytes; ++at) {
-      sample.push_back(Stored(entries, at));
-      bytes += sample.back().size();
-    }
+    const std::vector<std::string_view> sample(sample_.begin(), sample_.end());
     const TCodePageChoice choice = ChooseCodePage(sample, userCodePage_);
     codePage = choice.codePage;
     rival_ = choice.rival;
   }
-  const TCodePageTable* table = TCodePageTable::For(codePage);
-  if (!table) return;
-  codePage_ = codePage;
-  std::string decoded;
-  for (std::size_t at = 0; at < noted_.size(); ++at) {
-    TFullZipFileEntry& entry = entries[noted_[at]];
-    const std::string_view stored = Stored(entries, at);
-    decoded.clear();
-    if (entry.HasUTF8ArchiveFileName())
-      decoded = entry.UTF8ArchiveFileName();
-    else
-      table->AppendDecoded(decoded, stored);
-    entry.SetNameReadInCodePage(decoded, stored);
-  }
+  table_ = TCodePageTable::For(codePage);
+  if (table_) codePage_ = codePage;
+}
+
+void TLegacyNames::Finish(TFullZipFileEntries& entries) {
+  Choose();
+  if (!table_) return;
+  for (std::size_t at = 0; at < noted_.size(); ++at) Read(entries[noted_[at]], Stored(entries, at));
+}
+
+void TLegacyNames::ReadName(TFullZipFileEntry& entry, std::string_view stored) {
+  if (table_ && !IsAscii(stored)) Read(entry, stored);
+}
+
+void TLegacyNames::Read(TFullZipFileEntry& entry, std::string_view stored) {
+  decoded_.clear();
+  if (entry.HasUTF8ArchiveFileName())
+    decoded_ = entry.UTF8ArchiveFileName();
+  else
+    table_->AppendDecoded(decoded_, stored);
+  entry.SetNameReadInCodePage(decoded_, stored);
 }
 
 }  // namespace fendrel

@@ -14,18 +14,27 @@
 
 namespace fendrel {
 
+class TCodePageTable;
+
 class TLegacyNames {
  public:
   // setting: 0 to choose, kCodePageUtf8 to read every name as UTF-8 (as stored), or a legacy
-  // code page to read them in; userCodePage breaks ties when choosing.
-  void Start(int setting, int userCodePage);
+  // code page to read them in; userCodePage breaks ties when choosing. keepEntries: whether
+  // Finish will read the noted names of a whole collection, or each is read by ReadName once
+  // the code page is chosen (then nothing grows with the number of names).
+  void Start(int setting, int userCodePage, bool keepEntries = true);
   // An entry's name, as stored, whose header has no UTF-8 flag.
   void Note(int index, std::string_view stored) {
     if (!IsAscii(stored)) NoteBeyondAscii(index, stored);
   }
-  // Reads the names noted in the code page chosen; an accepted Unicode path field names its
-  // entry in place of a name so read.
+  // Chooses the code page from the names noted, and reads them in it; an accepted Unicode path
+  // field names its entry in place of a name so read.
   void Finish(TFullZipFileEntries& entries);
+  // Chooses the code page from the names noted, for ReadName.
+  void Choose();
+  // Reads an entry's name in the code page chosen, as Finish does, when its header has no UTF-8
+  // flag: stored is the name as the header holds it.
+  void ReadName(TFullZipFileEntry& entry, std::string_view stored);
 
   // The code page the names were read in: kCodePageUtf8 when none was read in a legacy one.
   int CodePage() const { return codePage_; }
@@ -37,9 +46,17 @@ class TLegacyNames {
  private:
   void NoteBeyondAscii(int index, std::string_view stored);
   std::string_view Stored(const TFullZipFileEntries& entries, std::size_t at) const;
+  void Read(TFullZipFileEntry& entry, std::string_view stored);
 
   int setting_ = 0;
   int userCodePage_ = 0;
+  bool keepEntries_ = true;
+  bool anyNoted_ = false;
+  // The first names noted, as stored: the code page is chosen from them.
+  std::vector<std::string> sample_;
+  std::size_t sampleBytes_ = 0;
+  const TCodePageTable* table_ = nullptr;  // once chosen; null when names stay as stored
+  std::string decoded_;
   std::vector<int> noted_;
   // The bytes of the noted names that hold a "\": the entry's own name has "/" for it by now,
   // but in a double-byte page it may be the second byte of a character.

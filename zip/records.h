@@ -2,6 +2,7 @@
 // decoding from the byte image that one exact read fills.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -135,6 +136,19 @@ struct ExtraFieldHeader {
 
   static ExtraFieldHeader Decode(const std::uint8_t* image);
 };
+
+// Hands each block of an extra area to visit(id, data, dataSize), in order. A block that claims
+// more than the area holds is handed only as far as the area goes, and the walk ends there.
+template <class Visit>
+void ForEachExtraBlock(const std::uint8_t* area, std::size_t length, Visit&& visit) {
+  for (std::size_t at = 0; at + ExtraFieldHeader::kSize <= length;) {
+    const ExtraFieldHeader block = ExtraFieldHeader::Decode(area + at);
+    const std::size_t dataSize =
+        std::min<std::size_t>(block.DataSize, length - at - ExtraFieldHeader::kSize);
+    visit(block.HeaderId, area + at + ExtraFieldHeader::kSize, dataSize);
+    at += ExtraFieldHeader::kSize + block.DataSize;
+  }
+}
 
 // The ZIP64 extended information block. Its fields are optional: each one is present only when
 // the central header's own field holds its maximum value, and they appear in this order.

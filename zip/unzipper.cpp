@@ -53,6 +53,38 @@ void TUnZipper::Examine() {
   CloseArchive();
 }
 
+bool TUnZipper::ExamineEach(TEntryVisitor& visitor) {
+  if (fileName_.empty()) throw EZipError(kSZipNoName);
+  layout_ = TArchiveLayout{};
+  entries_.Clear();
+  OpenArchive();
+  bool finished = true;
+  try {
+    legacyNames_.Start(codePageSetting_, userCodePage_, /*keepEntries=*/false);
+    const DirectoryPlace place = LocateDirectory();
+    ScanDirectory(place);
+    legacyNames_.Choose();
+    visitor.Ready();
+    TReadAhead directory(*stream_, kDirectoryReadAhead);
+    std::int64_t headerStart = place.start;
+    for (std::uint64_t n = 0; n < place.count && finished; ++n) {
+      const CentralFileHeader header = TakeHeader(directory, headerStart);
+      entries_.Reuse();
+      TFullZipFileEntry& entry = entries_.Add();
+      const int index = static_cast<int>(n);
+      headerStart = ReadEntry(directory, header, headerStart, index, entry, TPass::kEach);
+      finished = visitor.Entry(index, entry);
+    }
+  } catch (...) {
+    CloseArchive();
+    entries_.Clear();
+    throw;
+  }
+  CloseArchive();
+  entries_.Clear();
+  return finished;
+}
+
 void TUnZipper::OpenArchive() {
   stream_ = std::make_unique<TFileStream>(fileName_, TFileOpenMode::fmOpenReadShareDenyWrite);
 }
@@ -126,7 +158,7 @@ void TUnZipper::SearchEndRecord(std::int64_t archiveSize, EndRecords& records) {
   }
 }
 
-void TUnZipper::ReadCentralDirectory() {
+TUnZipper::DirectoryPlace TUnZipper::LocateDirectory() {
   const EndRecords records = LocateEndRecords();
   if (!records.found) RaiseCorrupt();
 
@@ -136,8 +168,6 @@ void TUnZipper::ReadCentralDirectory() {
   const std::int64_t directoryStart =
       zip64Start ? static_cast<std::int64_t>(records.zip64EndRecord.CentralDirOffset)
                  : static_cast<std::int64_t>(records.endRecord.CentralDirOffset);
-  TReadAhead directory(*stream_, kDirectoryReadAhead);
-  directory.SeekTo(directoryStart);
 
   entries_.Clear();
   layout_ = TArchiveLayout{stream_->Size(),
@@ -160,57 +190,105 @@ void TUnZipper::ReadCentralDirectory() {
   }
   if (count != total) throw EZipError(kSZipSplitUnsupported);
   if (count > kMaxEntries) throw EZipError(Format(kSZipTooManyEntries, {count, kMaxEntries}));
+  return {directoryStart, count};
+}
 
-  std::int64_t headerStart = directoryStart;
-  for (std::uint64_t n = 0; n < count; ++n) {
-    directory.SeekTo(headerStart);
-    const CentralFileHeader header =
-        CentralFileHeader::Decode(directory.Take(CentralFileHeader::kSize));
-    if (header.Signature != CentralFileHeader::kSignature) RaiseCorrupt();
+void TUnZipper::ReadCentralDirectory() {
+  const DirectoryPlace place = LocateDirectory();
+  TReadAhead directory(*stream_, kDirectoryReadAhead);
+  std::int64_t headerStart = place.start;
+  for (std::uint64_t n = 0; n < place.count; ++n) {
+    const CentralFileHeader header = TakeHeader(directory, headerStart);
     TFullZipFileEntry& entry = entries_.Add();
-    // Set before the name is read, so that an entry whose name cannot be read still has them.
-    entry.SetLocalHeaderOffset(header.LocalHeaderOffset);
-    entry.SetBitFlags(header.Flags);
+    headerStart =
+        ReadEntry(directory, header, headerStart, static_cast<int>(n), entry, TPass::kCollect);
+  }
+}
 
-    // With flag bit 11 the name is UTF-8; otherwise it is in the writer's code page, which is
-    // settled once the whole directory is read.
+void TUnZipper::ScanDirectory(const DirectoryPlace& place) {
+  TReadAhead directory(*stream_, kDirectoryReadAhead);
+  std::int64_t headerStart = place.start;
+  for (std::uint64_t n = 0; n < place.count; ++n) {
+    const CentralFileHeader header = TakeHeader(directory, headerStart);
     const std::string_view storedName(
         reinterpret_cast<const char*>(directory.Take(header.FileNameLength)),
         header.FileNameLength);
-    if (observer_) observer_->StoredName(entries_.Count() - 1, storedName);
-    FillEntryFromHeader(entry, header, storedName);
     if (!(header.Flags & CentralFileHeader::kFlagUtf8Name))
-      legacyNames_.Note(entries_.Count() - 1, storedName);
-    extraIds_.clear();
+      legacyNames_.Note(static_cast<int>(n), storedName);
     if (header.ExtraFieldLength > 0) {
-      // The next read may move the buffer under the name, which the Unicode path test needs.
-      nameCopy_.assign(storedName);
-      const std::uint8_t* area = directory.Take(header.ExtraFieldLength);
-      if (observer_)
-        observer_->ExtraArea(
-            entries_.Count() - 1, nameCopy_,
-            std::string_view(reinterpret_cast<const char*>(area), header.ExtraFieldLength));
-      ReadExtraFields(entry, header, nameCopy_, area, header.ExtraFieldLength);
+      // Of the extra blocks, only a ZIP64 offset beyond what a position can hold is a fault.
+      ForEachExtraBlock(directory.Take(header.ExtraFieldLength), header.ExtraFieldLength,
+                        [&](std::uint16_t id, const std::uint8_t* data, std::size_t size) {
+                          if (id != ExtraFieldHeader::kZip64ExtendedInfoId) return;
+                          const Zip64ExtendedInfo info =
+                              Zip64ExtendedInfo::Decode(header, data, size);
+                          if (info.HasLocalHeaderOffset && info.LocalHeaderOffset > kMaxPosition)
+                            RaisePositionTooLarge(info.LocalHeaderOffset);
+                        });
     }
-    std::string_view comment;
-    if (header.FileCommentLength > 0) {
-      // Nothing but the comment itself needs these bytes: one that runs past the end of the
-      // file is left out, and the listing goes on as it always did.
-      try {
-        comment = std::string_view(
-            reinterpret_cast<const char*>(directory.Take(header.FileCommentLength)),
-            header.FileCommentLength);
-      } catch (const EReadError&) {
-        comment = {};
-      }
-    }
-    if (!extraIds_.empty() || !comment.empty()) entry.SetExtraIdsAndComment(extraIds_, comment);
-    // The next header follows the declared lengths, whatever the extra blocks claimed (see
-    // Decisions in README.md).
+    // The comment is left unread: one that runs past the end of the file is no fault.
     headerStart += static_cast<std::int64_t>(CentralFileHeader::kSize) + header.FileNameLength +
                    header.ExtraFieldLength + header.FileCommentLength;
     layout_.directoryEnd = headerStart;
   }
+}
+
+CentralFileHeader TUnZipper::TakeHeader(TReadAhead& directory, std::int64_t headerStart) const {
+  directory.SeekTo(headerStart);
+  const CentralFileHeader header =
+      CentralFileHeader::Decode(directory.Take(CentralFileHeader::kSize));
+  if (header.Signature != CentralFileHeader::kSignature) RaiseCorrupt();
+  return header;
+}
+
+std::int64_t TUnZipper::ReadEntry(TReadAhead& directory, const CentralFileHeader& header,
+                                  std::int64_t headerStart, int index, TFullZipFileEntry& entry,
+                                  TPass pass) {
+  // Set before the name is read, so that an entry whose name cannot be read still has them.
+  entry.SetLocalHeaderOffset(header.LocalHeaderOffset);
+  entry.SetBitFlags(header.Flags);
+
+  // With flag bit 11 the name is UTF-8; otherwise it is in the writer's code page, which is
+  // settled once the whole directory is read.
+  const bool legacy = !(header.Flags & CentralFileHeader::kFlagUtf8Name);
+  const std::string_view storedName(
+      reinterpret_cast<const char*>(directory.Take(header.FileNameLength)), header.FileNameLength);
+  if (pass == TPass::kCollect && observer_) observer_->StoredName(index, storedName);
+  FillEntryFromHeader(entry, header, storedName);
+  if (pass == TPass::kCollect && legacy) legacyNames_.Note(index, storedName);
+  extraIds_.clear();
+  // The next read may move the buffer under the name, which the Unicode path test needs, and
+  // so does reading it in its code page after the extra blocks.
+  const bool keepName = header.ExtraFieldLength > 0 || (pass == TPass::kEach && legacy);
+  if (keepName) nameCopy_.assign(storedName);
+  if (header.ExtraFieldLength > 0) {
+    const std::uint8_t* area = directory.Take(header.ExtraFieldLength);
+    if (pass == TPass::kCollect && observer_)
+      observer_->ExtraArea(
+          index, nameCopy_,
+          std::string_view(reinterpret_cast<const char*>(area), header.ExtraFieldLength));
+    ReadExtraFields(entry, header, nameCopy_, area, header.ExtraFieldLength);
+  }
+  std::string_view comment;
+  if (header.FileCommentLength > 0) {
+    // Nothing but the comment itself needs these bytes: one that runs past the end of the
+    // file is left out, and the listing goes on as it always did.
+    try {
+      comment =
+          std::string_view(reinterpret_cast<const char*>(directory.Take(header.FileCommentLength)),
+                           header.FileCommentLength);
+    } catch (const EReadError&) {
+      comment = {};
+    }
+  }
+  if (!extraIds_.empty() || !comment.empty()) entry.SetExtraIdsAndComment(extraIds_, comment);
+  if (pass == TPass::kEach && legacy) legacyNames_.ReadName(entry, nameCopy_);
+  // The next header follows the declared lengths, whatever the extra blocks claimed (see
+  // Decisions in README.md).
+  headerStart += static_cast<std::int64_t>(CentralFileHeader::kSize) + header.FileNameLength +
+                 header.ExtraFieldLength + header.FileCommentLength;
+  layout_.directoryEnd = headerStart;
+  return headerStart;
 }
 
 void TUnZipper::ReadExtraFields(TFullZipFileEntry& entry, const CentralFileHeader& header,
@@ -223,34 +301,29 @@ void TUnZipper::ReadExtraFields(TFullZipFileEntry& entry, const CentralFileHeade
     if (!nameCrc) nameCrc = Crc32OfString(storedName);
     return *nameCrc;
   };
-  std::size_t at = 0;
-  while (at + ExtraFieldHeader::kSize <= areaLength) {
-    const ExtraFieldHeader block = ExtraFieldHeader::Decode(area + at);
-    extraIds_.push_back(block.HeaderId);
-    const std::uint8_t* data = area + at + ExtraFieldHeader::kSize;
-    // A block that claims more than the area holds is read only as far as the area goes.
-    const std::size_t dataSize =
-        std::min<std::size_t>(block.DataSize, areaLength - at - ExtraFieldHeader::kSize);
-
-    if (block.HeaderId == ExtraFieldHeader::kZip64ExtendedInfoId) {
-      const Zip64ExtendedInfo info = Zip64ExtendedInfo::Decode(header, data, dataSize);
-      if (info.HasUncompressedSize) entry.SetSize(static_cast<std::int64_t>(info.UncompressedSize));
-      if (info.HasCompressedSize)
-        entry.SetCompressedSize(static_cast<std::int64_t>(info.CompressedSize));
-      if (info.HasLocalHeaderOffset) {
-        if (info.LocalHeaderOffset > kMaxPosition) RaisePositionTooLarge(info.LocalHeaderOffset);
-        entry.SetLocalHeaderOffset(static_cast<std::int64_t>(info.LocalHeaderOffset));
-      }
-    } else if (block.HeaderId == ExtraFieldHeader::kUnicodePathId &&
-               dataSize >= UnicodePathExtraField::kFixedSize &&
-               data[UnicodePathExtraField::kOffVersion] == UnicodePathExtraField::kVersion &&
-               le::U32(data + UnicodePathExtraField::kOffNameCrc32) == storedNameCrc()) {
-      const auto* name = reinterpret_cast<const char*>(data + UnicodePathExtraField::kOffName);
-      entry.SetUTF8ArchiveFileName(
-          std::string_view(name, dataSize - UnicodePathExtraField::kFixedSize));
-    }
-    at += ExtraFieldHeader::kSize + block.DataSize;
-  }
+  ForEachExtraBlock(
+      area, areaLength, [&](std::uint16_t id, const std::uint8_t* data, std::size_t dataSize) {
+        extraIds_.push_back(id);
+        if (id == ExtraFieldHeader::kZip64ExtendedInfoId) {
+          const Zip64ExtendedInfo info = Zip64ExtendedInfo::Decode(header, data, dataSize);
+          if (info.HasUncompressedSize)
+            entry.SetSize(static_cast<std::int64_t>(info.UncompressedSize));
+          if (info.HasCompressedSize)
+            entry.SetCompressedSize(static_cast<std::int64_t>(info.CompressedSize));
+          if (info.HasLocalHeaderOffset) {
+            if (info.LocalHeaderOffset > kMaxPosition)
+              RaisePositionTooLarge(info.LocalHeaderOffset);
+            entry.SetLocalHeaderOffset(static_cast<std::int64_t>(info.LocalHeaderOffset));
+          }
+        } else if (id == ExtraFieldHeader::kUnicodePathId &&
+                   dataSize >= UnicodePathExtraField::kFixedSize &&
+                   data[UnicodePathExtraField::kOffVersion] == UnicodePathExtraField::kVersion &&
+                   le::U32(data + UnicodePathExtraField::kOffNameCrc32) == storedNameCrc()) {
+          const auto* name = reinterpret_cast<const char*>(data + UnicodePathExtraField::kOffName);
+          entry.SetUTF8ArchiveFileName(
+              std::string_view(name, dataSize - UnicodePathExtraField::kFixedSize));
+        }
+      });
 }
 
 }  // namespace fendrel

@@ -43,6 +43,17 @@ class TDirectoryObserver {
                          std::string_view /*area*/) {}
 };
 
+// Handed each entry of ExamineEach as it is read.
+class TEntryVisitor {
+ public:
+  virtual ~TEntryVisitor() = default;
+  // Once the directory is known to be sound and the names' code page is chosen, before the
+  // first entry.
+  virtual void Ready() {}
+  // The entry lives until the next one is read. False ends the walk there.
+  virtual bool Entry(int index, const TFullZipFileEntry& entry) = 0;
+};
+
 class TUnZipper {
  public:
   TUnZipper();
@@ -57,6 +68,12 @@ class TUnZipper {
   const TFullZipFileEntries& Entries() const { return entries_; }
 
   void Examine();
+  // Examine without keeping the entries: the directory is read twice, once to find whatever
+  // Examine would raise and to choose the names' code page, then again to hand each entry to
+  // visitor as it is made. Memory then stays the same for any number of entries. Raises what
+  // Examine raises, before visitor is told anything; Entries() is empty afterwards. False when
+  // the visitor ended the walk.
+  bool ExamineEach(TEntryVisitor& visitor);
 
   const TArchiveLayout& Layout() const { return layout_; }
 
@@ -85,11 +102,29 @@ class TUnZipper {
     Zip64EndRecord zip64EndRecord;
   };
 
+  // Where the directory starts and how many headers it holds.
+  struct DirectoryPlace {
+    std::int64_t start = 0;
+    std::uint64_t count = 0;
+  };
+  enum class TPass { kCollect, kEach };
+
   void OpenArchive();
   void CloseArchive();
   void ReadCentralDirectory();
+  // From the end records; empties the entries once they are found.
+  DirectoryPlace LocateDirectory();
+  // Reads every header as ReadEntry would, but makes no entry: each fault it would raise, and
+  // the names without the UTF-8 flag noted.
+  void ScanDirectory(const DirectoryPlace& place);
   EndRecords LocateEndRecords();
   void SearchEndRecord(std::int64_t archiveSize, EndRecords& records);
+  // The central header at headerStart, its signature checked; the position is then past it.
+  CentralFileHeader TakeHeader(TReadAhead& directory, std::int64_t headerStart) const;
+  // Fills entry from the header just taken and what follows it; returns where the next header
+  // begins.
+  std::int64_t ReadEntry(TReadAhead& directory, const CentralFileHeader& header,
+                         std::int64_t headerStart, int index, TFullZipFileEntry& entry, TPass pass);
   void ReadExtraFields(TFullZipFileEntry& entry, const CentralFileHeader& header,
                        std::string_view storedName, const std::uint8_t* area,
                        std::size_t areaLength);

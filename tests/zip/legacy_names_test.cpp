@@ -46,11 +46,34 @@ class LegacyNamesTest : public ::testing::Test {
     reader.SetCodePage(setting);
     reader.Examine();
     if (codePage) *codePage = reader.CodePage();
-    std::vector<std::string> names;
-    for (int i = 0; i < reader.Entries().Count(); ++i)
+    std::vector<std::string> names, stored;
+    for (int i = 0; i < reader.Entries().Count(); ++i) {
       names.emplace_back(reader.Entries()[i].ArchiveFileName());
+      stored.emplace_back(reader.Entries()[i].StoredName());
+    }
+    // The reading that keeps no entries chooses and reads alike.
+    TUnZipper each;
+    each.SetFileName(reader.FileName());
+    each.SetUserCodePage(user);
+    each.SetCodePage(setting);
+    TNamesSeen seen;
+    EXPECT_TRUE(each.ExamineEach(seen));
+    EXPECT_EQ(seen.names, names);
+    EXPECT_EQ(seen.stored, stored);
+    EXPECT_EQ(each.CodePage(), reader.CodePage());
+    EXPECT_EQ(each.CodePageRival(), reader.CodePageRival());
+    EXPECT_EQ(each.HasLegacyNames(), reader.HasLegacyNames());
     return names;
   }
+
+  struct TNamesSeen : TEntryVisitor {
+    bool Entry(int, const TFullZipFileEntry& entry) override {
+      names.emplace_back(entry.ArchiveFileName());
+      stored.emplace_back(entry.StoredName());
+      return true;
+    }
+    std::vector<std::string> names, stored;
+  };
 
   TempDir dir_;
 };

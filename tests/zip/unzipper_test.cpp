@@ -368,6 +368,39 @@ class ExamineTest : public ::testing::Test {
     return names;
   }
 
+  // Each entry as it is read, and whether the archive was found sound first.
+  struct TSeen : TEntryVisitor {
+    void Ready() override { ready = true; }
+    bool Entry(int index, const TFullZipFileEntry& entry) override {
+      EXPECT_TRUE(ready);
+      EXPECT_EQ(index, static_cast<int>(names.size()));
+      names.emplace_back(entry.ArchiveFileName());
+      return static_cast<int>(names.size()) != stopAfter;
+    }
+    bool ready = false;
+    int stopAfter = -1;
+    std::vector<std::string> names;
+  };
+
+  // The reading that keeps no entries: the same entries, or the same error before any entry.
+  void ExpectEachAlike(const std::string& path, const Case& c, const std::string& expected) {
+    TUnZipper reader;
+    reader.SetFileName(path);
+    TSeen seen;
+    try {
+      EXPECT_TRUE(reader.ExamineEach(seen));
+      EXPECT_EQ(c.raises, Raises::Nothing);
+      EXPECT_EQ(seen.names, c.entriesAfter);
+      EXPECT_EQ(reader.FileComment(), c.comment);
+    } catch (const Exception& e) {
+      EXPECT_NE(c.raises, Raises::Nothing) << e.Message();
+      EXPECT_EQ(e.Message(), expected);
+      EXPECT_FALSE(seen.ready);
+      EXPECT_TRUE(seen.names.empty());
+    }
+    EXPECT_EQ(reader.Entries().Count(), 0);
+  }
+
   TempDir dir_;
 };
 
@@ -395,6 +428,7 @@ TEST_F(ExamineTest, ArchivesFromTheBuilder) {
     EXPECT_EQ(Names(reader), c.entriesAfter);
     EXPECT_EQ(reader.FileComment(), c.comment);
     EXPECT_EQ(reader.FileName(), path);
+    ExpectEachAlike(path, c, expected);
     // The reader stays usable, and the archive was closed: it can be removed at once.
     std::filesystem::remove(path);
     ExaminePrevious(reader);
@@ -476,6 +510,22 @@ TEST_F(ExamineTest, StoredFieldsExtraIdsAndComments) {
   EXPECT_EQ(reader.Entries()[1].Comment(), "");
   EXPECT_EQ(reader.Entries()[2].ArchiveFileName(), "last.txt");
   EXPECT_EQ(reader.Entries()[2].Comment(), "");
+}
+
+TEST_F(ExamineTest, EachEntryUntilTheVisitorEnds) {
+  const std::string path =
+      dir_.Write("three.zip", SimpleArchive({Named("a"), Named("b\\c"), Named("d")}));
+  TUnZipper reader;
+  reader.SetFileName(path);
+  TSeen all;
+  EXPECT_TRUE(reader.ExamineEach(all));
+  EXPECT_EQ(all.names, (std::vector<std::string>{"a", "b/c", "d"}));
+  TSeen two;
+  two.stopAfter = 2;
+  EXPECT_FALSE(reader.ExamineEach(two));
+  EXPECT_EQ(two.names, (std::vector<std::string>{"a", "b/c"}));
+  // Closed either way.
+  std::filesystem::remove(path);
 }
 
 TEST_F(ExamineTest, OpeningFailures) {
