@@ -92,13 +92,18 @@ std::string MethodName(std::uint16_t method) {
 }
 
 std::string DosDateTimeText(std::uint16_t date, std::uint16_t time, char separator) {
+  char text[19];
+  return DosDateTimeChars(date, time, separator, text) ? std::string(text, sizeof text)
+                                                       : std::string();
+}
+
+bool DosDateTimeChars(std::uint16_t date, std::uint16_t time, char separator, char (&text)[19]) {
   const int year = 1980 + (date >> 9), month = (date >> 5) & 0xF, day = date & 0x1F;
   const int hour = time >> 11, minute = (time >> 5) & 0x3F, seconds = time & 0x1F;
   if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
       minute > 59 || seconds > 29)
-    return {};
+    return false;
   // By hand: a million of them, where snprintf costs as much as the rest of the line.
-  char text[19];
   auto put = [&text](int at, int value, int digits) {
     for (int i = digits - 1; i >= 0; --i, value /= 10)
       text[at + i] = static_cast<char>('0' + value % 10);
@@ -114,7 +119,7 @@ std::string DosDateTimeText(std::uint16_t date, std::uint16_t time, char separat
   put(14, minute, 2);
   text[16] = ':';
   put(17, seconds * 2, 2);
-  return std::string(text, sizeof text);
+  return true;
 }
 
 bool TPlainLines::Line(std::string_view line) {
@@ -179,6 +184,8 @@ bool TJsonLines::Entry(std::string_view archivePath, int index, const TFullZipFi
   const std::string_view storedName = entry.StoredName();
   if (storedName != name || !IsWellFormedUtf8(name)) object.Hex("name_hex", storedName);
   const bool legacy = !(entry.BitFlags() & CentralFileHeader::kFlagUtf8Name);
+  char when[19];
+  const bool dated = DosDateTimeChars(stored.dosDate, stored.dosTime, 'T', when);
   char crc[8];
   for (int i = 0; i < 8; ++i) crc[i] = "0123456789abcdef"[(entry.Crc32() >> (28 - 4 * i)) & 0xF];
   object.Bool("dir", !name.empty() && name.back() == '/')
@@ -193,7 +200,7 @@ bool TJsonLines::Entry(std::string_view archivePath, int index, const TFullZipFi
       .Number("needed", stored.versionNeeded)
       .Number("external_attr", stored.externalAttributes)
       .Number("dos_datetime", (static_cast<std::uint32_t>(stored.dosDate) << 16) | stored.dosTime)
-      .Plain("mtime", DosDateTimeText(stored.dosDate, stored.dosTime, 'T'))
+      .Plain("mtime", dated ? std::string_view(when, sizeof when) : std::string_view())
       .Numbers("extra", entry.ExtraIds())
       .String("comment", legacy ? DecodedIn(codePage_, entry.Comment()) : entry.Comment())
       .End();

@@ -74,5 +74,7 @@ std::string MethodName(std::uint16_t method);
 // "YYYY-MM-DD HH:MM:SS" (with separator between date and time) from the stored DOS words, or
 // nothing when they hold no real date and time.
 std::string DosDateTimeText(std::uint16_t date, std::uint16_t time, char separator);
+// The same into text, without making a string: false when they hold no real date and time.
+bool DosDateTimeChars(std::uint16_t date, std::uint16_t time, char separator, char (&text)[19]);
 
 }  // namespace fendrel::cli

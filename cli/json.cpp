@@ -1,61 +1,103 @@
 #include "cli/json.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cstdint>
 
 #include "platform/utf.h"
-#include "shell/listing.h"
+#include "platform/visible_text.h"
 
 namespace fendrel::cli {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
+// Enough for an ordinary line, so that most objects grow the string once: the room is cleared
+// as it is made, and more of it costs more.
+constexpr std::size_t kGrowStep = 512;
 
-void AppendEscape(std::string& out, char32_t c) {
-  out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(c >> shift) & 0xF];
+bool Plain(unsigned char byte) {
+  return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+}
+
+// The length of the run of plain bytes at the start of text, eight bytes at a time: names are
+// mostly plain, and come by the million.
+std::size_t PlainRun(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  auto hasZeroByte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighBits; };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    // A byte below 0x20 (less than it after 0x20 is taken away) or with its high bit set, a DEL,
+    // a quote or a backslash (a zero byte after the XOR).
+    const std::uint64_t special =
+        ((word - kOnes * 0x20) & ~word) | word | hasZeroByte(word ^ (kOnes * 0x7F)) |
+        hasZeroByte(word ^ (kOnes * '"')) | hasZeroByte(word ^ (kOnes * '\\'));
+    if (special & kHighBits) break;
+  }
+  while (i < text.size() && Plain(static_cast<unsigned char>(text[i]))) ++i;
+  return i;
+}
+
+void PutEscape(TAppendCursor& out, char32_t c) {
+  char* at = out.Room(6);
+  at[0] = '\\';
+  at[1] = 'u';
+  for (int i = 0; i < 4; ++i) at[2 + i] = kHexDigits[(c >> (12 - 4 * i)) & 0xF];
+  out.Advance(6);
 }
 
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  auto plain = [&text](std::size_t at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
-  };
+void TAppendCursor::Grow(std::size_t count) {
+  out_.resize(used_ + std::max(count, kGrowStep));
+  grown_ = true;
+}
+
+void AppendJsonString(TAppendCursor& out, std::string_view text) {
+  out.Put('"');
   for (std::size_t i = 0; i < text.size();) {
-    if (plain(i)) {
-      const std::size_t start = i;
-      while (i < text.size() && plain(i)) ++i;
-      out.append(text, start, i - start);
+    if (Plain(static_cast<unsigned char>(text[i]))) {
+      const std::size_t run = PlainRun(text.substr(i));
+      out.Put(text.substr(i, run));
+      i += run;
       continue;
     }
+    const std::size_t start = i;
     const char32_t c = NextCodePoint(text, i);  // an ill-formed sequence gives U+FFFD
     switch (c) {
       case '"':
-        out += "\\\"";
+        out.Put("\\\"");
         break;
       case '\\':
-        out += "\\\\";
+        out.Put("\\\\");
         break;
       case '\n':
-        out += "\\n";
+        out.Put("\\n");
         break;
       case '\r':
-        out += "\\r";
+        out.Put("\\r");
         break;
       case '\t':
-        out += "\\t";
+        out.Put("\\t");
+        break;
+      case 0xFFFD:
+        out.Put("\xEF\xBF\xBD");
         break;
       default:
         // Escaped, the value is the same, and the text steers no terminal it is shown on.
         if (c < 0x20 || c == 0x7F || IsHiddenCharacter(c))
-          AppendEscape(out, c);
+          PutEscape(out, c);
         else
-          AppendUtf8(out, c);
+          out.Put(text.substr(start, i - start));  // well-formed: its own bytes
     }
   }
-  out += '"';
+  out.Put('"');
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  TAppendCursor cursor(out);
+  AppendJsonString(cursor, text);
 }
 
 void AppendHex(std::string& out, std::string_view bytes) {
@@ -66,66 +108,38 @@ void AppendHex(std::string& out, std::string_view bytes) {
 }
 
 TJsonObject::TJsonObject(std::string& out, std::string_view type) : out_(out) {
-  out_ += R"({"type":")";
-  out_ += type;
-  out_ += '"';
+  out_.Put(R"({"type":")");
+  out_.Put(type);
+  out_.Put('"');
 }
 
-void TJsonObject::Key(std::string_view key) {
-  out_ += ",\"";
-  out_ += key;
-  out_ += "\":";
+void TJsonObject::PutPlain(std::string_view text) {
+  if (text.empty()) return out_.Put("null");
+  char* at = out_.Room(text.size() + 2);
+  at[0] = '"';
+  std::memcpy(at + 1, text.data(), text.size());
+  at[text.size() + 1] = '"';
+  out_.Advance(text.size() + 2);
 }
 
-TJsonObject& TJsonObject::String(std::string_view key, std::string_view value) {
-  Key(key);
-  AppendJsonString(out_, value);
-  return *this;
-}
-
-TJsonObject& TJsonObject::Number(std::string_view key, std::uint64_t value) {
-  Key(key);
-  char digits[24];
-  out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-  return *this;
-}
-
-TJsonObject& TJsonObject::Bool(std::string_view key, bool value) {
-  Key(key);
-  out_ += value ? "true" : "false";
-  return *this;
-}
-
-TJsonObject& TJsonObject::Plain(std::string_view key, std::string_view text) {
-  Key(key);
-  if (text.empty()) {
-    out_ += "null";
-  } else {
-    out_ += '"';
-    out_ += text;
-    out_ += '"';
+void TJsonObject::PutHex(std::string_view bytes) {
+  char* at = out_.Room(2 * bytes.size() + 2);
+  *at++ = '"';
+  for (const char b : bytes) {
+    *at++ = kHexDigits[static_cast<unsigned char>(b) >> 4];
+    *at++ = kHexDigits[static_cast<unsigned char>(b) & 0xF];
   }
-  return *this;
+  *at = '"';
+  out_.Advance(2 * bytes.size() + 2);
 }
 
-TJsonObject& TJsonObject::Hex(std::string_view key, std::string_view bytes) {
-  Key(key);
-  out_ += '"';
-  AppendHex(out_, bytes);
-  out_ += '"';
-  return *this;
-}
-
-TJsonObject& TJsonObject::Numbers(std::string_view key, std::span<const std::uint16_t> values) {
-  Key(key);
-  out_ += '[';
-  char digits[8];
+void TJsonObject::PutNumbers(std::span<const std::uint16_t> values) {
+  out_.Put('[');
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) out_ += ',';
-    out_.append(digits, std::to_chars(digits, digits + sizeof digits, values[i]).ptr);
+    if (i > 0) out_.Put(',');
+    out_.PutNumber(values[i]);
   }
-  out_ += ']';
-  return *this;
+  out_.Put(']');
 }
 
 }  // namespace fendrel::cli

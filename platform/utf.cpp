@@ -65,7 +65,12 @@ bool IsWellFormedUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
+      // ASCII eight bytes at a time: most names are all of it.
+      constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+      std::uint64_t word = 0;
+      while (i + 8 <= text.size() && (std::memcpy(&word, text.data() + i, 8), !(word & kHighBits)))
+        i += 8;
+      while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
       continue;
     }
     const std::size_t start = i;
