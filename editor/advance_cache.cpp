@@ -36,15 +36,26 @@ std::int32_t TAdvanceCache::Units(char32_t c) const {
 }
 
 std::int64_t TAdvanceCache::MeasureUtf8(std::string_view utf8) const {
+  if (!asciiKnown_) Units('a');
+  // Every line of a listing is measured as it comes: ASCII runs from the table, in a loop of
+  // their own.
+  const std::int32_t* ascii = ascii_;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
   std::int64_t width = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (byte < 0x80 && asciiKnown_) {
-      width += ascii_[byte];
-      ++i;
-    } else {
-      width += Units(NextCodePoint(utf8, i));
+  for (std::size_t i = 0; i < size;) {
+    // Four at a time, into sums of their own, while all four are ASCII.
+    std::int64_t sums[4] = {};
+    for (; i + 4 <= size && ((bytes[i] | bytes[i + 1] | bytes[i + 2] | bytes[i + 3]) & 0x80) == 0;
+         i += 4) {
+      sums[0] += ascii[bytes[i]];
+      sums[1] += ascii[bytes[i + 1]];
+      sums[2] += ascii[bytes[i + 2]];
+      sums[3] += ascii[bytes[i + 3]];
     }
+    width += sums[0] + sums[1] + sums[2] + sums[3];
+    while (i < size && bytes[i] < 0x80) width += ascii[bytes[i++]];
+    if (i < size) width += Units(NextCodePoint(utf8, i));
   }
   return width;
 }

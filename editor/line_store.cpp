@@ -211,6 +211,16 @@ void TLineStore::Replace(int first, int count, std::string_view text) {
     for (const TLine& line : made) maxExtent_ = std::max(maxExtent_, line.extent);
 }
 
+void TLineStore::FillLastLine(std::string_view line) {
+  ++generation_;
+  const TLine made = Make(line);
+  const int last = Count() - 1;
+  Dropped(last, 1);
+  lines_[static_cast<std::size_t>(last)] = made;
+  if (maxKnown_) maxExtent_ = std::max(maxExtent_, made.extent);
+  lines_.push_back(Make({}));
+}
+
 void TLineStore::Reindex(TOwnedLine& owned, std::size_t from, std::size_t to,
                          std::size_t inserted) const {
   // The pieces that held [from, to), and the one after them, are cut anew from what they hold

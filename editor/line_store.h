@@ -63,6 +63,9 @@ class TLineStore {
   // Puts text in place of the lines [first, first + count). CR LF, CR and LF in it each break a
   // line: "a\nb" is two lines, "a\n" is "a" and an empty line, "" is one empty line.
   void Replace(int first, int count, std::string_view text);
+  // Puts line, which holds no line break, in place of the last line, which is empty, and adds an
+  // empty line after it: how a listing grows, a million times in a row.
+  void FillLastLine(std::string_view line);
   void Clear() { Replace(0, Count(), {}); }
   // Puts bytes without a line break in place of the bytes [from, to) of line i. Its width moves
   // by the width of what went and of what came, found in the pieces the edit touches.

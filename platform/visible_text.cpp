@@ -61,7 +61,7 @@ std::size_t ShownSequence(std::string_view text, std::size_t i) {
 
 // Names shown as they are: see Decisions in README.md.
 void AppendVisible(std::string& out, std::string_view text) {
-  if (std::all_of(text.begin(), text.end(), IsPlain)) {
+  if (IsPrintableAscii(text)) {
     out += text;
     return;
   }

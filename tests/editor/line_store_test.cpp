@@ -96,6 +96,13 @@ TEST(LineStoreTest, WidestLineFollowsEditsAndBetterFigures) {
   store.Remeasure([](std::string_view line) { return 10 * static_cast<int>(line.size()); });
   EXPECT_EQ(store.MaxExtent(), 20);
   EXPECT_EQ(store.Extent(0), 10);
+
+  // A listing's lines, added one at a time after the widest was known, widen it as they come.
+  TLineStore listing(ByteCount);
+  EXPECT_EQ(listing.MaxExtent(), 0);
+  for (const char* line : {"abc", "abcdef", "ab"}) listing.FillLastLine(line);
+  EXPECT_EQ(Lines(listing), (std::vector<std::string>{"abc", "abcdef", "ab", ""}));
+  EXPECT_EQ(listing.MaxExtent(), 6);
 }
 
 }  // namespace
