@@ -1,6 +1,8 @@
 #include "check/archive_check.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 #include <vector>
 
 #include "check/report.h"
@@ -180,7 +182,24 @@ TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options
   check::TContext context{
       reader, options, report, stream, std::move(backslash), {}, std::move(ignored), {}};
   report.Summary().entries = reader.Entries().Count();
-  check::CheckEntryFields(context);
+  {
+    // The duplicates' keys come from the names alone: they are made on a second core while the
+    // entries' own fields are checked. Findings are still told in the same order.
+    std::vector<check::TPlace> places;
+    std::exception_ptr failure;
+    {
+      const std::jthread keys([&] {
+        try {
+          places = check::KeyedPlaces(reader.Entries());
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      });
+      check::CheckEntryFields(context);
+    }
+    if (failure) std::rethrow_exception(failure);
+    context.places = std::move(places);
+  }
   check::CheckDuplicates(context);
   check::CheckLayout(context);
   check::CheckEndRecords(context);

@@ -217,15 +217,20 @@ void SortByKey(std::vector<TPlace>& places) {
 
 }  // namespace
 
-void CheckDuplicates(TContext& c) {
-  const int count = c.Entries().Count();
-  c.places.resize(static_cast<std::size_t>(count));
+std::vector<TPlace> KeyedPlaces(const TFullZipFileEntries& entries) {
+  const int count = entries.Count();
+  std::vector<TPlace> places(static_cast<std::size_t>(count));
   const std::hash<std::string_view> hash;
   std::string key;
   for (int i = 0; i < count; ++i) {
-    AssignGroupKey(key, c.Entries()[i].ArchiveFileName(), c.printable[static_cast<std::size_t>(i)]);
-    c.places[static_cast<std::size_t>(i)] = TPlace{hash(key), static_cast<std::uint32_t>(i), 0, 0};
+    const std::string_view name = entries[i].ArchiveFileName();
+    AssignGroupKey(key, name, IsPrintableAscii(name));
+    places[static_cast<std::size_t>(i)] = TPlace{hash(key), static_cast<std::uint32_t>(i), 0, 0};
   }
+  return places;
+}
+
+void CheckDuplicates(TContext& c) {
   // Each group is put in directory order when it is resolved.
   SortByKey(c.places);
   // Only an archive with collisions pays for knowing them per entry, to report them in order.

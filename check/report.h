@@ -65,8 +65,11 @@ struct TContext {
 
 // The parts of the check, in the order they run.
 void CheckEntryFields(TContext& context);  // names, sizes, encryption, links, Unicode path
-void CheckDuplicates(TContext& context);
-void CheckLayout(TContext& context);  // ranges, local headers, gaps; sorts places by offset
+// The entries' places keyed by a hash of each name's loosest key, which every kind of duplicate
+// shares: made of the names alone, so that they can be made beside the other parts.
+std::vector<TPlace> KeyedPlaces(const TFullZipFileEntries& entries);
+void CheckDuplicates(TContext& context);  // of context.places from KeyedPlaces
+void CheckLayout(TContext& context);      // ranges, local headers, gaps; sorts places by offset
 void CheckEndRecords(TContext& context);
 
 // ---- End records, read straight from the file (end_records.cpp)
