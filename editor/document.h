@@ -39,7 +39,10 @@ class TDocument {
   // Well-formed UTF-8 in place of everything, or as a line after the last one (a line break
   // first when the text does not end with one, and one after it).
   void SetText(std::string_view utf8);
-  void AddLine(std::string_view utf8);
+  // inPlace: a short line keeps its bytes where they are, in memory AdoptLineBytes is given.
+  void AddLine(std::string_view utf8, bool inPlace = false);
+  void ReserveLines(int count) { lines_.Reserve(count); }
+  void AdoptLineBytes(TBlockArena& bytes) { lines_.AdoptBytes(bytes); }
 
   int CharacterCount() const;
   int OffsetOf(TPosition position) const;

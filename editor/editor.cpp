@@ -50,18 +50,24 @@ void TEditor::SetText(std::string_view utf8) {
   NotifyCaret();
 }
 
-void TEditor::AddLine(std::string_view utf8) {
-  // A listing appends a million lines in a row: one notice of what came after the old end, once
-  // they are all in.
-  if (appendedFrom_ < 0 && host_.WantsChangeNotices()) appendedFrom_ = CharacterCount();
+void TEditor::AddLine(std::string_view utf8, bool inPlace) {
+  // A listing appends a million lines in a row: whether anybody wants notices is asked once for
+  // the run (the system may be asked each time), and they get one notice of what came after
+  // the old end, once the lines are all in.
+  if (!appending_) {
+    appending_ = true;
+    if (host_.WantsChangeNotices()) appendedFrom_ = CharacterCount();
+  }
   std::string repaired;
-  document_.AddLine(WellFormed(utf8, repaired));
+  const std::string_view line = WellFormed(utf8, repaired);
+  document_.AddLine(line, inPlace && line.data() == utf8.data());
   // Steps recorded before would no longer find their text where they left it.
   history_.Clear();
   Changed();
 }
 
 void TEditor::NoticeAppended() {
+  appending_ = false;
   if (appendedFrom_ < 0) return;
   const int from = std::exchange(appendedFrom_, -1);
   if (!host_.WantsChangeNotices()) return;

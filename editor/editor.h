@@ -52,7 +52,14 @@ class TEditor {
   void SetText(std::string_view utf8);
   // Adds a line after the last one: a line break first when the text does not end with one,
   // and a line break after it. The caret and the scroll position stay where they are.
-  void AddLine(std::string_view utf8);
+  void AddLine(std::string_view utf8) { AddLine(utf8, false); }
+  // Room for count more lines, so that a long run of AddLine does not move them as it grows.
+  void ReserveLines(int count) { document_.ReserveLines(count); }
+  // AddLine for a line whose bytes stay where they are, where it is short and well-formed: they
+  // must be in memory that AdoptLineBytes is given before it is freed. A listing's lines are
+  // made on another thread, in blocks the view then keeps instead of a copy of each line.
+  void AddLineInPlace(std::string_view utf8) { AddLine(utf8, true); }
+  void AdoptLineBytes(TBlockArena& bytes) { document_.AdoptLineBytes(bytes); }
 
   // ---- Editing (editor.cpp); text given with any line ends
   // Typing: characters typed one after another are undone together.
@@ -148,6 +155,7 @@ class TEditor {
   void OfferSelection();
   void NotifyCaret() const;
   // Tells assistive technology of the lines appended since the last notice.
+  void AddLine(std::string_view utf8, bool inPlace);
   void NoticeAppended();
   std::u16string Text16() const;
 
@@ -183,7 +191,8 @@ class TEditor {
   bool enabled_ = true;
   bool caretShown_ = true;
   bool scrollBarsDue_ = false;
-  int appendedFrom_ = -1;  // where the lines appended since the last notice began, or -1
+  int appendedFrom_ = -1;   // where the lines appended since the last notice began, or -1
+  bool appending_ = false;  // lines have been appended since the last notice was due
   bool widerLineDrawn_ = false;
 };
 

@@ -82,7 +82,7 @@ void TLineStore::Index(TOwnedLine& owned, std::string_view bytes) const {
   }
 }
 
-TLineStore::TLine TLineStore::Make(std::string_view bytes) {
+TLineStore::TLine TLineStore::Make(std::string_view bytes, bool inPlace) {
   if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("A line of the text is too long");
   TLine line{"", static_cast<std::uint32_t>(bytes.size()), 0};
@@ -98,7 +98,9 @@ TLineStore::TLine TLineStore::Make(std::string_view bytes) {
     owned_.emplace(line.data, std::move(owned));
     return line;
   }
-  if (!bytes.empty()) {
+  if (inPlace) {
+    line.data = bytes.data();
+  } else if (!bytes.empty()) {
     char* copy = static_cast<char*>(bytes_->Allocate(bytes.size(), 1));
     std::memcpy(copy, bytes.data(), bytes.size());
     line.data = copy;
@@ -212,8 +214,15 @@ void TLineStore::Replace(int first, int count, std::string_view text) {
 }
 
 void TLineStore::FillLastLine(std::string_view line) {
+  FillLast(Make(line));
+}
+
+void TLineStore::FillLastLineInPlace(std::string_view line) {
+  FillLast(Make(line, /*inPlace=*/true));
+}
+
+void TLineStore::FillLast(const TLine& made) {
   ++generation_;
-  const TLine made = Make(line);
   const int last = Count() - 1;
   Dropped(last, 1);
   lines_[static_cast<std::size_t>(last)] = made;

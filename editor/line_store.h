@@ -66,6 +66,13 @@ class TLineStore {
   // Puts line, which holds no line break, in place of the last line, which is empty, and adds an
   // empty line after it: how a listing grows, a million times in a row.
   void FillLastLine(std::string_view line);
+  // As FillLastLine, but a line shorter than kIndexedLine keeps its bytes where they are: they
+  // must be in memory that AdoptBytes is given before it is freed.
+  void FillLastLineInPlace(std::string_view line);
+  // Takes the blocks, which then live as long as the store's own bytes.
+  void AdoptBytes(TBlockArena& bytes) { bytes_->Adopt(bytes); }
+  // Room for count lines more than there are.
+  void Reserve(int count) { lines_.reserve(lines_.size() + static_cast<std::size_t>(count)); }
   void Clear() { Replace(0, Count(), {}); }
   // Puts bytes without a line break in place of the bytes [from, to) of line i. Its width moves
   // by the width of what went and of what came, found in the pieces the edit touches.
@@ -93,7 +100,8 @@ class TLineStore {
     std::int64_t length16 = 0;
   };
 
-  TLine Make(std::string_view bytes);
+  TLine Make(std::string_view bytes, bool inPlace = false);
+  void FillLast(const TLine& made);
   std::int32_t ExtentOf(std::int64_t width) const;
   void Index(TOwnedLine& owned, std::string_view bytes) const;
   void Reindex(TOwnedLine& owned, std::size_t from, std::size_t to, std::size_t inserted) const;

@@ -34,6 +34,11 @@ void TBlockArena::Rewind() {
   Release();
 }
 
+void TBlockArena::Adopt(TBlockArena& other) {
+  blocks_.insert(blocks_.end(), other.blocks_.begin(), other.blocks_.end());
+  other.blocks_.clear();
+}
+
 #else
 
 void* TBlockArena::Allocate(std::size_t size, std::size_t alignment) {
@@ -65,6 +70,13 @@ void TBlockArena::Release() {
   for (const Block& b : blocks_) os::FreeLargeBlock(b.memory, b.size);
   blocks_.clear();
   next_ = end_ = nullptr;
+}
+
+void TBlockArena::Adopt(TBlockArena& other) {
+  // Pieces still come from this arena's last block of its own: the adopted ones go in front.
+  blocks_.insert(blocks_.begin(), other.blocks_.begin(), other.blocks_.end());
+  other.blocks_.clear();
+  other.next_ = other.end_ = nullptr;
 }
 
 void TBlockArena::Rewind() {

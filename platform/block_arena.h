@@ -20,6 +20,8 @@ class TBlockArena {
   // Gives back every piece but keeps the first block for the pieces that follow: memory for
   // one thing at a time, made again and again, stays the same few pages.
   void Rewind();
+  // Takes other's blocks, which then live as long as this arena's own; other is left empty.
+  void Adopt(TBlockArena& other);
 
  private:
   struct Block {

@@ -29,7 +29,10 @@ namespace {
 class TSinkVisitor : public TEntryVisitor {
  public:
   TSinkVisitor(const TUnZipper& reader, TListingSink& sink) : reader_(reader), sink_(sink) {}
-  void Ready() override { sink_.NamesReadIn(reader_.CodePage(), reader_.HasLegacyNames()); }
+  void Ready(int entries) override {
+    sink_.NamesReadIn(reader_.CodePage(), reader_.HasLegacyNames());
+    sink_.Expecting(entries);
+  }
   bool Entry(int index, const TFullZipFileEntry& entry) override {
     count_ = index + 1;
     return sink_.Entry(reader_.FileName(), index, entry);

@@ -24,6 +24,8 @@ class TListingSink {
   // Before the entries: the code page their names without the UTF-8 flag were read in
   // (kCodePageUtf8 when none was read in a legacy one), and whether any such name is not UTF-8.
   virtual void NamesReadIn(int /*codePage*/, bool /*legacyNames*/) {}
+  // Then the number of entries to come (what a sink that keeps them can make room for).
+  virtual void Expecting(int /*entries*/) {}
   virtual bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) = 0;
   virtual bool Total(std::string_view archivePath, int count, std::string_view archiveComment) = 0;
 };
@@ -42,6 +44,13 @@ class TListingLines : public TListingSink {
   explicit TListingLines(bool raw = false) : raw_(raw) {}
   bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) final;
   bool Total(std::string_view archivePath, int count, std::string_view archiveComment) final;
+  bool Raw() const { return raw_; }
+  // A line made elsewhere by a sink of the same kind, taken as if this one had made it.
+  bool TakeLine(std::string_view line) { return Line(line); }
+  // The same for a line whose bytes are in memory that AdoptBytes is given afterwards: a sink
+  // that keeps lines may keep them there instead of a copy.
+  virtual bool TakeLineInPlace(std::string_view line) { return Line(line); }
+  virtual void AdoptBytes(TBlockArena& /*bytes*/) {}
 
  protected:
   virtual bool Line(std::string_view line) = 0;

@@ -13,6 +13,18 @@ void TMemoLines::Add(std::string_view utf8Line) {
   view_.AddLine(utf8Line);
 }
 
+void TMemoLines::AddInPlace(std::string_view utf8Line) {
+  view_.AddLineInPlace(utf8Line);
+}
+
+void TMemoLines::AdoptBytes(TBlockArena& bytes) {
+  view_.AdoptLineBytes(bytes);
+}
+
+void TMemoLines::Reserve(int count) {
+  view_.ReserveLines(count);
+}
+
 void TMemoLines::Clear() {
   view_.SetText({});
 }

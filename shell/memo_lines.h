@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/block_arena.h"
 #include "platform/text_file.h"
 
 namespace fendrel {
@@ -20,6 +21,12 @@ class TMemoLines {
   // Adds a line after the last one; when the text does not end with a line break, one is put
   // first.
   void Add(std::string_view utf8Line);
+  // Makes room for count lines more, for a listing that knows how many it adds.
+  void Reserve(int count);
+  // Add for a line whose bytes stay where they are, in memory that AdoptBytes is given before it
+  // is freed.
+  void AddInPlace(std::string_view utf8Line);
+  void AdoptBytes(TBlockArena& bytes);
   void Clear();
   // Removes the lines from line on, to the end.
   void RemoveFrom(int line);

@@ -6,6 +6,7 @@
 #include "platform/file_checks.h"
 #include "platform/file_names.h"
 #include "shell/listing.h"
+#include "shell/listing_alongside.h"
 #include "zip/code_pages.h"
 
 namespace fendrel {
@@ -21,6 +22,13 @@ class TViewLines : public TListingLines {
     legacyNames_ = legacyNames;
     if (replaceFrom_ >= 0) lines_.RemoveFrom(replaceFrom_);
   }
+  void Expecting(int entries) override { lines_.Reserve(entries + 1); }
+  bool TakeLineInPlace(std::string_view line) override {
+    lines_.AddInPlace(line);
+    ++linesAdded_;
+    return true;
+  }
+  void AdoptBytes(TBlockArena& bytes) override { lines_.AdoptBytes(bytes); }
   bool LegacyNames() const { return legacyNames_; }
   int Lines() const { return linesAdded_; }
 
@@ -95,7 +103,7 @@ void TWindowCommands::LoadZipFileList() {
 
 void TWindowCommands::ListArchiveAt(const std::string& path, int setting, int replaceFrom) {
   TViewLines view(*lines_, replaceFrom);
-  ListArchive(path, view, setting);
+  ListArchiveAlongside(path, view, setting);
   const int firstLine = replaceFrom >= 0 ? replaceFrom : lines_->Count() - view.Lines();
   listed_ = TListed{path, firstLine, view.LegacyNames(), setting};
 }

@@ -64,7 +64,7 @@ bool TUnZipper::ExamineEach(TEntryVisitor& visitor) {
     const DirectoryPlace place = LocateDirectory();
     ScanDirectory(place);
     legacyNames_.Choose();
-    visitor.Ready();
+    visitor.Ready(static_cast<int>(place.count));
     TReadAhead directory(*stream_, kDirectoryReadAhead);
     std::int64_t headerStart = place.start;
     for (std::uint64_t n = 0; n < place.count && finished; ++n) {

@@ -48,8 +48,8 @@ class TEntryVisitor {
  public:
   virtual ~TEntryVisitor() = default;
   // Once the directory is known to be sound and the names' code page is chosen, before the
-  // first entry.
-  virtual void Ready() {}
+  // first of its entries.
+  virtual void Ready(int /*entries*/) {}
   // The entry lives until the next one is read. False ends the walk there.
   virtual bool Entry(int index, const TFullZipFileEntry& entry) = 0;
 };

@@ -370,7 +370,10 @@ class ExamineTest : public ::testing::Test {
 
   // Each entry as it is read, and whether the archive was found sound first.
   struct TSeen : TEntryVisitor {
-    void Ready() override { ready = true; }
+    void Ready(int entries) override {
+      ready = true;
+      EXPECT_EQ(entries, static_cast<int>(expected));
+    }
     bool Entry(int index, const TFullZipFileEntry& entry) override {
       EXPECT_TRUE(ready);
       EXPECT_EQ(index, static_cast<int>(names.size()));
@@ -378,6 +381,7 @@ class ExamineTest : public ::testing::Test {
       return static_cast<int>(names.size()) != stopAfter;
     }
     bool ready = false;
+    std::size_t expected = 0;
     int stopAfter = -1;
     std::vector<std::string> names;
   };
@@ -387,6 +391,7 @@ class ExamineTest : public ::testing::Test {
     TUnZipper reader;
     reader.SetFileName(path);
     TSeen seen;
+    seen.expected = c.entriesAfter.size();
     try {
       EXPECT_TRUE(reader.ExamineEach(seen));
       EXPECT_EQ(c.raises, Raises::Nothing);
@@ -518,9 +523,11 @@ TEST_F(ExamineTest, EachEntryUntilTheVisitorEnds) {
   TUnZipper reader;
   reader.SetFileName(path);
   TSeen all;
+  all.expected = 3;
   EXPECT_TRUE(reader.ExamineEach(all));
   EXPECT_EQ(all.names, (std::vector<std::string>{"a", "b/c", "d"}));
   TSeen two;
+  two.expected = 3;
   two.stopAfter = 2;
   EXPECT_FALSE(reader.ExamineEach(two));
   EXPECT_EQ(two.names, (std::vector<std::string>{"a", "b/c"}));

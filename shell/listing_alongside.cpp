@@ -1,0 +1,195 @@
+#include "shell/listing_alongside.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace fendrel {
+namespace {
+
+// Lines handed over together: the fewer hand-overs, the less either side waits on the lock.
+constexpr std::size_t kChunkBytes = 64 * 1024;
+// The chunks made ahead of the sink at most, which bounds the memory between the two.
+constexpr std::size_t kChunksAhead = 8;
+
+struct TChunk {
+  bool namesRead = false;  // NamesReadIn's call rather than lines
+  int codePage = 0;
+  bool legacyNames = false;
+  int entries = 0;
+  // In the listing's blocks of bytes, or in owned, whose room is always on the heap: moving the
+  // chunk moves none of its bytes.
+  std::vector<std::string_view> lines;
+  bool inPlace = false;
+  std::string owned;
+  std::size_t bytes = 0;
+};
+
+// What passes between the reading thread and the sink's.
+class TChunkQueue {
+ public:
+  // False once the taker has stopped the listing.
+  bool Put(TChunk chunk) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return chunks_.size() < kChunksAhead || stopped_; });
+    if (stopped_) return false;
+    chunks_.push_back(std::move(chunk));
+    changed_.notify_all();
+    return true;
+  }
+  // The reading's end: its result, or what it raised.
+  void Finish(bool finished, std::exception_ptr error) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+    finished_ = finished;
+    error_ = std::move(error);
+    changed_.notify_all();
+  }
+  // The next chunk; false once the reading is done and every chunk taken.
+  bool Take(TChunk& chunk) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !chunks_.empty() || done_; });
+    if (chunks_.empty()) return false;
+    chunk = std::move(chunks_.front());
+    chunks_.pop_front();
+    changed_.notify_all();
+    return true;
+  }
+  void Stop() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopped_ = true;
+    changed_.notify_all();
+  }
+  bool Finished() const { return finished_; }
+  const std::exception_ptr& Error() const { return error_; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<TChunk> chunks_;
+  bool stopped_ = false;
+  bool done_ = false;
+  bool finished_ = false;
+  std::exception_ptr error_;
+};
+
+// The reading thread's sink: the lines as the given sink would get them, in chunks, their bytes
+// in blocks the sink may keep.
+class TChunkLines : public TListingLines {
+ public:
+  TChunkLines(bool raw, TChunkQueue& queue, TBlockArena& bytes)
+      : TListingLines(raw), queue_(queue), bytes_(bytes) {}
+  void NamesReadIn(int codePage, bool legacyNames) override {
+    TChunk names;
+    names.namesRead = true;
+    names.codePage = codePage;
+    names.legacyNames = legacyNames;
+    queued_ = std::move(names);
+  }
+  void Expecting(int entries) override {
+    queued_.entries = entries;
+    stopped_ = !queue_.Put(std::move(queued_));
+  }
+  // What is left once the listing is over.
+  bool Flush() { return stopped_ || chunk_.lines.empty() || Hand(); }
+
+ protected:
+  bool Line(std::string_view line) override {
+    if (stopped_) return false;
+    if (chunk_.lines.empty()) {
+      // Fresh memory costs the thread that first writes to it (under Wine, as much as making
+      // the lines): every other chunk's lines are copied by the sink, into memory of its own,
+      // so that both threads take about half.
+      chunk_.inPlace = (chunks_++ % 2) == 0;
+      if (!chunk_.inPlace) chunk_.owned.reserve(kChunkBytes + 4096);
+    }
+    const char* bytes = nullptr;
+    if (!chunk_.inPlace) {
+      // The lines are views into owned, which must not move: a line that does not fit in its
+      // room starts the next chunk.
+      if (chunk_.owned.size() + line.size() > chunk_.owned.capacity()) {
+        if (!chunk_.lines.empty()) return Hand() && Line(line);
+        chunk_.owned.reserve(line.size());
+      }
+      bytes = chunk_.owned.data() + chunk_.owned.size();
+      chunk_.owned += line;
+    } else if (!line.empty()) {
+      char* copy = static_cast<char*>(bytes_.Allocate(line.size(), 1));
+      std::memcpy(copy, line.data(), line.size());
+      bytes = copy;
+    }
+    chunk_.lines.emplace_back(bytes, line.size());
+    chunk_.bytes += line.size();
+    return chunk_.bytes < kChunkBytes || Hand();
+  }
+
+ private:
+  bool Hand() {
+    stopped_ = !queue_.Put(std::move(chunk_));
+    chunk_ = TChunk{};
+    return !stopped_;
+  }
+  TChunkQueue& queue_;
+  TBlockArena& bytes_;
+  std::size_t chunks_ = 0;
+  TChunk queued_;  // NamesReadIn's, until Expecting completes it
+  TChunk chunk_;
+  bool stopped_ = false;
+};
+
+// Hands every chunk's lines to sink; false when it ended the listing.
+bool TakeAll(TChunkQueue& queue, TListingLines& sink) {
+  TChunk chunk;
+  while (queue.Take(chunk)) {
+    if (chunk.namesRead) {
+      sink.NamesReadIn(chunk.codePage, chunk.legacyNames);
+      sink.Expecting(chunk.entries);
+      continue;
+    }
+    for (const std::string_view line : chunk.lines)
+      if (!(chunk.inPlace ? sink.TakeLineInPlace(line) : sink.TakeLine(line))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ListArchiveAlongside(const std::string& path, TListingLines& sink, int codePage) {
+  // The lines' bytes are made on the reading thread, which also takes the cost of fresh memory,
+  // and end up the sink's.
+  TBlockArena lineBytes;
+  TChunkQueue queue;
+  bool taken = false;
+  std::exception_ptr takerError;
+  {
+    const std::jthread reading([&] {
+      bool finished = false;
+      std::exception_ptr error;
+      try {
+        TChunkLines lines(sink.Raw(), queue, lineBytes);
+        finished = ListArchive(path, lines, codePage) && lines.Flush();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      queue.Finish(finished, error);
+    });
+    try {
+      taken = TakeAll(queue, sink);
+    } catch (...) {
+      takerError = std::current_exception();
+    }
+    // Whatever ended the taking, the reading stops before it is joined.
+    queue.Stop();
+  }
+  sink.AdoptBytes(lineBytes);
+  if (takerError) std::rethrow_exception(takerError);
+  if (!taken) return false;
+  if (queue.Error()) std::rethrow_exception(queue.Error());
+  return queue.Finished();
+}
+
+}  // namespace fendrel
