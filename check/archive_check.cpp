@@ -160,6 +160,9 @@ TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options
   reader.SetFileName(path);
   reader.SetObserver(&observer);
   reader.SetCodePage(options.codePage);
+  // The check keeps the whole directory: the system's clearing of its memory is done on the
+  // other core meanwhile.
+  reader.Entries().MakeStorageAhead();
   try {
     reader.Examine();
   } catch (const Exception&) {

@@ -34,6 +34,8 @@ void TBlockArena::Rewind() {
   Release();
 }
 
+void TBlockArena::MakeBlocksAhead() {}
+
 void TBlockArena::Adopt(TBlockArena& other) {
   blocks_.insert(blocks_.end(), other.blocks_.begin(), other.blocks_.end());
   other.blocks_.clear();
@@ -52,7 +54,9 @@ void* TBlockArena::Allocate(std::size_t size, std::size_t alignment) {
                                       ? (size + alignment + os::kLargeBlockSize - 1) /
                                             os::kLargeBlockSize * os::kLargeBlockSize
                                       : os::kLargeBlockSize;
-    char* memory = static_cast<char*>(os::AllocateLargeBlock(blockSize));
+    char* memory = static_cast<char*>(maker_ && blockSize == os::kLargeBlockSize
+                                          ? maker_->Take()
+                                          : os::AllocateLargeBlock(blockSize));
     try {
       blocks_.push_back({memory, blockSize});
     } catch (...) {
@@ -70,6 +74,10 @@ void TBlockArena::Release() {
   for (const Block& b : blocks_) os::FreeLargeBlock(b.memory, b.size);
   blocks_.clear();
   next_ = end_ = nullptr;
+}
+
+void TBlockArena::MakeBlocksAhead() {
+  if (!maker_) maker_ = std::make_unique<TBlockMaker>();
 }
 
 void TBlockArena::Adopt(TBlockArena& other) {

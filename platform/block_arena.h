@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
+
+#include "platform/block_maker.h"
 
 namespace fendrel {
 
@@ -22,6 +25,9 @@ class TBlockArena {
   void Rewind();
   // Takes other's blocks, which then live as long as this arena's own; other is left empty.
   void Adopt(TBlockArena& other);
+  // From now on the next block is made ahead on a thread of its own while this one fills: for
+  // memory that grows by the hundred megabytes on a machine with a core to spare.
+  void MakeBlocksAhead();
 
  private:
   struct Block {
@@ -29,6 +35,7 @@ class TBlockArena {
     std::size_t size;
   };
   std::vector<Block> blocks_;
+  [[maybe_unused]] std::unique_ptr<TBlockMaker> maker_;
   // The free part of the last block (unused where every piece is a heap allocation).
   [[maybe_unused]] char* next_ = nullptr;
   [[maybe_unused]] char* end_ = nullptr;

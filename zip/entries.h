@@ -164,6 +164,8 @@ class TZipFileEntries {
 
   // Creates a new entry of the item class at the end and returns it.
   TZipFileEntry& Add();
+  // Room for count entries in the index, so that it is not moved as it grows.
+  void Reserve(std::size_t count) { items_.reserve(count); }
   // Frees every entry.
   void Clear();
   // Frees every entry but keeps the storage and the new entries' date, for a reader that makes
@@ -178,6 +180,8 @@ class TZipFileEntries {
   TDateTime NewEntryDate() const { return newEntryDate_; }
   // A copy of the bytes that lives as long as the entries.
   std::span<char> StoreName(std::string_view value);
+  // Has the storage made ahead on another thread as the entries grow (see TBlockArena).
+  void MakeStorageAhead() { storage_.MakeBlocksAhead(); }
   // Room for size bytes that lives as long as the entries.
   void* Store(std::size_t size, std::size_t alignment) {
     return storage_.Allocate(size, alignment);

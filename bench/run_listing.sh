@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# fendrel-list at the machine's limit, side by side with an earlier commit's (BEFORE, by default
+# the commit before the listing kept no entries): the plain listing against unzip -Z1 and cat of
+# the same archive, its forms and the check against the plain listing, and an archive of long
+# names in a legacy code page with three extra blocks per header. Output goes through a pipe, as
+# a script reads it. Results go to bench/out/listing.md. Usage: bench/run_listing.sh [BEFORE]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+before_rev=${1:-9762318}
+scripts/setup.sh bench
+cmake --preset release >/dev/null
+cmake --build --preset release --target fendrel-list >/dev/null
+
+out=bench/out
+mkdir -p "$out"
+[ -f "$out/entries-1000000.zip" ] || python3 bench/make_archives.py "$out" 1000000
+[ -f "$out/rich-1000000.zip" ] || python3 bench/make_archives.py --rich "$out" 1000000
+
+# The earlier commit, built apart in a worktree of its own.
+before_src=build/bench-before-src
+before=build/bench-before/cli/fendrel-list
+if [ ! -x "$before" ] || [ "$(cat build/bench-before/rev 2>/dev/null)" != "$before_rev" ]; then
+  git worktree remove --force "$before_src" 2>/dev/null || rm -rf "$before_src"
+  git worktree add --detach "$before_src" "$before_rev" >/dev/null
+  cmake -S "$before_src" -B build/bench-before -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DFENDREL_BUILD_TESTS=OFF -DFENDREL_BUILD_APP=OFF >/dev/null
+  cmake --build build/bench-before --target fendrel-list >/dev/null
+  echo "$before_rev" > build/bench-before/rev
+fi
+list=build/release/cli/fendrel-list
+plain=$out/entries-1000000.zip
+rich=$out/rich-1000000.zip
+
+for form in "" --long --json -0 "--check --fast" --check; do
+  # shellcheck disable=SC2086 # the form is one or two words
+  cmp -s <("$before" $form "$plain") <("$list" $form "$plain") ||
+    { echo "fendrel-list $form: not the same bytes as $before_rev's" >&2; exit 1; }
+done
+cmp -s <("$before" "$rich") <("$list" "$rich") ||
+  { echo "fendrel-list: not the same lines as $before_rev's on $rich" >&2; exit 1; }
+
+peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+results=$out/listing.md
+{
+  echo "### 1,000,000 entries ($(stat -c %s "$plain") bytes), output through a pipe"
+  echo
+  hyperfine -N --warmup 2 --runs 20 --output=pipe --export-markdown /dev/stdout \
+    -n "fendrel-list ($before_rev)" "$before $plain" \
+    -n "fendrel-list" "$list $plain" \
+    -n "unzip -Z1" "unzip -Z1 $plain" \
+    -n "cat" "cat $plain" 2>/dev/null | grep '^|'
+  echo
+  hyperfine -N --warmup 2 --runs 15 --output=pipe --export-markdown /dev/stdout \
+    -n "fendrel-list" "$list $plain" \
+    -n "fendrel-list --long" "$list --long $plain" \
+    -n "fendrel-list --json" "$list --json $plain" \
+    -n "fendrel-list -0" "$list -0 $plain" \
+    -n "fendrel-list --check --fast" "$list --check --fast $plain" \
+    -n "fendrel-list --check" "$list --check $plain" \
+    -n "fendrel-list --json ($before_rev)" "$before --json $plain" \
+    -n "fendrel-list --check --fast ($before_rev)" "$before --check --fast $plain" \
+    -n "fendrel-list --check ($before_rev)" "$before --check $plain" 2>/dev/null | grep '^|'
+  echo
+  echo "### 1,000,000 long names in code page 866, three extra blocks each ($(stat -c %s "$rich") bytes)"
+  echo
+  hyperfine -N --warmup 1 --runs 10 --output=pipe --export-markdown /dev/stdout \
+    -n "fendrel-list ($before_rev)" "$before $rich" \
+    -n "fendrel-list" "$list $rich" \
+    -n "unzip -Z1" "unzip -Z1 $rich" \
+    -n "cat" "cat $rich" 2>/dev/null | grep '^|'
+  echo
+  echo "| Peak memory (KiB) | $before_rev | now |"
+  echo "|:---|---:|---:|"
+  for form in "" --json "--check --fast" --check; do
+    # shellcheck disable=SC2086
+    echo "| fendrel-list $form | $(peak "$before" $form "$plain") | $(peak "$list" $form "$plain") |"
+  done
+  echo "| fendrel-list, long names | $(peak "$before" "$rich") | $(peak "$list" "$rich") |"
+} > "$results"
+cat "$results"
