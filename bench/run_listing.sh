@@ -39,18 +39,20 @@ done
 cmp -s <("$before" "$rich") <("$list" "$rich") ||
   { echo "fendrel-list: not the same lines as $before_rev's on $rich" >&2; exit 1; }
 
+table=$out/listing-table.md
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 results=$out/listing.md
 {
   echo "### 1,000,000 entries ($(stat -c %s "$plain") bytes), output through a pipe"
   echo
-  hyperfine -N --warmup 2 --runs 20 --output=pipe --export-markdown /dev/stdout \
+  hyperfine -N --warmup 2 --runs 20 --output=pipe --export-markdown "$table" \
     -n "fendrel-list ($before_rev)" "$before $plain" \
     -n "fendrel-list" "$list $plain" \
     -n "unzip -Z1" "unzip -Z1 $plain" \
-    -n "cat" "cat $plain" 2>/dev/null | grep '^|'
+    -n "cat" "cat $plain" >/dev/null 2>&1
+  cat "$table"
   echo
-  hyperfine -N --warmup 2 --runs 15 --output=pipe --export-markdown /dev/stdout \
+  hyperfine -N --warmup 2 --runs 15 --output=pipe --export-markdown "$table" \
     -n "fendrel-list" "$list $plain" \
     -n "fendrel-list --long" "$list --long $plain" \
     -n "fendrel-list --json" "$list --json $plain" \
@@ -59,15 +61,17 @@ results=$out/listing.md
     -n "fendrel-list --check" "$list --check $plain" \
     -n "fendrel-list --json ($before_rev)" "$before --json $plain" \
     -n "fendrel-list --check --fast ($before_rev)" "$before --check --fast $plain" \
-    -n "fendrel-list --check ($before_rev)" "$before --check $plain" 2>/dev/null | grep '^|'
+    -n "fendrel-list --check ($before_rev)" "$before --check $plain" >/dev/null 2>&1
+  cat "$table"
   echo
   echo "### 1,000,000 long names in code page 866, three extra blocks each ($(stat -c %s "$rich") bytes)"
   echo
-  hyperfine -N --warmup 1 --runs 10 --output=pipe --export-markdown /dev/stdout \
+  hyperfine -N --warmup 1 --runs 10 --output=pipe --export-markdown "$table" \
     -n "fendrel-list ($before_rev)" "$before $rich" \
     -n "fendrel-list" "$list $rich" \
     -n "unzip -Z1" "unzip -Z1 $rich" \
-    -n "cat" "cat $rich" 2>/dev/null | grep '^|'
+    -n "cat" "cat $rich" >/dev/null 2>&1
+  cat "$table"
   echo
   echo "| Peak memory (KiB) | $before_rev | now |"
   echo "|:---|---:|---:|"
