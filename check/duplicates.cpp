@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "check/report.h"
@@ -189,6 +190,9 @@ void Report(TContext& c, const TCollisions& collisions) {
 // In place, by the key's top 8 bits first (the keys are hashes, so the buckets come out even;
 // 256 places to write to stay in the cache), then each bucket, small enough for the cache, on
 // its own.
+// Below this, a thread costs more than the half of the sort it would take.
+constexpr std::size_t kPlacesWorthASecondCore = 1 << 16;
+
 void SortByKey(std::vector<TPlace>& places) {
   constexpr int kShift = 56;
   constexpr std::size_t kBuckets = std::size_t{1} << 8;
@@ -207,12 +211,19 @@ void SortByKey(std::vector<TPlace>& places) {
     }
   }
   const auto byKey = [](const TPlace& a, const TPlace& b) { return a.key < b.key; };
-  std::size_t start = 0;
-  for (std::size_t b = 0; b < kBuckets; ++b) {
-    std::sort(places.begin() + static_cast<std::ptrdiff_t>(start),
-              places.begin() + static_cast<std::ptrdiff_t>(end[b]), byKey);
-    start = end[b];
-  }
+  // The buckets are sorted on both cores, half each: they share no place.
+  auto sortBuckets = [&](std::size_t from, std::size_t to) {
+    for (std::size_t b = from; b < to; ++b) {
+      const std::size_t start = b == 0 ? 0 : end[b - 1];
+      std::sort(places.begin() + static_cast<std::ptrdiff_t>(start),
+                places.begin() + static_cast<std::ptrdiff_t>(end[b]), byKey);
+    }
+  };
+  constexpr std::size_t kHalf = kBuckets / 2;
+  if (places.size() < kPlacesWorthASecondCore) return sortBuckets(0, kBuckets);
+  // Sorting records of plain numbers raises nothing.
+  const std::jthread upper([&] { sortBuckets(kHalf, kBuckets); });
+  sortBuckets(0, kHalf);
 }
 
 }  // namespace
