@@ -191,7 +191,7 @@ void Report(TContext& c, const TCollisions& collisions) {
 // 256 places to write to stay in the cache), then each bucket, small enough for the cache, on
 // its own.
 // Below this, a thread costs more than the half of the sort it would take.
-constexpr std::size_t kPlacesWorthASecondCore = 1 << 16;
+constexpr std::size_t kPlacesWorthASecondCore = 1 << 14;
 
 void SortByKey(std::vector<TPlace>& places) {
   constexpr int kShift = 56;

@@ -462,6 +462,29 @@ TEST(ArchiveCheck, NamesTheEntryEachCollisionMeets) {
       << found.lines[1];
 }
 
+// Enough entries that the names' keys are sorted on both cores: collisions whose keys fall in
+// either half of the buckets are all met, and told in directory order.
+TEST(ArchiveCheck, CollisionsAmongManyEntries) {
+  TempDir dir;
+  std::vector<EntryFields> entries;
+  for (int i = 0; i < 20000; ++i) entries.push_back(File("f" + std::to_string(i), ""));
+  // 200 names again, and one in another case.
+  for (int k = 0; k < 200; ++k)
+    entries[static_cast<std::size_t>(10000 + k)].name = "f" + std::to_string(k);
+  entries[19999].name = "F7";
+  TCollect found;
+  CheckArchive(dir.Write("many.zip", FullArchive(Of(entries))), {}, found);
+  ASSERT_EQ(found.noisy.size(), 201u);
+  for (int k = 0; k < 200; ++k)
+    EXPECT_EQ(found.noisy[static_cast<std::size_t>(k)],
+              "error dup.exact [" + std::to_string(10000 + k) + "] f" + std::to_string(k) +
+                  ": the same name as entry " + std::to_string(k) +
+                  ": readers differ on which of the two they take");
+  EXPECT_EQ(found.noisy.back(),
+            "warn dup.case [19999] F7: the same name as entry 7 but for case: a case-blind file "
+            "system makes them one file");
+}
+
 TEST(ArchiveCheck, ArchivesOfRealWritersHideNothing) {
   for (const auto& file : std::filesystem::directory_iterator(FENDREL_TEST_DATA)) {
     if (file.path().extension() != ".zip") continue;
