@@ -48,8 +48,12 @@ results=$out/listing.md
   hyperfine -N --warmup 2 --runs 20 --output=pipe --export-markdown "$table" \
     -n "fendrel-list ($before_rev)" "$before $plain" \
     -n "fendrel-list" "$list $plain" \
-    -n "unzip -Z1" "unzip -Z1 $plain" \
     -n "cat" "cat $plain" >/dev/null 2>&1
+  cat "$table"
+  echo
+  # unzip takes seconds a run: three of them.
+  hyperfine -N --warmup 1 --runs 3 --output=pipe --export-markdown "$table" \
+    -n "unzip -Z1" "unzip -Z1 $plain" >/dev/null 2>&1
   cat "$table"
   echo
   hyperfine -N --warmup 2 --runs 15 --output=pipe --export-markdown "$table" \
@@ -69,8 +73,11 @@ results=$out/listing.md
   hyperfine -N --warmup 1 --runs 10 --output=pipe --export-markdown "$table" \
     -n "fendrel-list ($before_rev)" "$before $rich" \
     -n "fendrel-list" "$list $rich" \
-    -n "unzip -Z1" "unzip -Z1 $rich" \
     -n "cat" "cat $rich" >/dev/null 2>&1
+  cat "$table"
+  echo
+  hyperfine -N --warmup 1 --runs 3 --output=pipe --export-markdown "$table" \
+    -n "unzip -Z1" "unzip -Z1 $rich" >/dev/null 2>&1
   cat "$table"
   echo
   echo "| Peak memory (KiB) | $before_rev | now |"
