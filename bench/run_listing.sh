@@ -41,45 +41,43 @@ cmp -s <("$before" "$rich") <("$list" "$rich") ||
 
 table=$out/listing-table.md
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+# hyperfine's table for the commands given (NAME COMMAND pairs), after the runs and warm-ups.
+timed() {
+  local runs=$1 warmups=$2
+  shift 2
+  local named=()
+  while [ $# -gt 0 ]; do
+    named+=(-n "$1" "$2")
+    shift 2
+  done
+  hyperfine -N --warmup "$warmups" --runs "$runs" --output=pipe --export-markdown "$table" \
+    "${named[@]}" >/dev/null 2>&1
+  cat "$table"
+  echo
+}
+# The listing beside the earlier one and cat of the archive, then unzip, which takes seconds a
+# run: three of them.
+against_others() {
+  timed "$1" 1 "fendrel-list ($before_rev)" "$before $2" "fendrel-list" "$list $2" "cat" "cat $2"
+  timed 3 1 "unzip -Z1" "unzip -Z1 $2"
+}
 results=$out/listing.md
 {
   echo "### 1,000,000 entries ($(stat -c %s "$plain") bytes), output through a pipe"
   echo
-  hyperfine -N --warmup 2 --runs 20 --output=pipe --export-markdown "$table" \
-    -n "fendrel-list ($before_rev)" "$before $plain" \
-    -n "fendrel-list" "$list $plain" \
-    -n "cat" "cat $plain" >/dev/null 2>&1
-  cat "$table"
-  echo
-  # unzip takes seconds a run: three of them.
-  hyperfine -N --warmup 1 --runs 3 --output=pipe --export-markdown "$table" \
-    -n "unzip -Z1" "unzip -Z1 $plain" >/dev/null 2>&1
-  cat "$table"
-  echo
-  hyperfine -N --warmup 2 --runs 15 --output=pipe --export-markdown "$table" \
-    -n "fendrel-list" "$list $plain" \
-    -n "fendrel-list --long" "$list --long $plain" \
-    -n "fendrel-list --json" "$list --json $plain" \
-    -n "fendrel-list -0" "$list -0 $plain" \
-    -n "fendrel-list --check --fast" "$list --check --fast $plain" \
-    -n "fendrel-list --check" "$list --check $plain" \
-    -n "fendrel-list --json ($before_rev)" "$before --json $plain" \
-    -n "fendrel-list --check --fast ($before_rev)" "$before --check --fast $plain" \
-    -n "fendrel-list --check ($before_rev)" "$before --check $plain" >/dev/null 2>&1
-  cat "$table"
-  echo
+  against_others 20 "$plain"
+  timed 15 2 "fendrel-list" "$list $plain" \
+    "fendrel-list --long" "$list --long $plain" \
+    "fendrel-list --json" "$list --json $plain" \
+    "fendrel-list -0" "$list -0 $plain" \
+    "fendrel-list --check --fast" "$list --check --fast $plain" \
+    "fendrel-list --check" "$list --check $plain" \
+    "fendrel-list --json ($before_rev)" "$before --json $plain" \
+    "fendrel-list --check --fast ($before_rev)" "$before --check --fast $plain" \
+    "fendrel-list --check ($before_rev)" "$before --check $plain"
   echo "### 1,000,000 long names in code page 866, three extra blocks each ($(stat -c %s "$rich") bytes)"
   echo
-  hyperfine -N --warmup 1 --runs 10 --output=pipe --export-markdown "$table" \
-    -n "fendrel-list ($before_rev)" "$before $rich" \
-    -n "fendrel-list" "$list $rich" \
-    -n "cat" "cat $rich" >/dev/null 2>&1
-  cat "$table"
-  echo
-  hyperfine -N --warmup 1 --runs 3 --output=pipe --export-markdown "$table" \
-    -n "unzip -Z1" "unzip -Z1 $rich" >/dev/null 2>&1
-  cat "$table"
-  echo
+  against_others 10 "$rich"
   echo "| Peak memory (KiB) | $before_rev | now |"
   echo "|:---|---:|---:|"
   for form in "" --json "--check --fast" --check; do
