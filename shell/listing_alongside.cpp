@@ -84,11 +84,9 @@ class TChunkLines : public TListingLines {
   TChunkLines(bool raw, TChunkQueue& queue, TBlockArena& bytes)
       : TListingLines(raw), queue_(queue), bytes_(bytes) {}
   void NamesReadIn(int codePage, bool legacyNames) override {
-    TChunk names;
-    names.namesRead = true;
-    names.codePage = codePage;
-    names.legacyNames = legacyNames;
-    queued_ = std::move(names);
+    queued_.namesRead = true;
+    queued_.codePage = codePage;
+    queued_.legacyNames = legacyNames;
   }
   void Expecting(int entries) override {
     queued_.entries = entries;

@@ -20,7 +20,6 @@ void TLegacyNames::Start(int setting, int userCodePage, bool keepEntries) {
   setting_ = setting;
   userCodePage_ = userCodePage;
   keepEntries_ = keepEntries;
-  anyNoted_ = false;
   sample_.clear();
   sampleBytes_ = 0;
   table_ = nullptr;
@@ -32,7 +31,6 @@ void TLegacyNames::Start(int setting, int userCodePage, bool keepEntries) {
 }
 
 void TLegacyNames::NoteBeyondAscii(int index, std::string_view stored) {
-  anyNoted_ = true;
   if (allUtf8_ && !IsWellFormedUtf8(stored)) allUtf8_ = false;
   if (sample_.size() < kMostSampleNames && sampleBytes_ < kMostSampleBytes) {
     sample_.emplace_back(stored);
@@ -53,7 +51,8 @@ std::string_view TLegacyNames::Stored(const TFullZipFileEntries& entries, std::s
 }
 
 void TLegacyNames::Choose() {
-  if (!anyNoted_ || setting_ == kCodePageUtf8) return;
+  // The first name noted is always in the sample.
+  if (sample_.empty() || setting_ == kCodePageUtf8) return;
   int codePage = setting_;
   if (codePage == 0) {
     if (allUtf8_) return;

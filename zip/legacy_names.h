@@ -51,7 +51,6 @@ class TLegacyNames {
   int setting_ = 0;
   int userCodePage_ = 0;
   bool keepEntries_ = true;
-  bool anyNoted_ = false;
   // The first names noted, as stored: the code page is chosen from them.
   std::vector<std::string> sample_;
   std::size_t sampleBytes_ = 0;

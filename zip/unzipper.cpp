@@ -29,6 +29,19 @@ constexpr std::size_t kDirectoryReadAhead = 256 * 1024;
   throw EZipError(Format(kSZipPositionTooLarge, {offset, kMaxPosition}));
 }
 
+// A ZIP64 block's local header offset, which must fit a file position.
+std::int64_t LocalHeaderOffsetOf(const Zip64ExtendedInfo& info) {
+  if (info.LocalHeaderOffset > kMaxPosition) RaisePositionTooLarge(info.LocalHeaderOffset);
+  return static_cast<std::int64_t>(info.LocalHeaderOffset);
+}
+
+// The next header follows the declared lengths, whatever the extra blocks claimed (see
+// Decisions in README.md).
+std::int64_t NextHeaderStart(const CentralFileHeader& header, std::int64_t headerStart) {
+  return headerStart + static_cast<std::int64_t>(CentralFileHeader::kSize) + header.FileNameLength +
+         header.ExtraFieldLength + header.FileCommentLength;
+}
+
 }  // namespace
 
 TUnZipper::TUnZipper() : userCodePage_(os::UserOemCodePage()) {}
@@ -227,13 +240,11 @@ void TUnZipper::ScanDirectory(const DirectoryPlace& place) {
                           if (id != ExtraFieldHeader::kZip64ExtendedInfoId) return;
                           const Zip64ExtendedInfo info =
                               Zip64ExtendedInfo::Decode(header, data, size);
-                          if (info.HasLocalHeaderOffset && info.LocalHeaderOffset > kMaxPosition)
-                            RaisePositionTooLarge(info.LocalHeaderOffset);
+                          if (info.HasLocalHeaderOffset) LocalHeaderOffsetOf(info);
                         });
     }
     // The comment is left unread: one that runs past the end of the file is no fault.
-    headerStart += static_cast<std::int64_t>(CentralFileHeader::kSize) + header.FileNameLength +
-                   header.ExtraFieldLength + header.FileCommentLength;
+    headerStart = NextHeaderStart(header, headerStart);
     layout_.directoryEnd = headerStart;
   }
 }
@@ -288,12 +299,8 @@ std::int64_t TUnZipper::ReadEntry(TReadAhead& directory, const CentralFileHeader
   }
   if (!extraIds_.empty() || !comment.empty()) entry.SetExtraIdsAndComment(extraIds_, comment);
   if (pass == TPass::kEach && legacy) legacyNames_.ReadName(entry, nameCopy_);
-  // The next header follows the declared lengths, whatever the extra blocks claimed (see
-  // Decisions in README.md).
-  headerStart += static_cast<std::int64_t>(CentralFileHeader::kSize) + header.FileNameLength +
-                 header.ExtraFieldLength + header.FileCommentLength;
-  layout_.directoryEnd = headerStart;
-  return headerStart;
+  layout_.directoryEnd = NextHeaderStart(header, headerStart);
+  return layout_.directoryEnd;
 }
 
 void TUnZipper::ReadExtraFields(TFullZipFileEntry& entry, const CentralFileHeader& header,
@@ -315,11 +322,7 @@ void TUnZipper::ReadExtraFields(TFullZipFileEntry& entry, const CentralFileHeade
             entry.SetSize(static_cast<std::int64_t>(info.UncompressedSize));
           if (info.HasCompressedSize)
             entry.SetCompressedSize(static_cast<std::int64_t>(info.CompressedSize));
-          if (info.HasLocalHeaderOffset) {
-            if (info.LocalHeaderOffset > kMaxPosition)
-              RaisePositionTooLarge(info.LocalHeaderOffset);
-            entry.SetLocalHeaderOffset(static_cast<std::int64_t>(info.LocalHeaderOffset));
-          }
+          if (info.HasLocalHeaderOffset) entry.SetLocalHeaderOffset(LocalHeaderOffsetOf(info));
         } else if (id == ExtraFieldHeader::kUnicodePathId &&
                    dataSize >= UnicodePathExtraField::kFixedSize &&
                    data[UnicodePathExtraField::kOffVersion] == UnicodePathExtraField::kVersion &&

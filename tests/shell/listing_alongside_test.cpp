@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/exceptions.h"
@@ -25,14 +25,14 @@ class TKeptLines : public TListingLines {
   }
   void Expecting(int entries) override { calls.push_back("expecting " + std::to_string(entries)); }
   bool TakeLineInPlace(std::string_view line) override {
-    kept.push_back(line);
+    kept.emplace_back(lines.size(), line);
     return Line(line);
   }
   void AdoptBytes(TBlockArena& bytes) override { bytes_.Adopt(bytes); }
 
   std::vector<std::string> calls;
   std::vector<std::string> lines;
-  std::vector<std::string_view> kept;
+  std::vector<std::pair<std::size_t, std::string_view>> kept;  // the line's number, its view
   int stopAfter = -1;
 
  protected:
@@ -72,9 +72,7 @@ TEST(ListingAlongsideTest, TheSameLinesCallsAndFailures) {
     EXPECT_EQ(alongside.lines, expected);
     EXPECT_EQ(alongside.calls, plain.calls);
     // The lines kept in place still hold their text: their bytes were handed over.
-    for (std::size_t i = 0; i < alongside.kept.size(); ++i)
-      EXPECT_NE(std::find(expected.begin(), expected.end(), std::string(alongside.kept[i])),
-                expected.end());
+    for (const auto& [line, view] : alongside.kept) EXPECT_EQ(view, expected[line]) << line;
   }
   const std::string broken = dir.Write("broken.zip", SimpleArchive({Named("a")}).substr(0, 30));
   TKeptLines failed;
