@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/line_breaks.h"
 #include "platform/utf.h"
 
 namespace fendrel {
@@ -78,7 +79,7 @@ void TDocument::SetText(std::string_view utf8) {
 
 void TDocument::AddLine(std::string_view utf8, bool inPlace) {
   if (!lines_.LastIsEmpty()) lines_.Replace(lines_.Count(), 0, {});
-  if (utf8.find('\n') == std::string_view::npos && utf8.find('\r') == std::string_view::npos)
+  if (!HoldsLineEnd(utf8))
     return inPlace ? lines_.FillLastLineInPlace(utf8) : lines_.FillLastLine(utf8);
   lines_.Replace(lines_.Count() - 1, 1, utf8);
   lines_.Replace(lines_.Count(), 0, {});

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,23 @@ void ForEachLine(std::basic_string_view<Char> text, Each&& each) {
     start = i + 1;
   }
   each(text.substr(start));
+}
+
+// Whether text holds a CR or an LF. One pass over eight bytes at a time: the view asks it of
+// every line it is given, and some C runtimes (Wine's among them) search a byte at a time.
+inline bool HoldsLineEnd(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  auto hasZeroByte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighBits; };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (hasZeroByte(word ^ (kOnes * '\n')) | hasZeroByte(word ^ (kOnes * '\r'))) return true;
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] == '\n' || text[i] == '\r') return true;
+  return false;
 }
 
 // The same text with every line end as one LF, made in place: it never grows.

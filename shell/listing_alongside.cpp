@@ -59,6 +59,23 @@ class TChunkQueue {
     changed_.notify_all();
     return true;
   }
+  // A taken chunk's room, for a chunk to come: fresh memory costs a fault per page (much more
+  // under Wine), and the room of a few chunks serves the whole listing.
+  void GiveBack(TChunk chunk) {
+    chunk.lines.clear();
+    chunk.owned.clear();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_.size() < kChunksAhead + 2) spare_.push_back(std::move(chunk));
+  }
+  TChunk Fresh() {
+    TChunk chunk;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_.empty()) return chunk;
+    chunk.lines = std::move(spare_.back().lines);
+    chunk.owned = std::move(spare_.back().owned);
+    spare_.pop_back();
+    return chunk;
+  }
   void Stop() {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopped_ = true;
@@ -71,6 +88,7 @@ class TChunkQueue {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<TChunk> chunks_;
+  std::vector<TChunk> spare_;
   bool stopped_ = false;
   bool done_ = false;
   bool finished_ = false;
@@ -128,7 +146,7 @@ class TChunkLines : public TListingLines {
  private:
   bool Hand() {
     stopped_ = !queue_.Put(std::move(chunk_));
-    chunk_ = TChunk{};
+    chunk_ = queue_.Fresh();
     return !stopped_;
   }
   TChunkQueue& queue_;
@@ -150,6 +168,7 @@ bool TakeAll(TChunkQueue& queue, TListingLines& sink) {
     }
     for (const std::string_view line : chunk.lines)
       if (!(chunk.inPlace ? sink.TakeLineInPlace(line) : sink.TakeLine(line))) return false;
+    queue.GiveBack(std::move(chunk));
   }
   return true;
 }

@@ -30,6 +30,7 @@ TEST(LineBreaksTest, EveryKindOfLineEndEndsOneLine) {
     std::vector<std::string> lines;
     ForEachLine(std::string_view(c.text), [&](std::string_view l) { lines.emplace_back(l); });
     EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(HoldsLineEnd(c.text), c.lines.size() > 1);
 
     std::string joined;
     for (std::size_t i = 0; i < c.lines.size(); ++i) joined += (i ? "\n" : "") + c.lines[i];
@@ -40,6 +41,19 @@ TEST(LineBreaksTest, EveryKindOfLineEndEndsOneLine) {
     std::u16string wide(c.text.begin(), c.text.end());
     UseLineFeeds(wide);
     EXPECT_EQ(wide, std::u16string(joined.begin(), joined.end()));
+  }
+}
+
+TEST(LineBreaksTest, ALineEndIsFoundAtEveryPlaceOfALongText) {
+  // Near-misses around CR and LF, and bytes with the high bit set, must not be taken for one.
+  const std::string plain = "\t\x0b\x0c\x0e\x8a\x8d\xff abcdefghijklmnopq";
+  EXPECT_FALSE(HoldsLineEnd(plain));
+  for (const char end : {'\n', '\r'}) {
+    for (std::size_t at = 0; at < plain.size(); ++at) {
+      std::string text = plain;
+      text[at] = end;
+      EXPECT_TRUE(HoldsLineEnd(text)) << "at " << at;
+    }
   }
 }
 
