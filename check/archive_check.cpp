@@ -7,9 +7,9 @@
 
 #include "check/report.h"
 #include "platform/exceptions.h"
+#include "zip/archive_stream.h"
 #include "zip/code_pages.h"
 #include "zip/crc32.h"
-#include "zip/file_stream.h"
 #include "zip/little_endian.h"
 #include "zip/records.h"
 #include "zip/unzipper.h"
@@ -163,15 +163,22 @@ TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options
   // The check keeps the whole directory: the system's clearing of its memory is done on the
   // other core meanwhile.
   reader.Entries().MakeStorageAhead();
+  // One opening for the reader and the check: an archive on a web server is asked for its
+  // tail and directory once.
+  const std::unique_ptr<TStream> stream = OpenArchiveStream(path, options.transfer);
+  reader.UseStream(stream.get());
   try {
     reader.Examine();
+  } catch (const ERemoteError&) {
+    throw;
   } catch (const Exception&) {
     // What the records show goes first; the error, raised again, stays as it was.
     try {
-      TFileStream stream(path, TFileOpenMode::fmOpenReadShareDenyWrite);
       const TFullZipFileEntries none;
       check::TReport report(sink, none);
-      check::ExplainFailedExamination(stream, report);
+      check::ExplainFailedExamination(*stream, report);
+    } catch (const ERemoteError&) {
+      throw;
     } catch (const Exception&) {
     }
     throw;
@@ -181,9 +188,8 @@ TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options
 
   check::TReport report(sink, reader.Entries());
   check::ReportCodePage(reader, report);
-  TFileStream stream(path, TFileOpenMode::fmOpenReadShareDenyWrite);
   check::TContext context{
-      reader, options, report, stream, std::move(backslash), {}, std::move(ignored), {}};
+      reader, options, report, *stream, std::move(backslash), {}, std::move(ignored), {}};
   report.Summary().entries = reader.Entries().Count();
   {
     // The duplicates' keys come from the names alone: they are made on a second core while the

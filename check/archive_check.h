@@ -28,6 +28,8 @@ class TFindingSink {
   virtual void Finding(const TFinding& finding) = 0;
 };
 
+struct TTransfer;
+
 struct TCheckOptions {
   // Every local header as well, in the order of their offsets; otherwise the central directory
   // and the end of the file only.
@@ -37,6 +39,8 @@ struct TCheckOptions {
   // How names without the UTF-8 flag are read, as the listing reads them: 0 to choose,
   // kCodePageUtf8, or a legacy code page.
   int codePage = 0;
+  // Follows (and can cancel) the reading of an archive on a web server; may be null.
+  TTransfer* transfer = nullptr;
 };
 
 struct TCheckSummary {

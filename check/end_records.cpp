@@ -37,7 +37,7 @@ std::string Entries(std::uint64_t count) {
 
 // How many entries the record gives, read as a reader would; nothing when it does not lead to
 // a directory.
-std::optional<std::uint64_t> EntriesOf(THandleStream& stream, const TTailRecord& end) {
+std::optional<std::uint64_t> EntriesOf(TStream& stream, const TTailRecord& end) {
   const EndOfCentralDirRecord& record = end.record;
   if (record.EntriesThisDisk != record.TotalEntries) return std::nullopt;
   std::uint64_t entries = record.TotalEntries;
@@ -120,7 +120,7 @@ void CheckDirectorySize(TContext& c) {
 
 }  // namespace
 
-bool SignatureAt(THandleStream& stream, std::uint64_t position, std::uint32_t signature) {
+bool SignatureAt(TStream& stream, std::uint64_t position, std::uint32_t signature) {
   std::uint8_t bytes[4];
   if (stream.Seek(static_cast<std::int64_t>(position), TSeekOrigin::soBeginning) !=
       static_cast<std::int64_t>(position))
@@ -128,7 +128,7 @@ bool SignatureAt(THandleStream& stream, std::uint64_t position, std::uint32_t si
   return stream.Read(bytes, sizeof bytes) == sizeof bytes && le::U32(bytes) == signature;
 }
 
-std::optional<std::pair<std::int64_t, Zip64EndRecord>> Zip64RecordOf(THandleStream& stream,
+std::optional<std::pair<std::int64_t, Zip64EndRecord>> Zip64RecordOf(TStream& stream,
                                                                      std::int64_t position) {
   constexpr auto kLocator = static_cast<std::int64_t>(Zip64EndLocator::kSize);
   if (position < kLocator) return std::nullopt;
@@ -150,7 +150,7 @@ std::optional<std::pair<std::int64_t, Zip64EndRecord>> Zip64RecordOf(THandleStre
   return std::pair{at, decoded};
 }
 
-std::vector<TTailRecord> EndRecordsInTail(THandleStream& stream) {
+std::vector<TTailRecord> EndRecordsInTail(TStream& stream) {
   const std::int64_t size = stream.Size();
   const std::int64_t length = std::min(kTail, size);
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(length));
@@ -168,7 +168,7 @@ std::vector<TTailRecord> EndRecordsInTail(THandleStream& stream) {
 }
 
 // 0xFFFF or 0xFFFFFFFF in the end record sends a ZIP64 reader to a locator right before it.
-void ReportZip64Markers(THandleStream& stream, std::int64_t endRecordPosition,
+void ReportZip64Markers(TStream& stream, std::int64_t endRecordPosition,
                         const EndOfCentralDirRecord& record, TReport& report) {
   std::string markers;
   auto marker = [&markers](bool present, const char* field) {

@@ -25,7 +25,7 @@ struct TEndRecord : TTailRecord {
   std::optional<std::pair<std::int64_t, Zip64EndRecord>> zip64;  // by the locator before it
 };
 
-std::vector<TEndRecord> EndRecordsIn(THandleStream& stream) {
+std::vector<TEndRecord> EndRecordsIn(TStream& stream) {
   std::vector<TEndRecord> found;
   for (const TTailRecord& end : EndRecordsInTail(stream))
     found.push_back({end, Zip64RecordOf(stream, end.position)});
@@ -51,7 +51,7 @@ TDirectory DirectoryOf(const TEndRecord& end) {
   return d;
 }
 
-std::string Described(THandleStream& stream, const TEndRecord& end) {
+std::string Described(TStream& stream, const TEndRecord& end) {
   const TDirectory d = DirectoryOf(end);
   std::string text = "an end record at offset " + N(static_cast<std::uint64_t>(end.position));
   if (d.zip64)
@@ -77,7 +77,7 @@ void ReportCounts(const TDirectory& d, TReport& report) {
 
 // Readers that allow for bytes before the archive find its directory where it ends, at the
 // end records less its size.
-void ReportMovedDirectory(THandleStream& stream, const TDirectory& d, TReport& report) {
+void ReportMovedDirectory(TStream& stream, const TDirectory& d, TReport& report) {
   if (d.totalEntries == 0 || d.size > static_cast<std::uint64_t>(d.recordsStart)) return;
   const auto stated = d.offset;
   const auto actual = static_cast<std::uint64_t>(d.recordsStart) - d.size;
@@ -99,7 +99,7 @@ void ReportMovedDirectory(THandleStream& stream, const TDirectory& d, TReport& r
 
 }  // namespace
 
-void ExplainFailedExamination(THandleStream& stream, TReport& report) {
+void ExplainFailedExamination(TStream& stream, TReport& report) {
   const std::vector<TEndRecord> found = EndRecordsIn(stream);
   if (found.empty()) return;
   for (std::size_t i = 0; i < found.size() && i < kNamed; ++i)

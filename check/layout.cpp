@@ -76,6 +76,9 @@ class TLayoutCheck {
   void CompareDescriptor(int index, const std::uint8_t* fields, bool zip64);
   void Unaccounted(std::string_view id, std::uint64_t from, std::uint64_t to);
   std::string Head(std::uint64_t from, std::uint64_t to);
+  // What the deep pass reads of each entry, as far as the central directory tells: the local
+  // header, a link's target, the data descriptor.
+  std::vector<TByteRange> LocalPlaces() const;
   bool ZeroPadding(std::uint64_t from, std::uint64_t to);
 
   TContext& c_;
@@ -258,6 +261,31 @@ std::optional<std::uint64_t> TLayoutCheck::Place(TPlace& place) {
   return end < offset ? UINT64_MAX : end;
 }
 
+std::vector<TByteRange> TLayoutCheck::LocalPlaces() const {
+  // The local extra field may be longer than the central one (zip's timestamps are).
+  constexpr std::int64_t kExtraRoom = 1024;
+  constexpr std::int64_t kLinkTarget = 4096;
+  std::vector<TByteRange> places;
+  places.reserve(c_.places.size());
+  for (const TPlace& place : c_.places) {
+    const TFullZipFileEntry& entry = c_.Entries()[static_cast<int>(place.index)];
+    const auto offset = static_cast<std::int64_t>(place.key);
+    const auto header =
+        static_cast<std::int64_t>(LocalFileHeader::kSize + entry.StoredName().size());
+    const std::int64_t packed = entry.CompressedSize();
+    if (offset < 0 || packed < 0 || offset > layout_.archiveSize) continue;
+    std::int64_t length = header + kExtraRoom;
+    if (IsSymlink(entry) && packed <= kLinkTarget) length += packed;
+    places.push_back({offset, length});
+    if ((entry.BitFlags() & LocalFileHeader::kFlagDataDescriptor) != 0 &&
+        packed < layout_.archiveSize)
+      places.push_back({offset + header + packed,
+                        kExtraRoom + static_cast<std::int64_t>(DataDescriptor::kZip64Size) +
+                            static_cast<std::int64_t>(DataDescriptor::kSignatureSize)});
+  }
+  return places;
+}
+
 void TLayoutCheck::Run() {
   c_.places.resize(static_cast<std::size_t>(c_.Entries().Count()));
   for (std::size_t i = 0; i < c_.places.size(); ++i) {
@@ -270,6 +298,7 @@ void TLayoutCheck::Run() {
   };
   if (!std::is_sorted(c_.places.begin(), c_.places.end(), byOffset))
     std::sort(c_.places.begin(), c_.places.end(), byOffset);
+  if (c_.options.deep) c_.stream.WillReadPlaces(LocalPlaces());
 
   const auto directoryStart = static_cast<std::uint64_t>(layout_.directoryStart);
   const auto directoryEnd = static_cast<std::uint64_t>(layout_.directoryEnd);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check/archive_check.h"
-#include "platform/handle_stream.h"
+#include "platform/stream.h"
 #include "zip/entries.h"
 #include "zip/records.h"
 #include "zip/unzipper.h"
@@ -54,7 +54,7 @@ struct TContext {
   const TCheckOptions& options;
   TReport& report;
   // The archive, open once more after its examination, for the local headers and the tail.
-  THandleStream& stream;
+  TStream& stream;
   std::vector<bool> storedBackslash;  // per entry: its stored name had "\"
   std::vector<TPlace> places;
   std::vector<TIgnoredUnicodePath> ignoredUnicodePaths;
@@ -79,19 +79,19 @@ struct TTailRecord {
 };
 // Every end record in the tail every reader searches whose comment fits in the file, nearest
 // the end first, as a reader meets them.
-std::vector<TTailRecord> EndRecordsInTail(THandleStream& stream);
+std::vector<TTailRecord> EndRecordsInTail(TStream& stream);
 // The ZIP64 end record that the locator right before the end record at position leads to, with
 // its offset; nothing when there is none. Reads that fail count as none.
-std::optional<std::pair<std::int64_t, Zip64EndRecord>> Zip64RecordOf(THandleStream& stream,
+std::optional<std::pair<std::int64_t, Zip64EndRecord>> Zip64RecordOf(TStream& stream,
                                                                      std::int64_t position);
 // Whether the four bytes at position are the signature; false when they cannot be read.
-bool SignatureAt(THandleStream& stream, std::uint64_t position, std::uint32_t signature);
+bool SignatureAt(TStream& stream, std::uint64_t position, std::uint32_t signature);
 
 // When the examination fails: what the records at the end of the file show, the end records
 // found and where a directory stands, as findings before the examination's error is raised.
-void ExplainFailedExamination(THandleStream& stream, TReport& report);
+void ExplainFailedExamination(TStream& stream, TReport& report);
 // eocd.zip64-missing and eocd.zip64-locator, for an end record read without ZIP64 records.
-void ReportZip64Markers(THandleStream& stream, std::int64_t endRecordPosition,
+void ReportZip64Markers(TStream& stream, std::int64_t endRecordPosition,
                         const EndOfCentralDirRecord& record, TReport& report);
 
 // The names as they were read: a "\\" byte that belongs to a character of a legacy code page

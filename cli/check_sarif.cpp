@@ -3,6 +3,7 @@
 #include "check/finding_rules.h"
 #include "cli/json.h"
 #include "platform/os_file.h"
+#include "platform/url.h"
 #include "shell/listing.h"
 
 namespace fendrel::cli {
@@ -36,6 +37,8 @@ bool IsUnreserved(unsigned char c) {
 }  // namespace
 
 std::string ArtifactUri(std::string_view path) {
+  // An archive on a web server is named by its address, already a URI.
+  if (IsWebAddress(path)) return std::string(path);
   std::string uri;
   std::string normal(path);
   // A URI's separator is "/", whichever ones the system's paths take ("\\" on Windows).

@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/exceptions.h"
 #include "shell/listing.h"
+#include "zip/archive_stream.h"
 #include "zip/code_pages.h"
 
 namespace {
@@ -106,7 +107,9 @@ int Check(const std::vector<std::string>& archives, const TCheckOptions& options
   }
   int status = 0;
   for (const std::string& archive : archives) {
-    form->Start(archive);
+    // An address is shown without its user name and password.
+    const std::string shown = ShownArchiveName(archive);
+    form->Start(shown);
     try {
       const TCheckSummary summary = CheckArchive(archive, options, *form);
       form->Summary(summary);
@@ -259,7 +262,7 @@ int main(int argc, char** argv) {
     try {
       if (!ListArchive(archive, *sink, codePage)) return 1;
     } catch (const Exception& e) {
-      if (json && !json->Error(archive, e.Message())) return 1;
+      if (json && !json->Error(ShownArchiveName(archive), e.Message())) return 1;
       if (!output.Finish()) return 1;
       // The message may hold the archive's path: its control characters are shown too.
       std::fprintf(stderr, "%s\n", VisibleText(e.Message()).c_str());

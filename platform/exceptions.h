@@ -43,6 +43,15 @@ class EInOutError : public Exception {
   int errorCode_;
 };
 
+// An archive on a web server that could not be read: the status or the reason, and the address.
+class ERemoteError : public Exception {
+  using Exception::Exception;
+};
+// The user stopped a remote reading (Cancel, Ctrl+C): not a failure to report.
+class ECancelled : public ERemoteError {
+  using ERemoteError::ERemoteError;
+};
+
 // Memory that could not be had for a file's content.
 class EOutOfMemory : public Exception {
   using Exception::Exception;

@@ -29,7 +29,7 @@ std::size_t THandleStream::Read(void* buffer, std::size_t count) {
   return done;
 }
 
-void THandleStream::ReadBuffer(void* buffer, std::size_t count) {
+void TStream::ReadBuffer(void* buffer, std::size_t count) {
   if (count == 0) return;
   if (Read(buffer, count) != count) throw EReadError(kSReadError);
 }

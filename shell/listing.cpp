@@ -1,7 +1,9 @@
 #include "shell/listing.h"
 
 #include <memory>
+#include <utility>
 
+#include "zip/archive_stream.h"
 #include "zip/unzipper.h"
 
 namespace fendrel {
@@ -28,32 +30,35 @@ namespace {
 // Each entry to the sink as the reader makes it: the listing keeps no entry behind.
 class TSinkVisitor : public TEntryVisitor {
  public:
-  TSinkVisitor(const TUnZipper& reader, TListingSink& sink) : reader_(reader), sink_(sink) {}
+  TSinkVisitor(const TUnZipper& reader, std::string shown, TListingSink& sink)
+      : reader_(reader), shown_(std::move(shown)), sink_(sink) {}
   void Ready(int entries) override {
     sink_.NamesReadIn(reader_.CodePage(), reader_.HasLegacyNames());
     sink_.Expecting(entries);
   }
   bool Entry(int index, const TFullZipFileEntry& entry) override {
     count_ = index + 1;
-    return sink_.Entry(reader_.FileName(), index, entry);
+    return sink_.Entry(shown_, index, entry);
   }
   int Count() const { return count_; }
 
  private:
   const TUnZipper& reader_;
+  const std::string shown_;
   TListingSink& sink_;
   int count_ = 0;
 };
 
 }  // namespace
 
-bool ListArchive(const std::string& path, TListingSink& sink, int codePage) {
+bool ListArchive(const std::string& path, TListingSink& sink, int codePage, TTransfer* transfer) {
   auto reader = std::make_unique<TUnZipper>();
   reader->SetFileName(path);
   reader->SetCodePage(codePage);
-  TSinkVisitor visitor(*reader, sink);
+  reader->SetTransfer(transfer);
+  TSinkVisitor visitor(*reader, ShownArchiveName(reader->FileName()), sink);
   if (!reader->ExamineEach(visitor)) return false;
-  return sink.Total(reader->FileName(), visitor.Count(), reader->FileComment());
+  return sink.Total(ShownArchiveName(reader->FileName()), visitor.Count(), reader->FileComment());
 }
 
 bool TListingLines::Entry(std::string_view archivePath, int /*index*/,

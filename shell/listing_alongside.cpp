@@ -1,5 +1,6 @@
 #include "shell/listing_alongside.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -7,6 +8,12 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/exceptions.h"
+#include "platform/format.h"
+#include "platform/messages.h"
+#include "platform/remote_file.h"
+#include "zip/archive_stream.h"
 
 namespace fendrel {
 namespace {
@@ -49,10 +56,21 @@ class TChunkQueue {
     error_ = std::move(error);
     changed_.notify_all();
   }
-  // The next chunk; false once the reading is done and every chunk taken.
-  bool Take(TChunk& chunk) {
+  // The next chunk; false once the reading is done and every chunk taken, or when wait, asked
+  // every 50 ms while none comes, ends the waiting.
+  bool Take(TChunk& chunk, TListingWait* wait) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !chunks_.empty() || done_; });
+    const auto ready = [this] { return !chunks_.empty() || done_; };
+    if (!wait) {
+      changed_.wait(lock, ready);
+    } else {
+      while (!changed_.wait_for(lock, std::chrono::milliseconds(50), ready)) {
+        lock.unlock();
+        const bool goOn = wait->Waiting();
+        lock.lock();
+        if (!goOn) return false;
+      }
+    }
     if (chunks_.empty()) return false;
     chunk = std::move(chunks_.front());
     chunks_.pop_front();
@@ -157,10 +175,25 @@ class TChunkLines : public TListingLines {
   bool stopped_ = false;
 };
 
-// Hands every chunk's lines to sink; false when it ended the listing.
-bool TakeAll(TChunkQueue& queue, TListingLines& sink) {
+// The caller's wait, and whether it cancelled the listing.
+class TRecordedWait : public TListingWait {
+ public:
+  explicit TRecordedWait(TListingWait* wait) : wait_(wait) {}
+  bool Waiting() override {
+    if (!wait_ || wait_->Waiting()) return true;
+    cancelled = true;
+    return false;
+  }
+  bool cancelled = false;
+
+ private:
+  TListingWait* wait_;
+};
+
+// Hands every chunk's lines to sink; false when it (or wait) ended the listing.
+bool TakeAll(TChunkQueue& queue, TListingLines& sink, TListingWait* wait) {
   TChunk chunk;
-  while (queue.Take(chunk)) {
+  while (queue.Take(chunk, wait)) {
     if (chunk.namesRead) {
       sink.NamesReadIn(chunk.codePage, chunk.legacyNames);
       sink.Expecting(chunk.entries);
@@ -175,12 +208,14 @@ bool TakeAll(TChunkQueue& queue, TListingLines& sink) {
 
 }  // namespace
 
-bool ListArchiveAlongside(const std::string& path, TListingLines& sink, int codePage) {
+bool ListArchiveAlongside(const std::string& path, TListingLines& sink, int codePage,
+                          TTransfer* transfer, TListingWait* wait) {
   // The lines' bytes are made on the reading thread, which also takes the cost of fresh memory,
   // and end up the sink's.
   TBlockArena lineBytes;
   TChunkQueue queue;
   bool taken = false;
+  TRecordedWait waiting(wait);
   std::exception_ptr takerError;
   {
     const std::jthread reading([&] {
@@ -188,22 +223,25 @@ bool ListArchiveAlongside(const std::string& path, TListingLines& sink, int code
       std::exception_ptr error;
       try {
         TChunkLines lines(sink.Raw(), queue, lineBytes);
-        finished = ListArchive(path, lines, codePage) && lines.Flush();
+        finished = ListArchive(path, lines, codePage, transfer) && lines.Flush();
       } catch (...) {
         error = std::current_exception();
       }
       queue.Finish(finished, error);
     });
     try {
-      taken = TakeAll(queue, sink);
+      taken = TakeAll(queue, sink, wait ? &waiting : nullptr);
     } catch (...) {
       takerError = std::current_exception();
     }
-    // Whatever ended the taking, the reading stops before it is joined.
+    // Whatever ended the taking, the reading stops before it is joined; a transfer in course
+    // ends at its next look at the flag.
+    if (waiting.cancelled && transfer) transfer->cancelled = true;
     queue.Stop();
   }
   sink.AdoptBytes(lineBytes);
   if (takerError) std::rethrow_exception(takerError);
+  if (waiting.cancelled) throw ECancelled(Format(kSRemoteCancelled, {ShownArchiveName(path)}));
   if (!taken) return false;
   if (queue.Error()) std::rethrow_exception(queue.Error());
   return queue.Finished();

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/exceptions.h"
 #include "platform/file_checks.h"
 #include "platform/file_names.h"
+#include "platform/remote_file.h"
+#include "platform/url.h"
 #include "shell/listing.h"
 #include "shell/listing_alongside.h"
+#include "zip/archive_stream.h"
 #include "zip/code_pages.h"
 
 namespace fendrel {
@@ -86,15 +90,19 @@ void TWindowCommands::OpenPath(const std::string& path) {
 
 void TWindowCommands::ListFile() {
   const std::string path = PathText();
-  if (!FileExists(path)) return;
-  CheckOpenClose(path);
+  // An address has no file to test; its reading says what is wrong with it.
+  if (!IsWebAddress(path)) {
+    if (!FileExists(path)) return;
+    CheckOpenClose(path);
+  }
   LoadZipFileList();
 }
 
 void TWindowCommands::LoadZipFileList() {
   const std::string path = PathText();
   listed_.reset();
-  if (ExtractFileExt(path) != ".zip")
+  // An address is always read as an archive: one whose path is not a ".zip" is refused there.
+  if (!IsWebAddress(path) && ExtractFileExt(path) != ".zip")
     lines_->LoadFromFile(path);
   else
     ListArchiveAt(path, 0, -1);
@@ -103,7 +111,20 @@ void TWindowCommands::LoadZipFileList() {
 
 void TWindowCommands::ListArchiveAt(const std::string& path, int setting, int replaceFrom) {
   TViewLines view(*lines_, replaceFrom);
-  ListArchiveAlongside(path, view, setting);
+  if (IsWebAddress(path)) {
+    TTransfer transfer;
+    const int before = lines_->Count();
+    const std::unique_ptr<TListingWait> wait = RemoteWait(transfer, ShownArchiveName(path));
+    try {
+      ListArchiveAlongside(path, view, setting, &transfer, wait.get());
+    } catch (const ECancelled&) {
+      // Cancel leaves the view as it was before List.
+      lines_->RemoveFrom(std::min(before, lines_->Count()));
+      return;
+    }
+  } else {
+    ListArchiveAlongside(path, view, setting);
+  }
   const int firstLine = replaceFrom >= 0 ? replaceFrom : lines_->Count() - view.Lines();
   listed_ = TListed{path, firstLine, view.LegacyNames(), setting};
 }

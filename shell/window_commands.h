@@ -12,11 +12,13 @@
 
 #include "editor/context_menu.h"
 #include "shell/file_dialog.h"
+#include "shell/listing_alongside.h"
 #include "shell/memo_lines.h"
 
 namespace fendrel {
 
 class TEditor;
+struct TTransfer;
 
 class TWindowCommands {
  public:
@@ -75,6 +77,12 @@ class TWindowCommands {
   virtual void SwitchCommands(bool on) = 0;
   // Runs the dialog modally: the full path of the file chosen, or nothing when cancelled.
   virtual std::optional<std::string> RunFileDialog(const TFileDialog& dialog) = 0;
+  // While an archive on a web server is read: the window's progress and Cancel, shown over
+  // the window once the reading has taken half a second. None: the window just waits.
+  virtual std::unique_ptr<TListingWait> RemoteWait(const TTransfer& /*transfer*/,
+                                                   const std::string& /*shown*/) {
+    return nullptr;
+  }
 
  private:
   std::optional<std::string> Run(TFileDialog& dialog);

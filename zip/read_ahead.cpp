@@ -7,11 +7,11 @@
 
 namespace fendrel {
 
-void SeekOrFailRead(THandleStream& stream, std::int64_t position) {
+void SeekOrFailRead(TStream& stream, std::int64_t position) {
   if (stream.Seek(position, TSeekOrigin::soBeginning) != position) throw EReadError(kSReadError);
 }
 
-TReadAhead::TReadAhead(THandleStream& stream, std::size_t capacity)
+TReadAhead::TReadAhead(TStream& stream, std::size_t capacity)
     : stream_(stream), buffer_(capacity) {}
 
 const std::uint8_t* TReadAhead::Take(std::size_t count) {
@@ -38,7 +38,7 @@ void TReadAhead::Refill(std::size_t atLeast) {
   bufferStart_ = position_;
   bufferLength_ = 0;
   SeekOrFailRead(stream_, position_);
-  bufferLength_ = stream_.Read(buffer_.data(), wanted);
+  bufferLength_ = stream_.Read(buffer_.data(), std::max(atLeast, stream_.Ahead(position_, wanted)));
   if (bufferLength_ < atLeast) throw EReadError(kSReadError);
 }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/handle_stream.h"
+#include "platform/stream.h"
 
 namespace fendrel {
 
@@ -16,12 +16,12 @@ namespace fendrel {
 // system refuses all the same (an offset beyond what the file system allows) leaves the position
 // where it was, and the read that follows would take the wrong bytes; a read at such a place
 // could only come up short, so it fails as one: EReadError "Stream read error".
-void SeekOrFailRead(THandleStream& stream, std::int64_t position);
+void SeekOrFailRead(TStream& stream, std::int64_t position);
 
 class TReadAhead {
  public:
   // capacity must hold the largest single read asked for (a header plus a 65535-byte name).
-  TReadAhead(THandleStream& stream, std::size_t capacity);
+  TReadAhead(TStream& stream, std::size_t capacity);
 
   void SeekTo(std::int64_t position) { position_ = position; }
   std::int64_t Position() const { return position_; }
@@ -33,7 +33,7 @@ class TReadAhead {
  private:
   void Refill(std::size_t atLeast);
 
-  THandleStream& stream_;
+  TStream& stream_;
   std::vector<std::uint8_t> buffer_;
   std::int64_t bufferStart_ = 0;  // file position of buffer_[0]
   std::size_t bufferLength_ = 0;  // valid bytes in buffer_

@@ -8,8 +8,8 @@
 
 #include "platform/code_page.h"
 #include "platform/format.h"
+#include "zip/archive_stream.h"
 #include "zip/crc32.h"
-#include "zip/file_stream.h"
 #include "zip/little_endian.h"
 #include "zip/read_ahead.h"
 #include "zip/zip_error.h"
@@ -99,17 +99,23 @@ bool TUnZipper::ExamineEach(TEntryVisitor& visitor) {
 }
 
 void TUnZipper::OpenArchive() {
-  stream_ = std::make_unique<TFileStream>(fileName_, TFileOpenMode::fmOpenReadShareDenyWrite);
+  if (sharedStream_) {
+    stream_ = sharedStream_;
+    return;
+  }
+  ownStream_ = OpenArchiveStream(fileName_, transfer_);
+  stream_ = ownStream_.get();
 }
 
 void TUnZipper::CloseArchive() {
-  stream_.reset();
+  stream_ = nullptr;
+  ownStream_.reset();
 }
 
 TUnZipper::EndRecords TUnZipper::LocateEndRecords() {
   EndRecords records;
   fileComment_.clear();
-  TFileStream& stream = *stream_;
+  TStream& stream = *stream_;
 
   const std::int64_t size = stream.Size();
   if (size < static_cast<std::int64_t>(EndOfCentralDirRecord::kSize)) return records;
@@ -181,6 +187,16 @@ TUnZipper::DirectoryPlace TUnZipper::LocateDirectory() {
   const std::int64_t directoryStart =
       zip64Start ? static_cast<std::int64_t>(records.zip64EndRecord.CentralDirOffset)
                  : static_cast<std::int64_t>(records.endRecord.CentralDirOffset);
+
+  // The directory runs from its start to the end records, as far as its size says: a stream
+  // that reads by round trips fetches it in few.
+  const std::int64_t recordsStart =
+      records.hasZip64 ? records.zip64EndRecordPosition : records.endRecordPosition;
+  const auto statedSize = static_cast<std::int64_t>(std::min<std::uint64_t>(
+      records.hasZip64 ? records.zip64EndRecord.CentralDirSize : records.endRecord.CentralDirSize,
+      static_cast<std::uint64_t>(kMaxPosition)));
+  if (directoryStart < recordsStart)
+    stream_->WillRead({directoryStart, std::min(statedSize, recordsStart - directoryStart)});
 
   entries_.Clear();
   layout_ = TArchiveLayout{stream_->Size(),

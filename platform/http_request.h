@@ -1,0 +1,82 @@
+// One HTTP GET at a time over a connection kept open between them: the seam to the system's
+// HTTP library (libcurl on Linux, WinHTTP on Windows). It follows no redirect and reads no
+// status: the remote file above it does both the same way on every system.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/exceptions.h"
+
+namespace fendrel {
+
+struct THttpLimits {
+  int connectSeconds = 15;
+  // A transfer that delivers nothing for this long is given up.
+  int stallSeconds = 30;
+  int redirects = 5;
+};
+
+// Why a request got no answer; the reason is the library's own words.
+enum class THttpFailure {
+  kName,            // the host name could not be resolved
+  kConnect,         // the connection was refused or could not be made
+  kConnectTimeout,  // connecting took longer than the limit
+  kStalled,         // the answer stopped coming
+  kCertificate,     // the server's certificate was not trusted
+  kSecure,          // any other failure of the secure connection
+  kCancelled,       // the user's Cancel or Ctrl+C
+  kOther,
+};
+
+class EHttpFailure : public Exception {
+ public:
+  EHttpFailure(THttpFailure kind, std::string reason) : Exception(std::move(reason)), kind_(kind) {}
+  THttpFailure Kind() const { return kind_; }
+
+ private:
+  THttpFailure kind_;
+};
+
+struct THttpRequest {
+  std::string url;  // without user info
+  std::string user;
+  std::string password;
+  std::vector<std::string> headers;  // "Name: value"
+};
+
+// The status and the headers the remote file reads.
+struct THttpAnswer {
+  int status = 0;
+  std::string location;
+  std::string contentRange;
+  std::string contentType;
+  std::string etag;
+  std::string lastModified;
+};
+
+// Called once the answer's status and headers are in; false ends the transfer there.
+using THttpAnswered = std::function<bool(const THttpAnswer&)>;
+// Called with each piece of the body; false ends the transfer there.
+using THttpBody = std::function<bool(const char* bytes, std::size_t count)>;
+
+class THttpConnection {
+ public:
+  // cancelled, when given, is watched during every transfer.
+  THttpConnection(const THttpLimits& limits, const std::atomic<bool>* cancelled);
+  ~THttpConnection();
+  THttpConnection(const THttpConnection&) = delete;
+  THttpConnection& operator=(const THttpConnection&) = delete;
+
+  // Raises EHttpFailure when no whole answer came, unless a callback ended it.
+  void Get(const THttpRequest& request, const THttpAnswered& answered, const THttpBody& body);
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
+
+}  // namespace fendrel

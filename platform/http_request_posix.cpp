@@ -1,0 +1,201 @@
+#include <curl/curl.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
+
+#include "platform/http_request.h"
+
+namespace fendrel {
+namespace {
+
+void InitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() &&
+         (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t'))
+    text.remove_suffix(1);
+  return text;
+}
+
+bool SameFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+struct THttpConnection::TState {
+  CURL* curl = nullptr;
+  THttpLimits limits;
+  const std::atomic<bool>* cancelled = nullptr;
+  char error[CURL_ERROR_SIZE] = {};
+
+  // Per request.
+  THttpAnswer answer;
+  bool answerTold = false;
+  bool endedByUs = false;
+  const THttpAnswered* answered = nullptr;
+  const THttpBody* body = nullptr;
+
+  bool Cancelled() const { return cancelled && cancelled->load(std::memory_order_relaxed); }
+
+  // The status and headers go up with the body's first piece, or after a body-less answer.
+  bool TellAnswer() {
+    if (answerTold) return true;
+    answerTold = true;
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    answer.status = static_cast<int>(status);
+    if (!(*answered)(answer)) {
+      endedByUs = true;
+      return false;
+    }
+    return true;
+  }
+
+  static size_t OnHeader(char* bytes, size_t size, size_t count, void* self) {
+    auto& s = *static_cast<TState*>(self);
+    const std::string_view line(bytes, size * count);
+    // Every answer's headers start with its status line: an interim one's are dropped.
+    if (line.substr(0, 5) == "HTTP/") s.answer = THttpAnswer{};
+    const std::size_t colon = line.find(':');
+    if (colon != std::string_view::npos) {
+      const std::string_view name = line.substr(0, colon);
+      const std::string value(Trimmed(line.substr(colon + 1)));
+      if (SameFolded(name, "Location")) s.answer.location = value;
+      if (SameFolded(name, "Content-Range")) s.answer.contentRange = value;
+      if (SameFolded(name, "Content-Type")) s.answer.contentType = value;
+      if (SameFolded(name, "ETag")) s.answer.etag = value;
+      if (SameFolded(name, "Last-Modified")) s.answer.lastModified = value;
+    }
+    return size * count;
+  }
+
+  static size_t OnBody(char* bytes, size_t size, size_t count, void* self) {
+    auto& s = *static_cast<TState*>(self);
+    if (s.Cancelled() || !s.TellAnswer()) return 0;
+    if (!(*s.body)(bytes, size * count)) {
+      s.endedByUs = true;
+      return 0;
+    }
+    return size * count;
+  }
+
+  static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<TState*>(self)->Cancelled() ? 1 : 0;
+  }
+};
+
+THttpConnection::THttpConnection(const THttpLimits& limits, const std::atomic<bool>* cancelled)
+    : state_(std::make_unique<TState>()) {
+  InitOnce();
+  state_->limits = limits;
+  state_->cancelled = cancelled;
+  state_->curl = curl_easy_init();
+  if (!state_->curl) throw EHttpFailure(THttpFailure::kOther, "the HTTP library did not start");
+  CURL* curl = state_->curl;
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connectSeconds));
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallSeconds));
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  // The system's trust store, with OpenSSL's own ways of naming another one.
+  if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file)
+    curl_easy_setopt(curl, CURLOPT_CAINFO, file);
+  if (const char* folder = std::getenv("SSL_CERT_DIR"); folder && *folder)
+    curl_easy_setopt(curl, CURLOPT_CAPATH, folder);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, state_->error);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &TState::OnHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, state_.get());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TState::OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, state_.get());
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TState::OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, state_.get());
+  // The archive's own bytes are wanted, never a compressed form of them.
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, nullptr);
+}
+
+THttpConnection::~THttpConnection() {
+  curl_easy_cleanup(state_->curl);
+}
+
+void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answered,
+                          const THttpBody& body) {
+  TState& s = *state_;
+  CURL* curl = s.curl;
+  s.answer = THttpAnswer{};
+  s.answerTold = false;
+  s.endedByUs = false;
+  s.answered = &answered;
+  s.body = &body;
+  s.error[0] = '\0';
+  curl_slist* headers = nullptr;
+  for (const std::string& header : request.headers)
+    headers = curl_slist_append(headers, header.c_str());
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  if (!request.user.empty() || !request.password.empty()) {
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(curl, CURLOPT_USERNAME, request.user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, request.password.c_str());
+  } else {
+    curl_easy_setopt(curl, CURLOPT_USERNAME, nullptr);
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
+  }
+  const CURLcode code = curl_easy_perform(curl);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  curl_slist_free_all(headers);
+  if (code == CURLE_OK) {
+    s.TellAnswer();
+    return;
+  }
+  if (s.endedByUs) return;
+  std::string reason = s.error[0] ? s.error : curl_easy_strerror(code);
+  switch (code) {
+    case CURLE_ABORTED_BY_CALLBACK:
+      throw EHttpFailure(THttpFailure::kCancelled, reason);
+    case CURLE_WRITE_ERROR:
+      if (s.Cancelled()) throw EHttpFailure(THttpFailure::kCancelled, reason);
+      break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      throw EHttpFailure(THttpFailure::kName, reason);
+    case CURLE_COULDNT_CONNECT:
+      throw EHttpFailure(THttpFailure::kConnect, reason);
+    case CURLE_OPERATION_TIMEDOUT: {
+      curl_off_t connected = 0;
+      curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
+      throw EHttpFailure(connected > 0 ? THttpFailure::kStalled : THttpFailure::kConnectTimeout,
+                         reason);
+    }
+    case CURLE_PEER_FAILED_VERIFICATION:
+      throw EHttpFailure(THttpFailure::kCertificate, reason);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_INITFAILED:
+      throw EHttpFailure(THttpFailure::kSecure, reason);
+    default:
+      break;
+  }
+  throw EHttpFailure(THttpFailure::kOther, reason);
+}
+
+}  // namespace fendrel

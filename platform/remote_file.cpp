@@ -1,0 +1,381 @@
+#include "platform/remote_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/format.h"
+#include "platform/messages.h"
+
+namespace fendrel {
+namespace {
+
+struct TContentRange {
+  bool ok = false;
+  std::int64_t first = -1;  // -1 in "bytes */total"
+  std::int64_t last = -1;
+  std::int64_t total = -1;  // -1 for "*"
+};
+
+bool ParseNumber(std::string_view text, std::int64_t& number) {
+  if (text.empty() || text.size() > 18) return false;
+  number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + (c - '0');
+  }
+  return true;
+}
+
+// "bytes FIRST-LAST/TOTAL", "bytes */TOTAL" or "bytes FIRST-LAST/*".
+TContentRange ParseContentRange(std::string_view text) {
+  TContentRange range;
+  if (text.substr(0, 6) != "bytes ") return range;
+  text.remove_prefix(6);
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return range;
+  const std::string_view span = text.substr(0, slash);
+  const std::string_view total = text.substr(slash + 1);
+  if (total != "*" && !ParseNumber(total, range.total)) return range;
+  if (span != "*") {
+    const std::size_t dash = span.find('-');
+    if (dash == std::string_view::npos || !ParseNumber(span.substr(0, dash), range.first) ||
+        !ParseNumber(span.substr(dash + 1), range.last) || range.last < range.first)
+      return range;
+  }
+  range.ok = true;
+  return range;
+}
+
+bool StartsFolded(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char t) {
+           return std::tolower(static_cast<unsigned char>(p)) ==
+                  std::tolower(static_cast<unsigned char>(t));
+         });
+}
+
+// The boundary of a "multipart/byteranges; boundary=..." body; empty for any other type.
+std::string BoundaryOf(std::string_view contentType) {
+  if (!StartsFolded(contentType, "multipart/byteranges")) return {};
+  for (std::size_t at = 0; at < contentType.size(); ++at) {
+    if (!StartsFolded(contentType.substr(at), "boundary=")) continue;
+    std::string_view value = contentType.substr(at + 9);
+    if (!value.empty() && value.front() == '"') {
+      value.remove_prefix(1);
+      return std::string(value.substr(0, value.find('"')));
+    }
+    return std::string(value.substr(0, value.find_first_of("; \t")));
+  }
+  return {};
+}
+
+// Calls each(range, bytes) for every part of a multipart/byteranges body; false when the body
+// is not one.
+template <class Each>
+bool ForEachPart(std::string_view body, std::string_view boundary, Each&& each) {
+  const std::string delimiter = "--" + std::string(boundary);
+  std::size_t at = body.find(delimiter);
+  while (at != std::string_view::npos) {
+    at += delimiter.size();
+    if (body.substr(at, 2) == "--") return true;
+    const std::size_t headersEnd = body.find("\r\n\r\n", at);
+    if (headersEnd == std::string_view::npos) return false;
+    TContentRange range;
+    std::string_view headers = body.substr(at, headersEnd - at);
+    while (!headers.empty()) {
+      const std::size_t end = headers.find("\r\n");
+      const std::string_view line = headers.substr(0, end);
+      if (StartsFolded(line, "Content-Range:")) {
+        std::string_view value = line.substr(14);
+        while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+        range = ParseContentRange(value);
+      }
+      headers = end == std::string_view::npos ? std::string_view() : headers.substr(end + 2);
+    }
+    if (!range.ok || range.first < 0) return false;
+    const std::size_t dataStart = headersEnd + 4;
+    const auto length = static_cast<std::size_t>(range.last - range.first + 1);
+    if (dataStart + length > body.size()) return false;
+    each(range, body.substr(dataStart, length));
+    at = body.find(delimiter, dataStart + length);
+  }
+  return false;
+}
+
+std::string Base64(std::string_view bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t group = static_cast<std::uint8_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) group |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) group |= static_cast<std::uint8_t>(bytes[i + 2]);
+    text += kDigits[(group >> 18) & 63];
+    text += kDigits[(group >> 12) & 63];
+    text += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
+    text += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
+  }
+  return text;
+}
+
+bool IsRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::string StatusText(int status) {
+  struct TPhrase {
+    int status;
+    const char* phrase;
+  };
+  static constexpr TPhrase kPhrases[] = {
+      {400, "Bad Request"},
+      {401, "Unauthorized"},
+      {403, "Forbidden"},
+      {404, "Not Found"},
+      {405, "Method Not Allowed"},
+      {407, "Proxy Authentication Required"},
+      {408, "Request Timeout"},
+      {410, "Gone"},
+      {416, "Range Not Satisfiable"},
+      {429, "Too Many Requests"},
+      {500, "Internal Server Error"},
+      {501, "Not Implemented"},
+      {502, "Bad Gateway"},
+      {503, "Service Unavailable"},
+      {504, "Gateway Timeout"},
+  };
+  std::string text = std::to_string(status);
+  for (const TPhrase& p : kPhrases)
+    if (p.status == status) return text + " " + p.phrase;
+  return "with status " + text;
+}
+
+}  // namespace
+
+TRemoteFile::TRemoteFile(std::string_view address, TTransfer* transfer, const THttpLimits& limits)
+    : address_(ParseWebAddress(address)),
+      transfer_(transfer),
+      limits_(limits),
+      connection_(limits, transfer ? &transfer->cancelled : nullptr) {}
+
+void TRemoteFile::Count(std::size_t bytes) {
+  if (transfer_) transfer_->bytes.fetch_add(bytes, std::memory_order_relaxed);
+}
+
+THttpAnswer TRemoteFile::Get(std::vector<std::string> headers, const TOnAnswer& onAnswer,
+                             const THttpBody& body) {
+  std::string url = current_.empty() ? address_.request : current_;
+  for (int redirects = 0;; ++redirects) {
+    THttpRequest request{url, {}, {}, headers};
+    if ((!address_.user.empty() || !address_.password.empty()) &&
+        ParseWebAddress(url).origin == address_.origin)
+      request.headers.push_back("Authorization: Basic " +
+                                Base64(address_.user + ":" + address_.password));
+    THttpAnswer last;
+    bool redirected = false;
+    try {
+      connection_.Get(
+          request,
+          [&](const THttpAnswer& answer) {
+            last = answer;
+            redirected = IsRedirect(answer.status) && !answer.location.empty();
+            return !redirected && onAnswer(answer);
+          },
+          [&](const char* bytes, std::size_t count) {
+            Count(count);
+            return body(bytes, count);
+          });
+    } catch (const EHttpFailure& failure) {
+      if (failure.Kind() == THttpFailure::kCancelled)
+        throw ECancelled(RemoteFailureMessage(failure, limits_, Shown()));
+      throw ERemoteError(RemoteFailureMessage(failure, limits_, Shown()));
+    }
+    if (transfer_) transfer_->requests.fetch_add(1, std::memory_order_relaxed);
+    if (!redirected) {
+      if (current_.empty()) current_ = url;
+      return last;
+    }
+    if (redirects == limits_.redirects)
+      throw ERemoteError(Format(kSRemoteTooManyRedirects, {limits_.redirects, Shown()}));
+    const std::string next = ResolveWebAddress(url, last.location);
+    if (!IsWebAddress(next)) throw ERemoteError(Format(kSRemoteOtherRedirect, {Shown()}));
+    if (IsSecureWebAddress(url) && !IsSecureWebAddress(next))
+      throw ERemoteError(Format(kSRemoteInsecureRedirect, {Shown()}));
+    // User info in a Location is not taken: it would be a server's, not the user's.
+    url = ParseWebAddress(next).request;
+  }
+}
+
+std::int64_t TRemoteFile::FetchTail(std::size_t length, std::vector<std::uint8_t>& tail) {
+  tail.clear();
+  bool overflow = false;
+  const THttpAnswer answer = Get(
+      {"Range: bytes=-" + std::to_string(length)},
+      [](const THttpAnswer& a) { return a.status == 206; },
+      [&](const char* bytes, std::size_t count) {
+        if (tail.size() + count > length) return !(overflow = true);
+        tail.insert(tail.end(), bytes, bytes + count);
+        return true;
+      });
+  TContentRange range = ParseContentRange(answer.contentRange);
+  // An empty file has no last bytes to send.
+  const bool empty = answer.status == 416 && range.ok && range.first < 0 && range.total == 0;
+  if (answer.status != 206 && !empty) RaiseNotPart(answer);
+  if (!empty) {
+    const std::int64_t expected =
+        range.total - std::min<std::int64_t>(static_cast<std::int64_t>(length), range.total);
+    if (!range.ok || overflow || range.total < 0 || range.first != expected ||
+        range.last != range.total - 1 ||
+        static_cast<std::int64_t>(tail.size()) != range.last - range.first + 1)
+      throw ERemoteError(Format(kSRemoteBadAnswer, {Shown()}));
+  }
+  size_ = empty ? 0 : range.total;
+  // A weak tag does not name the same bytes, so If-Range cannot use it.
+  if (answer.etag.substr(0, 2) != "W/") etag_ = answer.etag;
+  lastModified_ = answer.lastModified;
+  return size_;
+}
+
+std::vector<std::string> TRemoteFile::RangeHeaders(std::span<const TByteRange> ranges) const {
+  std::string range = "Range: bytes=";
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    if (i) range += ',';
+    range += std::to_string(ranges[i].start) + "-" +
+             std::to_string(ranges[i].start + ranges[i].length - 1);
+  }
+  std::vector<std::string> headers{range};
+  if (!etag_.empty())
+    headers.push_back("If-Range: " + etag_);
+  else if (!lastModified_.empty())
+    headers.push_back("If-Range: " + lastModified_);
+  return headers;
+}
+
+bool TRemoteFile::SameFile(const THttpAnswer& answer) const {
+  if (!etag_.empty()) return answer.etag == etag_;
+  if (!lastModified_.empty()) return answer.lastModified == lastModified_;
+  return true;
+}
+
+void TRemoteFile::RaiseNotPart(const THttpAnswer& answer) const {
+  if (answer.status == 200) {
+    if (size_ >= 0 && !SameFile(answer)) throw ERemoteError(Format(kSRemoteChanged, {Shown()}));
+    throw ERemoteError(Format(kSRemoteNoRanges, {Shown()}));
+  }
+  if (size_ >= 0 && (answer.status == 412 || answer.status == 416))
+    throw ERemoteError(Format(kSRemoteChanged, {Shown()}));
+  if (answer.status == 206) throw ERemoteError(Format(kSRemoteBadAnswer, {Shown()}));
+  throw ERemoteError(Format(kSRemoteStatus, {StatusText(answer.status), Shown()}));
+}
+
+void TRemoteFile::Fetch(std::span<const TByteRange> ranges,
+                        std::vector<std::vector<std::uint8_t>>& into) {
+  into.resize(ranges.size());
+  if (ranges.size() == 1 || onePartOnly_) {
+    for (std::size_t i = 0; i < ranges.size(); ++i) FetchOne(ranges[i], into[i]);
+    return;
+  }
+  FetchMany(ranges, into);
+}
+
+void TRemoteFile::FetchOne(const TByteRange& range, std::vector<std::uint8_t>& into) {
+  into.clear();
+  const auto length = static_cast<std::size_t>(range.length);
+  into.reserve(length);
+  bool overflow = false;
+  const THttpAnswer answer = Get(
+      RangeHeaders({&range, 1}),
+      [&](const THttpAnswer& a) { return a.status == 206 && SameFile(a); },
+      [&](const char* bytes, std::size_t count) {
+        if (into.size() + count > length) return !(overflow = true);
+        into.insert(into.end(), bytes, bytes + count);
+        return true;
+      });
+  if (answer.status != 206) RaiseNotPart(answer);
+  const TContentRange got = ParseContentRange(answer.contentRange);
+  if (!SameFile(answer) || (got.ok && got.total >= 0 && got.total != size_))
+    throw ERemoteError(Format(kSRemoteChanged, {Shown()}));
+  if (!got.ok || overflow || got.first != range.start ||
+      got.last != range.start + range.length - 1 || into.size() != length)
+    throw ERemoteError(Format(kSRemoteBadAnswer, {Shown()}));
+}
+
+void TRemoteFile::FetchMany(std::span<const TByteRange> ranges,
+                            std::vector<std::vector<std::uint8_t>>& into) {
+  std::size_t wanted = 0;
+  for (const TByteRange& range : ranges) wanted += static_cast<std::size_t>(range.length);
+  // Room for each part's own headers, and no more: a body beyond it is not what was asked for.
+  const std::size_t most = wanted + 512 * ranges.size() + 4096;
+  std::string body;
+  bool overflow = false;
+  const THttpAnswer answer = Get(
+      RangeHeaders(ranges), [&](const THttpAnswer& a) { return a.status == 206 && SameFile(a); },
+      [&](const char* bytes, std::size_t count) {
+        if (body.size() + count > most) return !(overflow = true);
+        body.append(bytes, count);
+        return true;
+      });
+  if (answer.status == 200 && SameFile(answer)) {
+    // The file is the same, but parts are sent one at a time only.
+    onePartOnly_ = true;
+    for (std::size_t i = 0; i < ranges.size(); ++i) FetchOne(ranges[i], into[i]);
+    return;
+  }
+  if (answer.status != 206) RaiseNotPart(answer);
+  if (!SameFile(answer)) throw ERemoteError(Format(kSRemoteChanged, {Shown()}));
+  if (overflow) throw ERemoteError(Format(kSRemoteBadAnswer, {Shown()}));
+  std::vector<bool> filled(ranges.size(), false);
+  bool changed = false;
+  auto take = [&](const TContentRange& part, std::string_view bytes) {
+    if (part.total >= 0 && part.total != size_) changed = true;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      const TByteRange& r = ranges[i];
+      if (filled[i] || r.start < part.first || r.start + r.length - 1 > part.last) continue;
+      const auto from = static_cast<std::size_t>(r.start - part.first);
+      into[i].assign(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(from + r.length));
+      filled[i] = true;
+    }
+  };
+  const std::string boundary = BoundaryOf(answer.contentType);
+  bool whole = false;
+  if (!boundary.empty()) {
+    whole = ForEachPart(body, boundary, take);
+  } else {
+    // A server may send the ranges as one, when they lie close.
+    const TContentRange part = ParseContentRange(answer.contentRange);
+    whole = part.ok && part.first >= 0 &&
+            static_cast<std::int64_t>(body.size()) == part.last - part.first + 1;
+    if (whole) take(part, body);
+  }
+  if (changed) throw ERemoteError(Format(kSRemoteChanged, {Shown()}));
+  if (!whole || std::find(filled.begin(), filled.end(), false) != filled.end())
+    throw ERemoteError(Format(kSRemoteBadAnswer, {Shown()}));
+}
+
+std::string RemoteFailureMessage(const EHttpFailure& failure, const THttpLimits& limits,
+                                 std::string_view shown) {
+  const std::string& reason = failure.Message();
+  switch (failure.Kind()) {
+    case THttpFailure::kName:
+      return Format(kSRemoteName, {reason, shown});
+    case THttpFailure::kConnect:
+      return Format(kSRemoteConnect, {reason, shown});
+    case THttpFailure::kConnectTimeout:
+      return Format(kSRemoteConnectTimeout, {limits.connectSeconds, reason, shown});
+    case THttpFailure::kStalled:
+      return Format(kSRemoteStalled, {limits.stallSeconds, reason, shown});
+    case THttpFailure::kCertificate:
+      return Format(kSRemoteCertificate, {reason, shown});
+    case THttpFailure::kSecure:
+      return Format(kSRemoteSecure, {reason, shown});
+    case THttpFailure::kCancelled:
+      return Format(kSRemoteCancelled, {shown});
+    case THttpFailure::kOther:
+      break;
+  }
+  return Format(kSRemoteOther, {reason, shown});
+}
+
+}  // namespace fendrel

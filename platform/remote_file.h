@@ -1,0 +1,72 @@
+// An archive on a web server, read by range requests: the first asks for the tail and learns
+// the size and the file's validator, every later one asks for the same file by that validator
+// (If-Range), so that a file replaced on the server is an error rather than a mix of two.
+// Redirects are followed here, the same on every system: at most five, never from https to http,
+// the user name and password sent only to the address they were typed with.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/http_request.h"
+#include "platform/stream.h"
+#include "platform/url.h"
+
+namespace fendrel {
+
+// What a remote reading has done so far, and whether it is to stop: shared with whoever shows
+// its progress (the window) or ends it (Cancel).
+struct TTransfer {
+  std::atomic<std::uint64_t> bytes{0};
+  std::atomic<int> requests{0};
+  std::atomic<bool> cancelled{false};
+};
+
+class TRemoteFile {
+ public:
+  // No request is made yet. transfer may be null.
+  TRemoteFile(std::string_view address, TTransfer* transfer, const THttpLimits& limits = {});
+
+  // The first request: the last length bytes (the whole file when it is shorter); returns the
+  // file's size.
+  std::int64_t FetchTail(std::size_t length, std::vector<std::uint8_t>& tail);
+  // Each range's bytes, into the vector of the same place. The ranges are in order, apart, and
+  // inside the file; a server that sends parts one at a time only is asked one at a time.
+  void Fetch(std::span<const TByteRange> ranges, std::vector<std::vector<std::uint8_t>>& into);
+
+  // The address as it may be shown: as typed, without user info.
+  const std::string& Shown() const { return address_.shown; }
+
+ private:
+  using TOnAnswer = std::function<bool(const THttpAnswer&)>;
+  // One GET of the file, its redirects followed; the last answer.
+  THttpAnswer Get(std::vector<std::string> headers, const TOnAnswer& onAnswer,
+                  const THttpBody& body);
+  void FetchOne(const TByteRange& range, std::vector<std::uint8_t>& into);
+  void FetchMany(std::span<const TByteRange> ranges, std::vector<std::vector<std::uint8_t>>& into);
+  // An answer other than the part asked for, as its error.
+  [[noreturn]] void RaiseNotPart(const THttpAnswer& answer) const;
+  bool SameFile(const THttpAnswer& answer) const;
+  std::vector<std::string> RangeHeaders(std::span<const TByteRange> ranges) const;
+  void Count(std::size_t bytes);
+
+  TWebAddress address_;
+  std::string current_;  // where the first request's redirects ended
+  TTransfer* transfer_;
+  THttpLimits limits_;
+  THttpConnection connection_;
+  std::int64_t size_ = -1;
+  std::string etag_;
+  std::string lastModified_;
+  bool onePartOnly_ = false;
+};
+
+// The text of an HTTP failure as the user reads it.
+std::string RemoteFailureMessage(const EHttpFailure& failure, const THttpLimits& limits,
+                                 std::string_view shown);
+
+}  // namespace fendrel

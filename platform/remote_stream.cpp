@@ -1,0 +1,138 @@
+#include "platform/remote_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/exceptions.h"
+#include "platform/format.h"
+#include "platform/messages.h"
+
+namespace fendrel {
+namespace {
+
+// A run comes in pieces no larger, which bounds what one request holds in memory at once.
+constexpr std::int64_t kRunPiece = 16 * 1024 * 1024;
+constexpr std::int64_t kOtherRead = 64 * 1024;
+// Places closer than this are asked for as one range: the bytes between cost less than a part.
+constexpr std::int64_t kPlacesGap = 16 * 1024;
+// One batch of places: a request's ranges and bytes, at most.
+constexpr std::size_t kBatchRanges = 64;
+constexpr std::int64_t kBatchBytes = 4 * 1024 * 1024;
+
+}  // namespace
+
+TRemoteStream::TRemoteStream(std::string_view address, TTransfer* transfer,
+                             const THttpLimits& limits)
+    : file_(address, transfer, limits) {
+  TPiece tail;
+  size_ = file_.FetchTail(kTailLength, tail.bytes);
+  if (!tail.bytes.empty())
+    pieces_.emplace(size_ - static_cast<std::int64_t>(tail.bytes.size()), std::move(tail));
+}
+
+std::int64_t TRemoteStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+  const std::int64_t target = origin == TSeekOrigin::soBeginning ? offset : position_ + offset;
+  if (target < 0) return -1;
+  position_ = target;
+  return position_;
+}
+
+void TRemoteStream::WillReadPlaces(std::span<const TByteRange> places) {
+  places_.assign(places.begin(), places.end());
+  std::sort(places_.begin(), places_.end(),
+            [](const TByteRange& a, const TByteRange& b) { return a.start < b.start; });
+  nextPlace_ = 0;
+}
+
+TRemoteStream::TPieces::const_iterator TRemoteStream::Find(std::int64_t position) const {
+  auto it = pieces_.upper_bound(position);
+  if (it == pieces_.begin()) return pieces_.end();
+  --it;
+  if (position < it->first + static_cast<std::int64_t>(it->second.bytes.size())) return it;
+  return pieces_.end();
+}
+
+std::int64_t TRemoteStream::NextKept(std::int64_t position) const {
+  const auto it = pieces_.upper_bound(position);
+  return it == pieces_.end() ? size_ : std::min(size_, it->first);
+}
+
+TRemoteStream::TPieces::const_iterator TRemoteStream::PieceFor(std::int64_t position) {
+  auto it = Find(position);
+  if (it != pieces_.end()) return it;
+  FetchFor(position);
+  it = Find(position);
+  if (it == pieces_.end()) throw ERemoteError(Format(kSRemoteBadAnswer, {Shown()}));
+  return it;
+}
+
+std::vector<TByteRange> TRemoteStream::PlacesBatch(std::int64_t position) {
+  std::vector<TByteRange> batch;
+  while (nextPlace_ < places_.size() &&
+         places_[nextPlace_].start + places_[nextPlace_].length <= position)
+    ++nextPlace_;
+  if (nextPlace_ == places_.size() || places_[nextPlace_].start > position) return batch;
+  std::int64_t bytes = 0;
+  for (std::size_t i = nextPlace_; i < places_.size(); ++i) {
+    const std::int64_t start = std::max(places_[i].start, position);
+    if (start >= size_ || Find(start) != pieces_.end()) continue;
+    const std::int64_t end = std::min(places_[i].start + places_[i].length, NextKept(start));
+    if (end <= start) continue;
+    if (!batch.empty() && start - (batch.back().start + batch.back().length) <= kPlacesGap &&
+        start >= batch.back().start + batch.back().length) {
+      const std::int64_t grown = std::max(end, batch.back().start + batch.back().length);
+      bytes += grown - (batch.back().start + batch.back().length);
+      batch.back().length = grown - batch.back().start;
+    } else if (batch.empty() || start >= batch.back().start + batch.back().length) {
+      if (batch.size() == kBatchRanges) break;
+      batch.push_back({start, end - start});
+      bytes += end - start;
+    }
+    if (bytes >= kBatchBytes) break;
+  }
+  return batch;
+}
+
+void TRemoteStream::FetchFor(std::int64_t position) {
+  const std::int64_t limit = NextKept(position);
+  std::vector<TByteRange> ranges;
+  bool passing = false;
+  if (position >= run_.start && position < run_.start + run_.length) {
+    ranges.push_back(
+        {position, std::min({run_.start + run_.length, position + kRunPiece, limit}) - position});
+  } else {
+    ranges = PlacesBatch(position);
+    passing = !ranges.empty();
+    if (ranges.empty())
+      ranges.push_back({position, std::min(position + kOtherRead, limit) - position});
+  }
+  std::vector<std::vector<std::uint8_t>> fetched;
+  file_.Fetch(ranges, fetched);
+  // The places already read are let go: the check reads them once, in order.
+  if (passing) std::erase_if(pieces_, [](const auto& piece) { return piece.second.passing; });
+  for (std::size_t i = 0; i < ranges.size(); ++i)
+    pieces_.emplace(ranges[i].start, TPiece{std::move(fetched[i]), passing});
+}
+
+std::size_t TRemoteStream::Read(void* buffer, std::size_t count) {
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < count && position_ < size_) {
+    const auto piece = PieceFor(position_);
+    const auto from = static_cast<std::size_t>(position_ - piece->first);
+    const std::size_t take = std::min(count - done, piece->second.bytes.size() - from);
+    std::memcpy(bytes + done, piece->second.bytes.data() + from, take);
+    done += take;
+    position_ += static_cast<std::int64_t>(take);
+  }
+  return done;
+}
+
+std::size_t TRemoteStream::Ahead(std::int64_t position, std::size_t wanted) {
+  if (position < 0 || position >= size_) return wanted;
+  const auto piece = PieceFor(position);
+  const auto from = static_cast<std::size_t>(position - piece->first);
+  return std::min(wanted, piece->second.bytes.size() - from);
+}
+
+}  // namespace fendrel

@@ -1,0 +1,63 @@
+// A stream over an archive on a web server. Its bytes come in few large requests and are kept
+// while the stream lives, so that reading them again (the reader walks the directory twice)
+// asks the server for nothing:
+//   - opening fetches the tail, where the end records are, and learns the size;
+//   - a run announced with WillRead (the central directory) comes in pieces of up to 16 MiB;
+//   - places announced with WillReadPlaces (the check's local headers) come in batches of
+//     ranges, one request each, and a batch is let go once the next is fetched;
+//   - any other read fetches 64 KiB from where it starts.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "platform/remote_file.h"
+#include "platform/stream.h"
+
+namespace fendrel {
+
+class TRemoteStream : public TStream {
+ public:
+  // The end-record search's tail, fetched by the first request.
+  static constexpr std::size_t kTailLength = 65686;
+
+  // Makes the first request; raises ERemoteError (or ECancelled) when it fails.
+  TRemoteStream(std::string_view address, TTransfer* transfer, const THttpLimits& limits = {});
+
+  std::int64_t Size() const override { return size_; }
+  std::int64_t Position() const override { return position_; }
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  std::size_t Read(void* buffer, std::size_t count) override;
+  void WillRead(TByteRange run) override { run_ = run; }
+  void WillReadPlaces(std::span<const TByteRange> places) override;
+  std::size_t Ahead(std::int64_t position, std::size_t wanted) override;
+
+  const std::string& Shown() const { return file_.Shown(); }
+
+ private:
+  struct TPiece {
+    std::vector<std::uint8_t> bytes;
+    bool passing = false;  // one of a batch of places
+  };
+  using TPieces = std::map<std::int64_t, TPiece>;
+
+  // The piece holding position, fetched when none does yet (position inside the file).
+  TPieces::const_iterator PieceFor(std::int64_t position);
+  TPieces::const_iterator Find(std::int64_t position) const;
+  void FetchFor(std::int64_t position);
+  // Where the next kept piece after position starts, or the size.
+  std::int64_t NextKept(std::int64_t position) const;
+  std::vector<TByteRange> PlacesBatch(std::int64_t position);
+
+  TRemoteFile file_;
+  std::int64_t size_ = 0;
+  std::int64_t position_ = 0;
+  TPieces pieces_;
+  TByteRange run_;
+  std::vector<TByteRange> places_;
+  std::size_t nextPlace_ = 0;
+};
+
+}  // namespace fendrel
