@@ -1,0 +1,71 @@
+#include "platform/url.h"
+
+#include <gtest/gtest.h>
+
+namespace fendrel {
+namespace {
+
+TEST(WebAddressTest, WhatIsAnAddressAndWhatItShows) {
+  struct Case {
+    const char* typed;
+    bool address;
+    const char* shown;
+    const char* request;
+    const char* user;
+    const char* password;
+    const char* origin;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"http://example.org/a.zip", true, "http://example.org/a.zip", "http://example.org/a.zip", "",
+       "", "http://example.org:80", "/a.zip"},
+      {"HTTPS://Example.org:8443/d/a.zip?x=1#top", true, "HTTPS://Example.org:8443/d/a.zip?x=1#top",
+       "HTTPS://Example.org:8443/d/a.zip?x=1", "", "", "https://example.org:8443", "/d/a.zip"},
+      // The last "@" ends the user info; the password is percent-decoded.
+      {"https://reader:p%40ss%3Aword@host/private/a.zip", true, "https://host/private/a.zip",
+       "https://host/private/a.zip", "reader", "p@ss:word", "https://host:443", "/private/a.zip"},
+      {"http://only-user@[::1]:8080/a.zip", true, "http://[::1]:8080/a.zip",
+       "http://[::1]:8080/a.zip", "only-user", "", "http://[::1]:8080", "/a.zip"},
+      {"http://host", true, "http://host", "http://host", "", "", "http://host:80", ""},
+      {"http://host/a.txt?name=b.zip", true, "http://host/a.txt?name=b.zip",
+       "http://host/a.txt?name=b.zip", "", "", "http://host:80", "/a.txt"},
+      {"ftp://host/a.zip", false},
+      {"/home/u/http://a.zip", false},
+      {"httpx://host/a.zip", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(IsWebAddress(c.typed), c.address);
+    if (!c.address) continue;
+    const TWebAddress address = ParseWebAddress(c.typed);
+    EXPECT_EQ(address.shown, c.shown);
+    EXPECT_EQ(address.request, c.request);
+    EXPECT_EQ(address.user, c.user);
+    EXPECT_EQ(address.password, c.password);
+    EXPECT_EQ(address.origin, c.origin);
+    EXPECT_EQ(WebAddressPath(c.typed), c.path);
+  }
+}
+
+TEST(WebAddressTest, ARedirectIsResolvedAgainstWhereItCameFrom) {
+  const char* base = "https://host:8443/dir/sub/a.zip?q=1";
+  struct Case {
+    const char* location;
+    const char* resolved;
+  };
+  const Case cases[] = {
+      {"http://other/b.zip", "http://other/b.zip"},
+      {"//cdn.example/b.zip", "https://cdn.example/b.zip"},
+      {"/top/b.zip", "https://host:8443/top/b.zip"},
+      {"b.zip", "https://host:8443/dir/sub/b.zip"},
+      {"../b.zip", "https://host:8443/dir/sub/../b.zip"},
+      {"?q=2", "https://host:8443/dir/sub/a.zip?q=2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.location);
+    EXPECT_EQ(ResolveWebAddress(base, c.location), c.resolved);
+  }
+}
+
+}  // namespace
+}  // namespace fendrel

@@ -1,0 +1,160 @@
+// Range reading against a real web server, which tests/remote/web_server.py starts and names in
+// FENDREL_TEST_HTTP, FENDREL_TEST_HTTPS, FENDREL_TEST_WWW and FENDREL_TEST_SILENT.
+#include "platform/remote_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "platform/remote_stream.h"
+
+namespace fendrel {
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+class RemoteFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Env("FENDREL_TEST_HTTP").empty()) GTEST_SKIP() << "run under tests/remote/web_server.py";
+  }
+  // A file of size random bytes in the served folder; its bytes.
+  static std::vector<std::uint8_t> Serve(const std::string& name, std::size_t size, unsigned seed) {
+    std::vector<std::uint8_t> bytes(size);
+    std::mt19937 random(seed);
+    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+    const std::filesystem::path path = std::filesystem::path(Env("FENDREL_TEST_WWW")) / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::others_read | std::filesystem::perms::group_read);
+    return bytes;
+  }
+  static std::string ErrorOf(const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return "";
+  }
+};
+
+std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, const TByteRange& r) {
+  return {bytes.begin() + r.start, bytes.begin() + r.start + r.length};
+}
+
+TEST_F(RemoteFileTest, RangesComeTogetherOrOneByOneAsTheServerSendsThem) {
+  const std::vector<std::uint8_t> bytes = Serve("ranges.zip", 300000, 1);
+  const std::vector<TByteRange> ranges{{0, 30}, {1000, 2000}, {150000, 1}, {299990, 10}};
+  struct Case {
+    const char* location;
+    int requests;  // for the tail and the four ranges
+  };
+  // One range at most per request: the four ranges are asked together once, then one by one.
+  for (const Case& c : {Case{"/files/", 2}, Case{"/one-range/", 6}}) {
+    SCOPED_TRACE(c.location);
+    TTransfer transfer;
+    TRemoteFile file(Env("FENDREL_TEST_HTTP") + c.location + "ranges.zip", &transfer);
+    std::vector<std::uint8_t> tail;
+    EXPECT_EQ(file.FetchTail(65686, tail), 300000);
+    EXPECT_EQ(tail, Slice(bytes, {300000 - 65686, 65686}));
+    std::vector<std::vector<std::uint8_t>> got;
+    file.Fetch(ranges, got);
+    ASSERT_EQ(got.size(), ranges.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i) EXPECT_EQ(got[i], Slice(bytes, ranges[i]));
+    EXPECT_EQ(transfer.requests, c.requests);
+  }
+}
+
+TEST_F(RemoteFileTest, AStreamReadsWhatWasAnnouncedInFewRequests) {
+  const std::vector<std::uint8_t> bytes = Serve("stream.zip", 5000000, 2);
+  TTransfer transfer;
+  TRemoteStream stream(Env("FENDREL_TEST_HTTP") + "/files/stream.zip", &transfer);
+  EXPECT_EQ(stream.Size(), 5000000);
+  stream.WillRead({1000000, 3000000});
+  std::vector<std::uint8_t> run(3000000);
+  stream.Seek(1000000, TSeekOrigin::soBeginning);
+  stream.ReadBuffer(run.data(), run.size());
+  EXPECT_EQ(run, Slice(bytes, {1000000, 3000000}));
+  EXPECT_EQ(transfer.requests, 2);
+  // Read again, the run costs nothing; places far apart come in one request.
+  stream.Seek(1000000, TSeekOrigin::soBeginning);
+  stream.ReadBuffer(run.data(), run.size());
+  const std::vector<TByteRange> places{{10, 100}, {200000, 100}, {600000, 50}};
+  stream.WillReadPlaces(places);
+  for (const TByteRange& place : places) {
+    std::vector<std::uint8_t> got(static_cast<std::size_t>(place.length));
+    stream.Seek(place.start, TSeekOrigin::soBeginning);
+    stream.ReadBuffer(got.data(), got.size());
+    EXPECT_EQ(got, Slice(bytes, place));
+  }
+  EXPECT_EQ(transfer.requests, 3);
+  EXPECT_LT(transfer.bytes, 3000000 + 65686 + 4096);
+}
+
+TEST_F(RemoteFileTest, AFileReplacedBetweenTwoRequestsIsAnError) {
+  const std::string address = Env("FENDREL_TEST_HTTP") + "/files/replaced.zip";
+  for (const std::vector<TByteRange>& ranges :
+       {std::vector<TByteRange>{{0, 10}}, std::vector<TByteRange>{{0, 10}, {50000, 10}}}) {
+    Serve("replaced.zip", 100000, 3);
+    TRemoteFile file(address, nullptr);
+    std::vector<std::uint8_t> tail;
+    file.FetchTail(65686, tail);
+    // The same size: only the validator tells the two apart.
+    Serve("replaced.zip", 100000, 4);
+    const auto path = std::filesystem::path(Env("FENDREL_TEST_WWW")) / "replaced.zip";
+    std::filesystem::last_write_time(
+        path, std::filesystem::last_write_time(path) + std::chrono::hours(1));
+    std::vector<std::vector<std::uint8_t>> got;
+    EXPECT_EQ(ErrorOf([&] { file.Fetch(ranges, got); }),
+              "The archive changed on the server while it was being read: " + address);
+  }
+}
+
+TEST_F(RemoteFileTest, AnUntrustedCertificateIsRefused) {
+  Serve("secure.zip", 1000, 5);
+  const std::string address = Env("FENDREL_TEST_HTTPS") + "/files/secure.zip";
+  const std::string error = ErrorOf([&] { TRemoteStream stream(address, nullptr); });
+  EXPECT_EQ(error.rfind("The server's certificate is not trusted (", 0), 0u) << error;
+  EXPECT_NE(error.find("): " + address), std::string::npos) << error;
+}
+
+TEST_F(RemoteFileTest, AServerThatNeverAnswersIsGivenUpOrCancelled) {
+  const std::string address = Env("FENDREL_TEST_SILENT") + "/a.zip";
+  THttpLimits limits;
+  limits.stallSeconds = 1;
+  const auto start = std::chrono::steady_clock::now();
+  const std::string error = ErrorOf([&] { TRemoteStream stream(address, nullptr, limits); });
+  EXPECT_EQ(error.rfind("The server sent nothing for 1 seconds (", 0), 0u) << error;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+  TTransfer transfer;
+  std::jthread cancel([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    transfer.cancelled = true;
+  });
+  bool cancelled = false;
+  try {
+    TRemoteStream stream(address, &transfer);
+  } catch (const ECancelled& e) {
+    cancelled = true;
+    EXPECT_EQ(e.Message(), "Cancelled: " + address);
+  }
+  EXPECT_TRUE(cancelled);
+}
+
+}  // namespace
+}  // namespace fendrel
