@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "platform/os_locale.h"
+#include "platform/url.h"
 #include "qt/application.h"
 #include "qt/exception_carrier.h"
 #include "qt/win_fendrel.h"
@@ -29,8 +30,11 @@ int main(int argc, char** argv) {
   fmWinFendrel->show();
   if (!opened.isEmpty()) {
     // Inside the event loop, so that a bad archive's error dialog comes as from a click.
+    // An http:// or https:// address is taken as it is.
     const std::string path =
-        QDir::toNativeSeparators(QFileInfo(opened).absoluteFilePath()).toStdString();
+        IsWebAddress(opened.toStdString())
+            ? opened.toStdString()
+            : QDir::toNativeSeparators(QFileInfo(opened).absoluteFilePath()).toStdString();
     QTimer::singleShot(0, fmWinFendrel,
                        TExceptionCarrier::Guarded([path] { fmWinFendrel->OpenPath(path); }));
   }

@@ -20,6 +20,7 @@
 
 #include "qt/exception_carrier.h"
 #include "qt/qt_text.h"
+#include "qt/remote_progress.h"
 #include "shell/control_table.h"
 #include "ui_win_fendrel.h"
 
@@ -205,6 +206,11 @@ std::optional<std::string> TfmWinFendrel::RunFileDialog(const TFileDialog& setti
     if (completer->popup()) completer->popup()->hide();
   if (result != QDialog::Accepted || accepted.isEmpty()) return std::nullopt;
   return QDir::toNativeSeparators(accepted).toStdString();
+}
+
+std::unique_ptr<TListingWait> TfmWinFendrel::RemoteWait(const TTransfer& transfer,
+                                                        const std::string& shown) {
+  return std::make_unique<TRemoteProgress>(this, transfer, Q(shown));
 }
 
 void TfmWinFendrel::ShowFind() {

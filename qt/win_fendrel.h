@@ -67,6 +67,8 @@ class TfmWinFendrel : public QWidget, public TWindowCommands {
   void SwitchView(bool on) override;
   void SwitchCommands(bool on) override;
   std::optional<std::string> RunFileDialog(const TFileDialog& dialog) override;
+  std::unique_ptr<TListingWait> RemoteWait(const TTransfer& transfer,
+                                           const std::string& shown) override;
 
   void BuildFromControlTable();
 

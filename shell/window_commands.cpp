@@ -79,7 +79,8 @@ void TWindowCommands::ChooseFile() {
 }
 
 void TWindowCommands::OpenPath(const std::string& path) {
-  openDialog_.Returned(path);
+  // The file dialog starts where a file was opened, not at an address.
+  if (!IsWebAddress(path)) openDialog_.Returned(path);
   lines_->Clear();
   listed_.reset();
   SetPathText(path);
@@ -88,8 +89,21 @@ void TWindowCommands::OpenPath(const std::string& path) {
   ListFile();
 }
 
+std::string TWindowCommands::TakePathText() {
+  const std::string text = PathText();
+  if (hiddenUserInfo_ && text == hiddenUserInfo_->shown) return hiddenUserInfo_->typed;
+  if (IsWebAddress(text)) {
+    const TWebAddress address = ParseWebAddress(text);
+    if (address.shown != text) {
+      hiddenUserInfo_ = THiddenUserInfo{address.shown, text};
+      SetPathText(address.shown);
+    }
+  }
+  return text;
+}
+
 void TWindowCommands::ListFile() {
-  const std::string path = PathText();
+  const std::string path = TakePathText();
   // An address has no file to test; its reading says what is wrong with it.
   if (!IsWebAddress(path)) {
     if (!FileExists(path)) return;
@@ -99,7 +113,7 @@ void TWindowCommands::ListFile() {
 }
 
 void TWindowCommands::LoadZipFileList() {
-  const std::string path = PathText();
+  const std::string path = TakePathText();
   listed_.reset();
   // An address is always read as an archive: one whose path is not a ".zip" is refused there.
   if (!IsWebAddress(path) && ExtractFileExt(path) != ".zip")

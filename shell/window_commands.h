@@ -86,6 +86,9 @@ class TWindowCommands {
 
  private:
   std::optional<std::string> Run(TFileDialog& dialog);
+  // The path box's text. An address's user name and password are taken out of the box, which
+  // shows the address without them, and kept for it while the box shows that.
+  std::string TakePathText();
 
   TFileDialog openDialog_ = TFileDialog::OpenDialog1();
   TFileDialog saveDialog_ = TFileDialog::SaveDialog1();
@@ -102,6 +105,11 @@ class TWindowCommands {
     int setting = 0;
   };
   std::optional<TListed> listed_;
+  struct THiddenUserInfo {
+    std::string shown;
+    std::string typed;
+  };
+  std::optional<THiddenUserInfo> hiddenUserInfo_;
 };
 
 }  // namespace fendrel

@@ -1,5 +1,9 @@
 // The main window driven as a user drives it: real clicks, the real (Qt) file dialogs, the real
 // text view and the real error dialog, under the offscreen platform.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QCompleter>
@@ -14,6 +18,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -21,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -524,6 +530,80 @@ class WindowTest : public QObject {
     Click(w->btnSave);
     QVERIFY2(text.startsWith("Corrupt ZIP file "), qPrintable(text + " / " + ViewText()));
     QVERIFY(!fs::exists(target));
+  }
+
+  // From the web server that tests/remote/web_server.py starts: the same lines as for the file,
+  // each with the address in place of the path (skipped without that server).
+  void listsAnArchiveFromAWebServer() {
+    const QString http = qEnvironmentVariable("FENDREL_TEST_HTTP");
+    if (http.isEmpty()) QSKIP("run under tests/remote/web_server.py");
+    const std::string bytes =
+        test::SimpleArchive({test::Named("first.txt"), test::Named("dir/second.txt")});
+    const std::string local = WriteFile("served.zip", bytes);
+    const fs::path served =
+        fs::path(qEnvironmentVariable("FENDREL_TEST_WWW").toStdString()) / "served.zip";
+    std::ofstream(served, std::ios::binary) << bytes;
+    fs::permissions(served, fs::perms::others_read, fs::perm_options::add);
+    Choose(local);
+    Click(w->btnList);
+    const QString expected = ViewText().replace(Q(local), http + "/files/served.zip");
+    w->MemoLines().Clear();
+    w->Edit1->setText(http + "/files/served.zip");
+    Click(w->btnList);
+    QCOMPARE(ViewText(), expected);
+  }
+
+  // An archive on a server that accepts and never answers: after half a second a small modal
+  // window over the main one shows what is read, without the address's password; Cancel ends
+  // the listing at once and leaves the view as it was before List, with no error dialog.
+  void cancelEndsARemoteListing() {
+    const std::string good = WriteFile("good.zip", test::SimpleArchive({test::Named("g")}));
+    Choose(good);
+    Click(w->btnList);
+    const QString before = ViewText();
+
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(::bind(silent, reinterpret_cast<sockaddr*>(&address), length) == 0);
+    QVERIFY(::listen(silent, 4) == 0);
+    QVERIFY(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    const QString shown = QStringLiteral("http://127.0.0.1:%1/a.zip").arg(ntohs(address.sin_port));
+    w->Edit1->setText(
+        QStringLiteral("http://reader:secret@127.0.0.1:%1/a.zip").arg(ntohs(address.sin_port)));
+    QString label;
+    QWidget* over = nullptr;
+    QElapsedTimer clock;
+    qint64 shownAfter = 0;
+    WhenModalOpens<QProgressDialog>([&](QProgressDialog* progress) {
+      shownAfter = clock.elapsed();
+      label = progress->labelText();
+      over = progress->parentWidget();
+      QTest::qWait(100);
+      for (QPushButton* button : progress->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Cancel")) QTest::mouseClick(button, Qt::LeftButton);
+    });
+    bool errorShown = false;
+    WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
+      errorShown = true;
+      box->close();
+    });
+    clock.start();
+    Click(w->btnList);
+    const qint64 took = clock.elapsed();
+    ::close(silent);
+    QVERIFY2(label.contains(shown) && !label.contains("secret"), qPrintable(label));
+    QCOMPARE(over, static_cast<QWidget*>(w.get()));
+    QVERIFY2(shownAfter >= 450, qPrintable(QString::number(shownAfter)));
+    QVERIFY2(took < shownAfter + 2500, qPrintable(QString::number(took)));
+    QCOMPARE(ViewText(), before);
+    // The path box no longer shows the password either.
+    QCOMPARE(w->Edit1->text(), shown);
+    QTest::qWait(50);
+    QVERIFY(!errorShown);
+    QVERIFY(!qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()));
   }
 
   void abortEndsTheProgramWithCodeZero() {

@@ -1,0 +1,34 @@
+// The small modal window over the main one while an archive on a web server is read: shown
+// once the reading has taken half a second, with the bytes read so far and Cancel.
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <memory>
+
+#include "shell/listing_alongside.h"
+
+class QProgressDialog;
+class QWidget;
+
+namespace fendrel {
+
+struct TTransfer;
+
+class TRemoteProgress : public TListingWait {
+ public:
+  TRemoteProgress(QWidget* window, const TTransfer& transfer, QString shown);
+  ~TRemoteProgress() override;
+
+  bool Waiting() override;
+
+ private:
+  QWidget* window_;
+  const TTransfer& transfer_;
+  QString shown_;
+  std::chrono::steady_clock::time_point start_;
+  std::unique_ptr<QProgressDialog> dialog_;
+  bool cancelled_ = false;
+};
+
+}  // namespace fendrel
