@@ -1,0 +1,271 @@
+#include <windows.h>
+#include <winhttp.h>
+#include <winsock2.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "platform/http_request.h"
+#include "platform/utf.h"
+
+namespace fendrel {
+namespace {
+
+std::wstring Wide(std::string_view utf8) {
+  const std::u16string units = Utf8ToUtf16(utf8);
+  return std::wstring(units.begin(), units.end());
+}
+
+std::string Narrow(const wchar_t* text, std::size_t length) {
+  return Utf16ToUtf8(std::u16string(text, text + length));
+}
+
+std::string Reason(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      GetModuleHandleW(L"winhttp.dll"), error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string reason = length > 0 && text ? Narrow(text, length) : std::string();
+  if (text) LocalFree(text);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == ' ' || reason.back() == '.'))
+    reason.pop_back();
+  return reason.empty() ? "WinHTTP error " + std::to_string(error) : reason;
+}
+
+// Where a failure happened: before the server's answer began, or while it came.
+enum class TPhase { kConnecting, kAnswering };
+
+THttpFailure KindOf(DWORD error, TPhase phase) {
+  switch (error) {
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+      return THttpFailure::kName;
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+      return THttpFailure::kConnect;
+    case ERROR_WINHTTP_TIMEOUT:
+    case WSAETIMEDOUT:  // Wine's WinHTTP passes on the socket's own error
+      return phase == TPhase::kConnecting ? THttpFailure::kConnectTimeout : THttpFailure::kStalled;
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+    case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+    case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+    case ERROR_WINHTTP_SECURE_FAILURE:
+      return THttpFailure::kCertificate;
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+      return THttpFailure::kSecure;
+    case ERROR_WINHTTP_OPERATION_CANCELLED:
+      return THttpFailure::kCancelled;
+    default:
+      return THttpFailure::kOther;
+  }
+}
+
+std::string Header(HINTERNET request, DWORD query,
+                   const wchar_t* name = WINHTTP_HEADER_NAME_BY_INDEX) {
+  DWORD size = 0;
+  WinHttpQueryHeaders(request, query, name, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                      WINHTTP_NO_HEADER_INDEX);
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return {};
+  std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+  if (!WinHttpQueryHeaders(request, query, name, value.data(), &size, WINHTTP_NO_HEADER_INDEX))
+    return {};
+  return Narrow(value.data(), size / sizeof(wchar_t));
+}
+
+// What a secure connection's failure was, as WinHTTP tells it to the status callback.
+void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length) {
+  if (status == WINHTTP_CALLBACK_STATUS_SECURE_FAILURE && context && info &&
+      length >= sizeof(DWORD))
+    *reinterpret_cast<DWORD*>(context) = *static_cast<DWORD*>(info);
+}
+
+constexpr DWORD kCertificateFlags =
+    WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED | WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT |
+    WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED | WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA |
+    WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID | WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID |
+    WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE;
+
+}  // namespace
+
+struct THttpConnection::TState {
+  HINTERNET session = nullptr;
+  HINTERNET connection = nullptr;
+  std::wstring host;
+  INTERNET_PORT port = 0;
+  THttpLimits limits;
+  const std::atomic<bool>* cancelled = nullptr;
+
+  // The request in course, which the watching thread closes on Cancel or when the answer
+  // stalls (not every WinHTTP keeps its receive timeout while the headers are awaited): a
+  // blocking call on it then returns at once.
+  std::mutex requestMutex;
+  HINTERNET request = nullptr;
+  bool closedForCancel = false;
+  bool closedForStall = false;
+  DWORD secureFailure = 0;
+  std::atomic<std::chrono::steady_clock::rep> lastProgress{0};
+
+  void Progressed() { lastProgress = std::chrono::steady_clock::now().time_since_epoch().count(); }
+  // Watches the request in course until stop.
+  void Watch(std::stop_token stop) {
+    const auto stall = std::chrono::seconds(limits.stallSeconds);
+    while (!stop.stop_requested()) {
+      const auto since = std::chrono::steady_clock::now() -
+                         std::chrono::steady_clock::time_point(
+                             std::chrono::steady_clock::duration(lastProgress.load()));
+      const bool cancel = Cancelled();
+      if (cancel || since > stall) {
+        const std::lock_guard<std::mutex> lock(requestMutex);
+        if (request) {
+          (cancel ? closedForCancel : closedForStall) = true;
+          WinHttpCloseHandle(request);
+          request = nullptr;
+        }
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  bool Cancelled() const { return cancelled && cancelled->load(std::memory_order_relaxed); }
+
+  void CloseRequest() {
+    const std::lock_guard<std::mutex> lock(requestMutex);
+    if (request) WinHttpCloseHandle(request);
+    request = nullptr;
+  }
+
+  [[noreturn]] void Fail(DWORD error, TPhase phase) {
+    const bool cancelledHere = closedForCancel || Cancelled();
+    const bool stalled = closedForStall;
+    CloseRequest();
+    if (cancelledHere) throw EHttpFailure(THttpFailure::kCancelled, "cancelled");
+    // The certificate's own fault, whatever error the failed call gave.
+    if ((secureFailure & kCertificateFlags) != 0)
+      throw EHttpFailure(THttpFailure::kCertificate, Reason(ERROR_WINHTTP_SECURE_FAILURE));
+    if (stalled)
+      throw EHttpFailure(
+          phase == TPhase::kConnecting ? THttpFailure::kConnectTimeout : THttpFailure::kStalled,
+          Reason(ERROR_WINHTTP_TIMEOUT));
+    throw EHttpFailure(KindOf(error, phase), Reason(error));
+  }
+};
+
+THttpConnection::THttpConnection(const THttpLimits& limits, const std::atomic<bool>* cancelled)
+    : state_(std::make_unique<TState>()) {
+  state_->limits = limits;
+  state_->cancelled = cancelled;
+  // The system's proxy settings: those of the user's, and the machine's where there are none.
+  state_->session = WinHttpOpen(L"Fendrel", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
+                                WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!state_->session)
+    state_->session = WinHttpOpen(L"Fendrel", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!state_->session) throw EHttpFailure(THttpFailure::kOther, Reason(GetLastError()));
+  const int connect = limits.connectSeconds * 1000;
+  const int stall = limits.stallSeconds * 1000;
+  WinHttpSetTimeouts(state_->session, connect, connect, stall, stall);
+}
+
+THttpConnection::~THttpConnection() {
+  state_->CloseRequest();
+  if (state_->connection) WinHttpCloseHandle(state_->connection);
+  WinHttpCloseHandle(state_->session);
+}
+
+void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answered,
+                          const THttpBody& body) {
+  TState& s = *state_;
+  if (s.Cancelled()) throw EHttpFailure(THttpFailure::kCancelled, "cancelled");
+  const std::wstring url = Wide(request.url);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength =
+      static_cast<DWORD>(-1);
+  if (!WinHttpCrackUrl(url.c_str(), 0, 0, &parts)) s.Fail(GetLastError(), TPhase::kConnecting);
+  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
+  path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (path.empty()) path = L"/";
+  const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  if (!s.connection || host != s.host || parts.nPort != s.port) {
+    if (s.connection) WinHttpCloseHandle(s.connection);
+    s.connection = WinHttpConnect(s.session, host.c_str(), parts.nPort, 0);
+    if (!s.connection) s.Fail(GetLastError(), TPhase::kConnecting);
+    s.host = host;
+    s.port = parts.nPort;
+  }
+  {
+    const std::lock_guard<std::mutex> lock(s.requestMutex);
+    s.closedForCancel = false;
+    s.closedForStall = false;
+    s.secureFailure = 0;
+    s.request = WinHttpOpenRequest(s.connection, L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                   WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0);
+  }
+  // The handle as opened: the watch may close it meanwhile, after which calls on it fail.
+  const HINTERNET handle = s.request;
+  if (!handle) s.Fail(GetLastError(), TPhase::kConnecting);
+  const int connect = s.limits.connectSeconds * 1000;
+  const int stall = s.limits.stallSeconds * 1000;
+  WinHttpSetTimeouts(handle, connect, connect, stall, stall);
+  DWORD answerTimeout = static_cast<DWORD>(stall);
+  WinHttpSetOption(handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &answerTimeout,
+                   sizeof answerTimeout);
+  DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&s.secureFailure);
+  WinHttpSetOption(handle, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
+  WinHttpSetStatusCallback(handle, &OnStatus, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0);
+  // Redirects are followed by the caller, which checks each one.
+  DWORD feature = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
+  WinHttpSetOption(handle, WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature);
+
+  // Connecting has its own limit, kept by WinHTTP; the watch allows for it before the answer.
+  s.lastProgress =
+      (std::chrono::steady_clock::now() + std::chrono::seconds(s.limits.connectSeconds))
+          .time_since_epoch()
+          .count();
+  const std::jthread watcher([&s](std::stop_token stop) { s.Watch(stop); });
+  std::wstring headers;
+  for (const std::string& header : request.headers) headers += Wide(header) + L"\r\n";
+  if (!WinHttpSendRequest(handle, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+                          static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0, 0))
+    s.Fail(GetLastError(), TPhase::kConnecting);
+  s.Progressed();
+  if (!WinHttpReceiveResponse(handle, nullptr)) s.Fail(GetLastError(), TPhase::kAnswering);
+  s.Progressed();
+
+  THttpAnswer answer;
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  WinHttpQueryHeaders(handle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                      WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+  answer.status = static_cast<int>(status);
+  answer.location = Header(handle, WINHTTP_QUERY_LOCATION);
+  answer.contentRange = Header(handle, WINHTTP_QUERY_CUSTOM, L"Content-Range");
+  answer.contentType = Header(handle, WINHTTP_QUERY_CONTENT_TYPE);
+  answer.etag = Header(handle, WINHTTP_QUERY_ETAG);
+  answer.lastModified = Header(handle, WINHTTP_QUERY_LAST_MODIFIED);
+  if (!answered(answer)) {
+    s.CloseRequest();
+    return;
+  }
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    DWORD read = 0;
+    if (!WinHttpReadData(handle, buffer.data(), static_cast<DWORD>(buffer.size()), &read))
+      s.Fail(GetLastError(), TPhase::kAnswering);
+    if (read == 0) break;
+    s.Progressed();
+    if (s.Cancelled()) s.Fail(ERROR_WINHTTP_OPERATION_CANCELLED, TPhase::kAnswering);
+    if (!body(buffer.data(), read)) break;
+  }
+  s.CloseRequest();
+}
+
+}  // namespace fendrel

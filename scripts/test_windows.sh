@@ -25,13 +25,38 @@ scripts/with_display.sh bash -c '
   wineboot -i >/dev/null 2>&1 || true
   quiet timeout 300 wine build/windows/tests/fendrel_unit_tests.exe --gtest_brief=1
   echo "window tests at 96 dpi"
-  quiet timeout 300 wine build/windows/tests/fendrel_win32_tests.exe --gtest_brief=1
+  # The first run beside a web server, for List of an address in the window.
+  quiet timeout 300 python3 tests/remote/web_server.py wine build/windows/tests/fendrel_win32_tests.exe --gtest_brief=1
   # The next process follows the prefix'"'"'s screen resolution.
   wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 120 /f >/dev/null 2>&1
   wineserver -w
   echo "window tests at 120 dpi"
   FENDREL_EXPECT_PPI=120 quiet timeout 300 wine build/windows/tests/fendrel_win32_tests.exe --gtest_brief=1
 '
+
+# Archives on a web server: plain http, and https whose certificate no authority of the system
+# vouches for, which WinHTTP must refuse; then fendrel-list.exe over http against the Linux
+# build's listing of the same addresses.
+echo "range reading under Wine"
+python3 tests/remote/web_server.py timeout 300 wine build/windows/tests/fendrel_remote_tests.exe --gtest_brief=1
+python3 tests/remote/web_server.py bash -c '
+  set -euo pipefail
+  cp tests/data/*.zip "$FENDREL_TEST_WWW"/
+  chmod 644 "$FENDREL_TEST_WWW"/*.zip
+  for archive in tests/data/*.zip; do
+    address="$FENDREL_TEST_HTTP/files/$(basename "$archive")"
+    for form in "" --check; do
+      expected=$("$0" $form "$address")
+      actual=$(wine build/windows/cli/fendrel-list.exe $form "$address" | tr -d "\r")
+      [ "$expected" = "$actual" ] || {
+        echo "fendrel-list.exe ${form:-(plain)} lists $address otherwise than the Linux build:"
+        diff <(echo "$expected") <(echo "$actual") || true
+        exit 1
+      }
+    done
+  done
+  echo "fendrel-list.exe: the same listing and check over http as the Linux build"
+' "$linux_list"
 
 cd tests/data
 expected=$("../../$linux_list" *.zip)

@@ -11,6 +11,7 @@
 #include "win32/containers.h"
 #include "win32/memo.h"
 #include "win32/object_window_proc.h"
+#include "win32/remote_progress.h"
 #include "win32/resource_ids.h"
 #include "win32/wide_text.h"
 
@@ -341,6 +342,11 @@ void TfmWinFendrel::SwitchCommands(bool on) {
 // The system's common dialogs, explorer style, with the options a stock dialog has: resizable,
 // no check that the file or its folder exists, no default extension. Only the save dialog asks
 // before replacing a file.
+std::unique_ptr<TListingWait> TfmWinFendrel::RemoteWait(const TTransfer& transfer,
+                                                        const std::string& shown) {
+  return std::make_unique<TRemoteProgress>(hwnd_, font_, transfer, Wide(shown));
+}
+
 std::optional<std::string> TfmWinFendrel::RunFileDialog(const TFileDialog& dialog) {
   const std::wstring title = Wide(dialog.Title());
   const std::wstring filter = FilterOf(dialog);

@@ -76,6 +76,8 @@ class TfmWinFendrel : public TWindowCommands {
   void SwitchView(bool on) override;
   void SwitchCommands(bool on) override;
   std::optional<std::string> RunFileDialog(const TFileDialog& dialog) override;
+  std::unique_ptr<TListingWait> RemoteWait(const TTransfer& transfer,
+                                           const std::string& shown) override;
 
   HWND hwnd_ = nullptr;
   int ppi_ = 96;

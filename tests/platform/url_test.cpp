@@ -8,7 +8,6 @@ namespace {
 TEST(WebAddressTest, WhatIsAnAddressAndWhatItShows) {
   struct Case {
     const char* typed;
-    bool address;
     const char* shown;
     const char* request;
     const char* user;
@@ -17,26 +16,24 @@ TEST(WebAddressTest, WhatIsAnAddressAndWhatItShows) {
     const char* path;
   };
   const Case cases[] = {
-      {"http://example.org/a.zip", true, "http://example.org/a.zip", "http://example.org/a.zip", "",
-       "", "http://example.org:80", "/a.zip"},
-      {"HTTPS://Example.org:8443/d/a.zip?x=1#top", true, "HTTPS://Example.org:8443/d/a.zip?x=1#top",
+      {"http://example.org/a.zip", "http://example.org/a.zip", "http://example.org/a.zip", "", "",
+       "http://example.org:80", "/a.zip"},
+      {"HTTPS://Example.org:8443/d/a.zip?x=1#top", "HTTPS://Example.org:8443/d/a.zip?x=1#top",
        "HTTPS://Example.org:8443/d/a.zip?x=1", "", "", "https://example.org:8443", "/d/a.zip"},
       // The last "@" ends the user info; the password is percent-decoded.
-      {"https://reader:p%40ss%3Aword@host/private/a.zip", true, "https://host/private/a.zip",
+      {"https://reader:p%40ss%3Aword@host/private/a.zip", "https://host/private/a.zip",
        "https://host/private/a.zip", "reader", "p@ss:word", "https://host:443", "/private/a.zip"},
-      {"http://only-user@[::1]:8080/a.zip", true, "http://[::1]:8080/a.zip",
-       "http://[::1]:8080/a.zip", "only-user", "", "http://[::1]:8080", "/a.zip"},
-      {"http://host", true, "http://host", "http://host", "", "", "http://host:80", ""},
-      {"http://host/a.txt?name=b.zip", true, "http://host/a.txt?name=b.zip",
+      {"http://only-user@[::1]:8080/a.zip", "http://[::1]:8080/a.zip", "http://[::1]:8080/a.zip",
+       "only-user", "", "http://[::1]:8080", "/a.zip"},
+      {"http://host", "http://host", "http://host", "", "", "http://host:80", ""},
+      {"http://host/a.txt?name=b.zip", "http://host/a.txt?name=b.zip",
        "http://host/a.txt?name=b.zip", "", "", "http://host:80", "/a.txt"},
-      {"ftp://host/a.zip", false},
-      {"/home/u/http://a.zip", false},
-      {"httpx://host/a.zip", false},
   };
+  for (const char* other : {"ftp://host/a.zip", "/home/u/http://a.zip", "httpx://host/a.zip"})
+    EXPECT_FALSE(IsWebAddress(other)) << other;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    EXPECT_EQ(IsWebAddress(c.typed), c.address);
-    if (!c.address) continue;
+    EXPECT_TRUE(IsWebAddress(c.typed));
     const TWebAddress address = ParseWebAddress(c.typed);
     EXPECT_EQ(address.shown, c.shown);
     EXPECT_EQ(address.request, c.request);

@@ -128,7 +128,14 @@ TEST_F(RemoteFileTest, AnUntrustedCertificateIsRefused) {
   Serve("secure.zip", 1000, 5);
   const std::string address = Env("FENDREL_TEST_HTTPS") + "/files/secure.zip";
   const std::string error = ErrorOf([&] { TRemoteStream stream(address, nullptr); });
+#ifdef _WIN32
+  // Wine's WinHTTP tells a failed verification as a failed secure channel.
+  EXPECT_TRUE(error.rfind("The server's certificate is not trusted (", 0) == 0 ||
+              error.rfind("The secure connection failed (", 0) == 0)
+      << error;
+#else
   EXPECT_EQ(error.rfind("The server's certificate is not trusted (", 0), 0u) << error;
+#endif
   EXPECT_NE(error.find("): " + address), std::string::npos) << error;
 }
 
@@ -141,19 +148,26 @@ TEST_F(RemoteFileTest, AServerThatNeverAnswersIsGivenUpOrCancelled) {
   EXPECT_EQ(error.rfind("The server sent nothing for 1 seconds (", 0), 0u) << error;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 
+  // Where a blocked call cannot be ended from another thread (Wine's WinHTTP), Cancel comes
+  // into effect when the call gives up.
+  limits.stallSeconds = 3;
   TTransfer transfer;
   std::jthread cancel([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     transfer.cancelled = true;
   });
   bool cancelled = false;
+  const auto cancelStart = std::chrono::steady_clock::now();
   try {
-    TRemoteStream stream(address, &transfer);
+    TRemoteStream stream(address, &transfer, limits);
   } catch (const ECancelled& e) {
     cancelled = true;
     EXPECT_EQ(e.Message(), "Cancelled: " + address);
   }
   EXPECT_TRUE(cancelled);
+#ifndef _WIN32
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelStart, std::chrono::seconds(2));
+#endif
 }
 
 }  // namespace

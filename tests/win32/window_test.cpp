@@ -245,6 +245,28 @@ TEST_F(Win32WindowTest, ADroppedFileIsListed) {
   EXPECT_EQ(ViewText(), archive + "\\d\nTotal: 1\n");
 }
 
+// From the web server that tests/remote/web_server.py starts (skipped without it): the same
+// lines as for the file, each with the address in place of the path.
+TEST_F(Win32WindowTest, ListsAnArchiveFromAWebServer) {
+  const char* http = std::getenv("FENDREL_TEST_HTTP");
+  if (!http) GTEST_SKIP() << "run under tests/remote/web_server.py";
+  const std::string bytes = SimpleArchive({Named("first.txt"), Named("dir/second.txt")});
+  const std::string local = dir_.Write("served.zip", bytes);
+  std::ofstream(fs::path(std::getenv("FENDREL_TEST_WWW")) / "served.zip", std::ios::binary)
+      << bytes;
+  Choose(local);
+  ASSERT_TRUE(Clicked(W().btnList));
+  std::string expected = ViewText();
+  const std::string address = std::string(http) + "/files/served.zip";
+  for (std::size_t at = expected.find(local); at != std::string::npos;
+       at = expected.find(local, at + address.size()))
+    expected.replace(at, local.size(), address);
+  W().MemoLines().Clear();
+  SetWindowTextW(W().Edit1, Wide(address).c_str());
+  ASSERT_TRUE(Clicked(W().btnList));
+  EXPECT_EQ(ViewText(), expected);
+}
+
 // A long path does not push the error dialog off the screen: it is at most 5/8 of the work
 // area wide, whole on the monitor, and the path breaks inside itself; its text is unchanged.
 TEST_F(Win32WindowTest, TheErrorDialogFitsTheScreenForALongPath) {
