@@ -207,16 +207,14 @@ THttpAnswer TRemoteFile::Get(std::vector<std::string> headers, const TOnAnswer& 
   }
 }
 
-std::int64_t TRemoteFile::FetchTail(std::size_t length, std::vector<std::uint8_t>& tail) {
-  tail.clear();
+std::int64_t TRemoteFile::FetchTail(std::size_t length, TFetchedBytes& tail) {
+  tail = TFetchedBytes(length);
   bool overflow = false;
   const THttpAnswer answer = Get(
       {"Range: bytes=-" + std::to_string(length)},
       [](const THttpAnswer& a) { return a.status == 206; },
       [&](const char* bytes, std::size_t count) {
-        if (tail.size() + count > length) return !(overflow = true);
-        tail.insert(tail.end(), bytes, bytes + count);
-        return true;
+        return tail.Append(bytes, count) || !(overflow = true);
       });
   TContentRange range = ParseContentRange(answer.contentRange);
   // An empty file has no last bytes to send.
@@ -227,7 +225,7 @@ std::int64_t TRemoteFile::FetchTail(std::size_t length, std::vector<std::uint8_t
         range.total - std::min<std::int64_t>(static_cast<std::int64_t>(length), range.total);
     if (!range.ok || overflow || range.total < 0 || range.first != expected ||
         range.last != range.total - 1 ||
-        static_cast<std::int64_t>(tail.size()) != range.last - range.first + 1)
+        static_cast<std::int64_t>(tail.Size()) != range.last - range.first + 1)
       throw ERemoteError(Format(kSRemoteBadAnswer, {Shown()}));
   }
   size_ = empty ? 0 : range.total;
@@ -269,8 +267,8 @@ void TRemoteFile::RaiseNotPart(const THttpAnswer& answer) const {
   throw ERemoteError(Format(kSRemoteStatus, {StatusText(answer.status), Shown()}));
 }
 
-void TRemoteFile::Fetch(std::span<const TByteRange> ranges,
-                        std::vector<std::vector<std::uint8_t>>& into) {
+void TRemoteFile::Fetch(std::span<const TByteRange> ranges, std::vector<TFetchedBytes>& into) {
+  into.clear();
   into.resize(ranges.size());
   if (ranges.size() == 1 || onePartOnly_) {
     for (std::size_t i = 0; i < ranges.size(); ++i) FetchOne(ranges[i], into[i]);
@@ -279,30 +277,26 @@ void TRemoteFile::Fetch(std::span<const TByteRange> ranges,
   FetchMany(ranges, into);
 }
 
-void TRemoteFile::FetchOne(const TByteRange& range, std::vector<std::uint8_t>& into) {
-  into.clear();
+void TRemoteFile::FetchOne(const TByteRange& range, TFetchedBytes& into) {
   const auto length = static_cast<std::size_t>(range.length);
-  into.reserve(length);
+  into = TFetchedBytes(length);
   bool overflow = false;
   const THttpAnswer answer = Get(
       RangeHeaders({&range, 1}),
       [&](const THttpAnswer& a) { return a.status == 206 && SameFile(a); },
       [&](const char* bytes, std::size_t count) {
-        if (into.size() + count > length) return !(overflow = true);
-        into.insert(into.end(), bytes, bytes + count);
-        return true;
+        return into.Append(bytes, count) || !(overflow = true);
       });
   if (answer.status != 206) RaiseNotPart(answer);
   const TContentRange got = ParseContentRange(answer.contentRange);
   if (!SameFile(answer) || (got.ok && got.total >= 0 && got.total != size_))
     throw ERemoteError(Format(kSRemoteChanged, {Shown()}));
   if (!got.ok || overflow || got.first != range.start ||
-      got.last != range.start + range.length - 1 || into.size() != length)
+      got.last != range.start + range.length - 1 || into.Size() != length)
     throw ERemoteError(Format(kSRemoteBadAnswer, {Shown()}));
 }
 
-void TRemoteFile::FetchMany(std::span<const TByteRange> ranges,
-                            std::vector<std::vector<std::uint8_t>>& into) {
+void TRemoteFile::FetchMany(std::span<const TByteRange> ranges, std::vector<TFetchedBytes>& into) {
   std::size_t wanted = 0;
   for (const TByteRange& range : ranges) wanted += static_cast<std::size_t>(range.length);
   // Room for each part's own headers, and no more: a body beyond it is not what was asked for.
@@ -333,8 +327,8 @@ void TRemoteFile::FetchMany(std::span<const TByteRange> ranges,
       const TByteRange& r = ranges[i];
       if (filled[i] || r.start < part.first || r.start + r.length - 1 > part.last) continue;
       const auto from = static_cast<std::size_t>(r.start - part.first);
-      into[i].assign(bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                     bytes.begin() + static_cast<std::ptrdiff_t>(from + r.length));
+      into[i] = TFetchedBytes(static_cast<std::size_t>(r.length));
+      into[i].Append(bytes.data() + from, static_cast<std::size_t>(r.length));
       filled[i] = true;
     }
   };

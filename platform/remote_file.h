@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fetched_bytes.h"
 #include "platform/http_request.h"
 #include "platform/stream.h"
 #include "platform/url.h"
@@ -33,10 +34,10 @@ class TRemoteFile {
 
   // The first request: the last length bytes (the whole file when it is shorter); returns the
   // file's size.
-  std::int64_t FetchTail(std::size_t length, std::vector<std::uint8_t>& tail);
+  std::int64_t FetchTail(std::size_t length, TFetchedBytes& tail);
   // Each range's bytes, into the vector of the same place. The ranges are in order, apart, and
   // inside the file; a server that sends parts one at a time only is asked one at a time.
-  void Fetch(std::span<const TByteRange> ranges, std::vector<std::vector<std::uint8_t>>& into);
+  void Fetch(std::span<const TByteRange> ranges, std::vector<TFetchedBytes>& into);
 
   // The address as it may be shown: as typed, without user info.
   const std::string& Shown() const { return address_.shown; }
@@ -46,8 +47,8 @@ class TRemoteFile {
   // One GET of the file, its redirects followed; the last answer.
   THttpAnswer Get(std::vector<std::string> headers, const TOnAnswer& onAnswer,
                   const THttpBody& body);
-  void FetchOne(const TByteRange& range, std::vector<std::uint8_t>& into);
-  void FetchMany(std::span<const TByteRange> ranges, std::vector<std::vector<std::uint8_t>>& into);
+  void FetchOne(const TByteRange& range, TFetchedBytes& into);
+  void FetchMany(std::span<const TByteRange> ranges, std::vector<TFetchedBytes>& into);
   // An answer other than the part asked for, as its error.
   [[noreturn]] void RaiseNotPart(const THttpAnswer& answer) const;
   bool SameFile(const THttpAnswer& answer) const;

@@ -26,8 +26,8 @@ TRemoteStream::TRemoteStream(std::string_view address, TTransfer* transfer,
     : file_(address, transfer, limits) {
   TPiece tail;
   size_ = file_.FetchTail(kTailLength, tail.bytes);
-  if (!tail.bytes.empty())
-    pieces_.emplace(size_ - static_cast<std::int64_t>(tail.bytes.size()), std::move(tail));
+  if (!tail.bytes.Empty())
+    pieces_.emplace(size_ - static_cast<std::int64_t>(tail.bytes.Size()), std::move(tail));
 }
 
 std::int64_t TRemoteStream::Seek(std::int64_t offset, TSeekOrigin origin) {
@@ -48,7 +48,7 @@ TRemoteStream::TPieces::const_iterator TRemoteStream::Find(std::int64_t position
   auto it = pieces_.upper_bound(position);
   if (it == pieces_.begin()) return pieces_.end();
   --it;
-  if (position < it->first + static_cast<std::int64_t>(it->second.bytes.size())) return it;
+  if (position < it->first + static_cast<std::int64_t>(it->second.bytes.Size())) return it;
   return pieces_.end();
 }
 
@@ -93,20 +93,55 @@ std::vector<TByteRange> TRemoteStream::PlacesBatch(std::int64_t position) {
   return batch;
 }
 
-void TRemoteStream::FetchFor(std::int64_t position) {
-  const std::int64_t limit = NextKept(position);
-  std::vector<TByteRange> ranges;
-  bool passing = false;
-  if (position >= run_.start && position < run_.start + run_.length) {
-    ranges.push_back(
-        {position, std::min({run_.start + run_.length, position + kRunPiece, limit}) - position});
-  } else {
-    ranges = PlacesBatch(position);
-    passing = !ranges.empty();
-    if (ranges.empty())
-      ranges.push_back({position, std::min(position + kOtherRead, limit) - position});
+TFetchedBytes TRemoteStream::FetchRange(TByteRange range) {
+  std::vector<TFetchedBytes> fetched;
+  file_.Fetch({&range, 1}, fetched);
+  return std::move(fetched.front());
+}
+
+void TRemoteStream::FetchAhead(std::int64_t start) {
+  const std::int64_t runEnd = run_.start + run_.length;
+  if (start >= runEnd || start >= size_ || Find(start) != pieces_.end()) return;
+  const TByteRange next{start, std::min({runEnd, start + kRunPiece, NextKept(start)}) - start};
+  aheadStart_ = start;
+  ahead_ = std::async(std::launch::async, [this, next] { return FetchRange(next); });
+}
+
+void TRemoteStream::TakeAhead() {
+  if (!ahead_.valid()) return;
+  try {
+    TFetchedBytes bytes = ahead_.get();
+    if (!bytes.Empty()) pieces_.emplace(aheadStart_, TPiece{std::move(bytes), false});
+  } catch (const Exception&) {
+    // Bytes that may not be wanted after all: a read that wants them fetches them again, and
+    // meets the failure then.
   }
-  std::vector<std::vector<std::uint8_t>> fetched;
+}
+
+void TRemoteStream::FetchFor(std::int64_t position) {
+  if (position >= run_.start && position < run_.start + run_.length) {
+    TFetchedBytes bytes;
+    if (ahead_.valid() && aheadStart_ == position) {
+      bytes = ahead_.get();
+    } else {
+      TakeAhead();
+      if (Find(position) != pieces_.end()) return;
+      const std::int64_t end =
+          std::min({run_.start + run_.length, position + kRunPiece, NextKept(position)});
+      bytes = FetchRange({position, end - position});
+    }
+    const std::int64_t end = position + static_cast<std::int64_t>(bytes.Size());
+    pieces_.emplace(position, TPiece{std::move(bytes), false});
+    FetchAhead(end);
+    return;
+  }
+  TakeAhead();
+  if (Find(position) != pieces_.end()) return;
+  std::vector<TByteRange> ranges = PlacesBatch(position);
+  const bool passing = !ranges.empty();
+  if (ranges.empty())
+    ranges.push_back({position, std::min(position + kOtherRead, NextKept(position)) - position});
+  std::vector<TFetchedBytes> fetched;
   file_.Fetch(ranges, fetched);
   // The places already read are let go: the check reads them once, in order.
   if (passing) std::erase_if(pieces_, [](const auto& piece) { return piece.second.passing; });
@@ -120,8 +155,8 @@ std::size_t TRemoteStream::Read(void* buffer, std::size_t count) {
   while (done < count && position_ < size_) {
     const auto piece = PieceFor(position_);
     const auto from = static_cast<std::size_t>(position_ - piece->first);
-    const std::size_t take = std::min(count - done, piece->second.bytes.size() - from);
-    std::memcpy(bytes + done, piece->second.bytes.data() + from, take);
+    const std::size_t take = std::min(count - done, piece->second.bytes.Size() - from);
+    std::memcpy(bytes + done, piece->second.bytes.Data() + from, take);
     done += take;
     position_ += static_cast<std::int64_t>(take);
   }
@@ -132,7 +167,7 @@ std::size_t TRemoteStream::Ahead(std::int64_t position, std::size_t wanted) {
   if (position < 0 || position >= size_) return wanted;
   const auto piece = PieceFor(position);
   const auto from = static_cast<std::size_t>(position - piece->first);
-  return std::min(wanted, piece->second.bytes.size() - from);
+  return std::min(wanted, piece->second.bytes.Size() - from);
 }
 
 }  // namespace fendrel

@@ -2,13 +2,15 @@
 // while the stream lives, so that reading them again (the reader walks the directory twice)
 // asks the server for nothing:
 //   - opening fetches the tail, where the end records are, and learns the size;
-//   - a run announced with WillRead (the central directory) comes in pieces of up to 16 MiB;
+//   - a run announced with WillRead (the central directory) comes in pieces of up to 16 MiB,
+//     the next one on its way while the reader walks this one;
 //   - places announced with WillReadPlaces (the check's local headers) come in batches of
 //     ranges, one request each, and a batch is let go once the next is fetched;
 //   - any other read fetches 64 KiB from where it starts.
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -38,7 +40,7 @@ class TRemoteStream : public TStream {
 
  private:
   struct TPiece {
-    std::vector<std::uint8_t> bytes;
+    TFetchedBytes bytes;
     bool passing = false;  // one of a batch of places
   };
   using TPieces = std::map<std::int64_t, TPiece>;
@@ -50,6 +52,11 @@ class TRemoteStream : public TStream {
   // Where the next kept piece after position starts, or the size.
   std::int64_t NextKept(std::int64_t position) const;
   std::vector<TByteRange> PlacesBatch(std::int64_t position);
+  TFetchedBytes FetchRange(TByteRange range);
+  // Starts fetching the run's piece from start, unless it is there already or the run ends.
+  void FetchAhead(std::int64_t start);
+  // The piece fetched ahead, kept, before the connection serves another request.
+  void TakeAhead();
 
   TRemoteFile file_;
   std::int64_t size_ = 0;
@@ -58,6 +65,10 @@ class TRemoteStream : public TStream {
   TByteRange run_;
   std::vector<TByteRange> places_;
   std::size_t nextPlace_ = 0;
+  // The run's next piece, fetched on a thread of its own while the reader walks this one; the
+  // connection serves one request at a time.
+  std::future<TFetchedBytes> ahead_;
+  std::int64_t aheadStart_ = -1;
 };
 
 }  // namespace fendrel

@@ -52,6 +52,10 @@ class RemoteFileTest : public ::testing::Test {
   }
 };
 
+std::vector<std::uint8_t> Bytes(const TFetchedBytes& fetched) {
+  return {fetched.Data(), fetched.Data() + fetched.Size()};
+}
+
 std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, const TByteRange& r) {
   return {bytes.begin() + r.start, bytes.begin() + r.start + r.length};
 }
@@ -68,13 +72,14 @@ TEST_F(RemoteFileTest, RangesComeTogetherOrOneByOneAsTheServerSendsThem) {
     SCOPED_TRACE(c.location);
     TTransfer transfer;
     TRemoteFile file(Env("FENDREL_TEST_HTTP") + c.location + "ranges.zip", &transfer);
-    std::vector<std::uint8_t> tail;
+    TFetchedBytes tail;
     EXPECT_EQ(file.FetchTail(65686, tail), 300000);
-    EXPECT_EQ(tail, Slice(bytes, {300000 - 65686, 65686}));
-    std::vector<std::vector<std::uint8_t>> got;
+    EXPECT_EQ(Bytes(tail), Slice(bytes, {300000 - 65686, 65686}));
+    std::vector<TFetchedBytes> got;
     file.Fetch(ranges, got);
     ASSERT_EQ(got.size(), ranges.size());
-    for (std::size_t i = 0; i < ranges.size(); ++i) EXPECT_EQ(got[i], Slice(bytes, ranges[i]));
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+      EXPECT_EQ(Bytes(got[i]), Slice(bytes, ranges[i]));
     EXPECT_EQ(transfer.requests, c.requests);
   }
 }
@@ -111,14 +116,14 @@ TEST_F(RemoteFileTest, AFileReplacedBetweenTwoRequestsIsAnError) {
        {std::vector<TByteRange>{{0, 10}}, std::vector<TByteRange>{{0, 10}, {50000, 10}}}) {
     Serve("replaced.zip", 100000, 3);
     TRemoteFile file(address, nullptr);
-    std::vector<std::uint8_t> tail;
+    TFetchedBytes tail;
     file.FetchTail(65686, tail);
     // The same size: only the validator tells the two apart.
     Serve("replaced.zip", 100000, 4);
     const auto path = std::filesystem::path(Env("FENDREL_TEST_WWW")) / "replaced.zip";
     std::filesystem::last_write_time(
         path, std::filesystem::last_write_time(path) + std::chrono::hours(1));
-    std::vector<std::vector<std::uint8_t>> got;
+    std::vector<TFetchedBytes> got;
     EXPECT_EQ(ErrorOf([&] { file.Fetch(ranges, got); }),
               "The archive changed on the server while it was being read: " + address);
   }
