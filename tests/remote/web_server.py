@@ -6,7 +6,8 @@ for this run, and a server that accepts connections and never answers.
 As a module: `with WebServer() as web:` gives web.http, web.https (base addresses), web.www (the
 folder served), web.ca (the authority's certificate) and web.silent (a base address that never
 answers). As a command: `web_server.py COMMAND...` runs COMMAND with those in FENDREL_TEST_HTTP,
-FENDREL_TEST_HTTPS, FENDREL_TEST_WWW, FENDREL_TEST_CA and FENDREL_TEST_SILENT, and stops the
+FENDREL_TEST_HTTPS, FENDREL_TEST_WWW, FENDREL_TEST_CA, FENDREL_TEST_SILENT and FENDREL_TEST_LOG
+(nginx's access log: address, status, bytes sent, range asked), and stops the
 servers after it; its exit status is the command's.
 
 Locations served (each under both addresses):
@@ -182,7 +183,8 @@ def main():
     with WebServer() as web:
         env = dict(os.environ, FENDREL_TEST_HTTP=web.http, FENDREL_TEST_HTTPS=web.https,
                    FENDREL_TEST_WWW=web.www, FENDREL_TEST_CA=web.ca,
-                   FENDREL_TEST_SILENT=web.silent)
+                   FENDREL_TEST_SILENT=web.silent,
+                   FENDREL_TEST_LOG=os.path.join(web.prefix, "access.log"))
         # The tests talk to 127.0.0.1 only: a proxy set for the machine must not take them.
         for name in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
                      "ALL_PROXY"):
