@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz target and runs it for a bounded time, seeded with the test fixtures and the
 # real archives in tests/data: the examination for the time given, the archive check for half
-# of it. Usage: scripts/fuzz.sh [seconds]
+# of it, and what a web server says of the parts it sends for a tenth of it.
+# Usage: scripts/fuzz.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -25,3 +26,10 @@ mkdir -p "$check_corpus"
 cp "$corpus"/* "$check_corpus"/
 build/fuzz/fuzz/fuzz_check -max_total_time="$((seconds / 2))" -timeout=5 -rss_limit_mb=1024 \
   -max_len=200000 -print_final_stats=1 "$check_corpus" 2>&1 | tail -n 15
+# A server's answer: a Content-Range line, then a multipart body with boundary "B".
+answer_corpus=build/fuzz/answer-corpus
+mkdir -p "$answer_corpus"
+printf 'bytes 0-4/100\n\r\n--B\r\nContent-Range: bytes 0-4/100\r\n\r\nabcde\r\n--B--\r\n' \
+  > "$answer_corpus/two-lines"
+build/fuzz/fuzz/fuzz_http_answer -max_total_time="$((seconds / 10 + 1))" -timeout=5 \
+  -rss_limit_mb=1024 -print_final_stats=1 "$answer_corpus" 2>&1 | tail -n 5
