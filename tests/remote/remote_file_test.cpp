@@ -144,6 +144,17 @@ TEST_F(RemoteFileTest, AnUntrustedCertificateIsRefused) {
   EXPECT_NE(error.find("): " + address), std::string::npos) << error;
 }
 
+TEST_F(RemoteFileTest, AConnectionThatIsNeverMadeTimesOut) {
+  const std::string address = Env("FENDREL_TEST_FULL") + "/a.zip";
+  THttpLimits limits;
+  limits.connectSeconds = 1;
+  const auto start = std::chrono::steady_clock::now();
+  const std::string error = ErrorOf([&] { TRemoteStream stream(address, nullptr, limits); });
+  EXPECT_EQ(error.rfind("Connecting to the server timed out after 1 seconds (", 0), 0u) << error;
+  EXPECT_NE(error.find("): " + address), std::string::npos) << error;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
 TEST_F(RemoteFileTest, AServerThatNeverAnswersIsGivenUpOrCancelled) {
   const std::string address = Env("FENDREL_TEST_SILENT") + "/a.zip";
   THttpLimits limits;

@@ -4,10 +4,11 @@ http and https, with a throw-away certificate authority and server certificate m
 for this run, and a server that accepts connections and never answers.
 
 As a module: `with WebServer() as web:` gives web.http, web.https (base addresses), web.www (the
-folder served), web.ca (the authority's certificate) and web.silent (a base address that never
-answers). As a command: `web_server.py COMMAND...` runs COMMAND with those in FENDREL_TEST_HTTP,
-FENDREL_TEST_HTTPS, FENDREL_TEST_WWW, FENDREL_TEST_CA, FENDREL_TEST_SILENT and FENDREL_TEST_LOG
-(nginx's access log: address, status, bytes sent, range asked), and stops the
+folder served), web.ca (the authority's certificate), web.silent (a base address that never
+answers) and web.full (one whose connections are never made). As a command:
+`web_server.py COMMAND...` runs COMMAND with those in FENDREL_TEST_HTTP, FENDREL_TEST_HTTPS,
+FENDREL_TEST_WWW, FENDREL_TEST_CA, FENDREL_TEST_SILENT and FENDREL_TEST_FULL, and nginx's
+access log (address, status, bytes sent, range asked) in FENDREL_TEST_LOG, and stops the
 servers after it; its exit status is the command's.
 
 Locations served (each under both addresses):
@@ -127,6 +128,30 @@ class Silent:
             connection.close()
 
 
+class Full:
+    """Listens with a backlog that is full from the start: a connection to it is never made."""
+
+    def __init__(self):
+        self.socket = socket.socket()
+        self.socket.bind(("127.0.0.1", 0))
+        self.socket.listen(0)
+        self.port = self.socket.getsockname()[1]
+        self.held = []
+        for _ in range(3):
+            waiting = socket.socket()
+            waiting.setblocking(False)
+            try:
+                waiting.connect(("127.0.0.1", self.port))
+            except BlockingIOError:
+                pass
+            self.held.append(waiting)
+
+    def close(self):
+        for waiting in self.held:
+            waiting.close()
+        self.socket.close()
+
+
 class WebServer:
     def __enter__(self):
         self.prefix = tempfile.mkdtemp(prefix="fendrel-web-")
@@ -163,6 +188,8 @@ class WebServer:
                 time.sleep(0.05)
         self.quiet = Silent()
         self.silent = f"http://127.0.0.1:{self.quiet.port}"
+        self.busy = Full()
+        self.full = f"http://127.0.0.1:{self.busy.port}"
         return self
 
     def log(self, name="access.log"):
@@ -174,6 +201,7 @@ class WebServer:
 
     def __exit__(self, *exc):
         self.quiet.close()
+        self.busy.close()
         self.nginx.terminate()
         self.nginx.wait()
         shutil.rmtree(self.prefix, ignore_errors=True)
@@ -183,7 +211,7 @@ def main():
     with WebServer() as web:
         env = dict(os.environ, FENDREL_TEST_HTTP=web.http, FENDREL_TEST_HTTPS=web.https,
                    FENDREL_TEST_WWW=web.www, FENDREL_TEST_CA=web.ca,
-                   FENDREL_TEST_SILENT=web.silent,
+                   FENDREL_TEST_SILENT=web.silent, FENDREL_TEST_FULL=web.full,
                    FENDREL_TEST_LOG=os.path.join(web.prefix, "access.log"))
         # The tests talk to 127.0.0.1 only: a proxy set for the machine must not take them.
         for name in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
