@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
+#include "platform/byte_words.h"
 #include "platform/utf.h"
 #include "platform/visible_text.h"
 
@@ -21,18 +23,14 @@ bool Plain(unsigned char byte) {
 // The length of the run of plain bytes at the start of text, eight bytes at a time: names are
 // mostly plain, and come by the million.
 std::size_t PlainRun(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  auto hasZeroByte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighBits; };
+  using namespace words;
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t word = Load(text.data() + i);
     // A byte below 0x20 (less than it after 0x20 is taken away) or with its high bit set, a DEL,
-    // a quote or a backslash (a zero byte after the XOR).
-    const std::uint64_t special =
-        ((word - kOnes * 0x20) & ~word) | word | hasZeroByte(word ^ (kOnes * 0x7F)) |
-        hasZeroByte(word ^ (kOnes * '"')) | hasZeroByte(word ^ (kOnes * '\\'));
+    // a quote or a backslash.
+    const std::uint64_t special = ((word - kOnes * 0x20) & ~word) | word | BytesEqual(word, 0x7F) |
+                                  BytesEqual(word, '"') | BytesEqual(word, '\\');
     if (special & kHighBits) break;
   }
   while (i < text.size() && Plain(static_cast<unsigned char>(text[i]))) ++i;

@@ -5,9 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "platform/byte_words.h"
 
 namespace fendrel {
 
@@ -29,14 +30,10 @@ void ForEachLine(std::basic_string_view<Char> text, Each&& each) {
 // Whether text holds a CR or an LF. One pass over eight bytes at a time: the view asks it of
 // every line it is given, and some C runtimes (Wine's among them) search a byte at a time.
 inline bool HoldsLineEnd(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  auto hasZeroByte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighBits; };
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    if (hasZeroByte(word ^ (kOnes * '\n')) | hasZeroByte(word ^ (kOnes * '\r'))) return true;
+    const std::uint64_t word = words::Load(text.data() + i);
+    if (words::BytesEqual(word, '\n') | words::BytesEqual(word, '\r')) return true;
   }
   for (; i < text.size(); ++i)
     if (text[i] == '\n' || text[i] == '\r') return true;
