@@ -586,7 +586,7 @@ class WindowTest : public QObject {
         if (button->text() == QStringLiteral("Cancel")) QTest::mouseClick(button, Qt::LeftButton);
     });
     bool errorShown = false;
-    WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
+    const TModalWatch<QMessageBox> error([&](QMessageBox* box) {
       errorShown = true;
       box->close();
     });
