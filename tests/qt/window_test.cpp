@@ -533,7 +533,9 @@ class WindowTest : public QObject {
   }
 
   // From the web server that tests/remote/web_server.py starts: the same lines as for the file,
-  // each with the address in place of the path (skipped without that server).
+  // each with the address in place of the path; behind a password, which the path box then
+  // hides and List uses again; a missing archive's error dialog, after which the view stays
+  // (skipped without that server).
   void listsAnArchiveFromAWebServer() {
     const QString http = qEnvironmentVariable("FENDREL_TEST_HTTP");
     if (http.isEmpty()) QSKIP("run under tests/remote/web_server.py");
@@ -551,6 +553,27 @@ class WindowTest : public QObject {
     w->Edit1->setText(http + "/files/served.zip");
     Click(w->btnList);
     QCOMPARE(ViewText(), expected);
+
+    const QString shown = http + "/private/served.zip";
+    w->MemoLines().Clear();
+    w->Edit1->setText(QString(shown).replace("http://", "http://reader:p%40ss%3Aword@"));
+    Click(w->btnList);
+    QCOMPARE(w->Edit1->text(), shown);
+    const QString privately = QString(expected).replace("/files/", "/private/");
+    QCOMPARE(ViewText(), privately);
+    w->MemoLines().Clear();
+    Click(w->btnList);
+    QCOMPARE(ViewText(), privately);
+
+    const QString missing = http + "/files/missing.zip";
+    w->Edit1->setText(missing);
+    QString caption, text;
+    AnswerErrorDialog(&caption, &text);
+    Click(w->btnList);
+    QCOMPARE(text, "The server answered 404 Not Found: " + missing +
+                       ".\r\n\r\nPress OK to ignore and risk data corruption.\r\n"
+                       "Press Abort to kill the program.");
+    QCOMPARE(ViewText(), privately);
   }
 
   // An archive on a server that accepts and never answers: after half a second a small modal
