@@ -2,6 +2,7 @@
 #include <winhttp.h>
 #include <winsock2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -257,8 +258,14 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
   }
   std::vector<char> buffer(64 * 1024);
   for (;;) {
+    // What has come, not a whole buffer: a read may otherwise wait for all of it, and Cancel
+    // with it.
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(handle, &available)) s.Fail(GetLastError(), TPhase::kAnswering);
+    if (available == 0) break;
     DWORD read = 0;
-    if (!WinHttpReadData(handle, buffer.data(), static_cast<DWORD>(buffer.size()), &read))
+    const DWORD asked = std::min<DWORD>(available, static_cast<DWORD>(buffer.size()));
+    if (!WinHttpReadData(handle, buffer.data(), asked, &read))
       s.Fail(GetLastError(), TPhase::kAnswering);
     if (read == 0) break;
     s.Progressed();

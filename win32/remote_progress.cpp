@@ -3,18 +3,21 @@
 #include <commctrl.h>
 
 #include "platform/remote_file.h"
+#include "win32/resource_ids.h"
 
 namespace fendrel {
 namespace {
 
 constexpr auto kShownAfter = std::chrono::milliseconds(500);
-constexpr wchar_t kClassName[] = L"FendrelRemoteProgress";
 
-// 1234567 as "1,234,567": the system's grouping, as Explorer shows sizes.
+// 1234567 as "1,234,567": the user's grouping, as Explorer shows sizes.
 std::wstring Grouped(unsigned long long number) {
   const std::wstring digits = std::to_wstring(number);
   wchar_t grouped[64] = {};
   NUMBERFMTW format{0, 1, 3, const_cast<wchar_t*>(L"."), const_cast<wchar_t*>(L","), 0};
+  wchar_t separator[8] = {};
+  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, separator, 8) > 0)
+    format.lpThousandSep = separator;
   if (GetNumberFormatW(LOCALE_USER_DEFAULT, 0, digits.c_str(), &format, grouped, 64) > 0)
     return grouped;
   return digits;
@@ -22,99 +25,62 @@ std::wstring Grouped(unsigned long long number) {
 
 }  // namespace
 
-TRemoteProgress::TRemoteProgress(HWND owner, HFONT font, const TTransfer& transfer,
-                                 std::wstring shown)
+TRemoteProgress::TRemoteProgress(HWND owner, const TTransfer& transfer, std::wstring shown)
     : owner_(owner),
-      font_(font),
       transfer_(transfer),
       shown_(std::move(shown)),
       start_(std::chrono::steady_clock::now()) {}
 
 TRemoteProgress::~TRemoteProgress() {
-  if (!window_) return;
+  if (!dialog_) return;
   // The owner first, or Windows gives the activation to another program's window.
   EnableWindow(owner_, TRUE);
-  DestroyWindow(window_);
+  DestroyWindow(dialog_);
   SetActiveWindow(owner_);
 }
 
-LRESULT CALLBACK TRemoteProgress::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
+INT_PTR CALLBACK TRemoteProgress::DialogProc(HWND dialog, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
-  auto* self = reinterpret_cast<TRemoteProgress*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (message == WM_NCCREATE) {
-    self = static_cast<TRemoteProgress*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    // Over the window it belongs to.
+    RECT over{};
+    RECT own{};
+    GetWindowRect(GetWindow(dialog, GW_OWNER), &over);
+    GetWindowRect(dialog, &own);
+    SetWindowPos(dialog, nullptr, (over.left + over.right - (own.right - own.left)) / 2,
+                 (over.top + over.bottom - (own.bottom - own.top)) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Nothing tells how much is to come before the directory is found: a busy bar.
+    SendDlgItemMessageW(dialog, IDC_PROGRESS_BAR, PBM_SETMARQUEE, TRUE, 30);
+    return TRUE;
   }
-  if (self && ((message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) || message == WM_CLOSE)) {
+  auto* self = reinterpret_cast<TRemoteProgress*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  if (self && ((message == WM_COMMAND && (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK)) ||
+               message == WM_CLOSE)) {
     self->cancelled_ = true;
-    return 0;
+    return TRUE;
   }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return FALSE;
 }
 
 void TRemoteProgress::Show() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  if (!GetClassInfoExW(instance, kClassName, &windowClass)) {
-    windowClass.lpfnWndProc = &WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
-  }
-  // Sizes from the font's height, so that the window follows the screen's scale.
-  HDC dc = GetDC(owner_);
-  HGDIOBJ old = SelectObject(dc, font_);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(owner_, dc);
-  const int unit = metrics.tmHeight;
-  const int width = unit * 24;
-  const int margin = unit;
-  const int textHeight = unit * 2 + unit / 2;
-  const int bar = unit;
-  const int button = unit * 5 / 3;
-  RECT frame{0, 0, width, margin * 4 + textHeight + bar + button};
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
-  RECT over{};
-  GetWindowRect(owner_, &over);
-  const int outerWidth = frame.right - frame.left;
-  const int outerHeight = frame.bottom - frame.top;
-  window_ = CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName, L"Fendrel", style,
-                            (over.left + over.right - outerWidth) / 2,
-                            (over.top + over.bottom - outerHeight) / 2, outerWidth, outerHeight,
-                            owner_, nullptr, instance, this);
-  const int inner = width - 2 * margin;
-  text_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, margin,
-                          margin, inner, textHeight, window_, nullptr, instance, nullptr);
-  HWND progress =
-      CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | PBS_MARQUEE, margin,
-                      margin * 2 + textHeight, inner, bar, window_, nullptr, instance, nullptr);
-  // Nothing tells how much is to come before the directory is found: a busy bar.
-  SendMessageW(progress, PBM_SETMARQUEE, TRUE, 30);
-  HWND cancel = CreateWindowExW(
-      0, L"BUTTON", L"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-      width - margin - unit * 5, margin * 3 + textHeight + bar, unit * 5, button, window_,
-      reinterpret_cast<HMENU>(IDCANCEL), instance, nullptr);
-  for (HWND control : {text_, cancel})
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  dialog_ = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_REMOTE_PROGRESS),
+                               owner_, &DialogProc, reinterpret_cast<LPARAM>(this));
+  if (!dialog_) return;
   EnableWindow(owner_, FALSE);
-  ShowWindow(window_, SW_SHOW);
-  SetFocus(cancel);
+  ShowWindow(dialog_, SW_SHOW);
+  SetFocus(GetDlgItem(dialog_, IDCANCEL));
 }
 
 bool TRemoteProgress::Waiting() {
-  if (!window_ && std::chrono::steady_clock::now() - start_ >= kShownAfter) Show();
-  if (!window_) return true;
+  if (!dialog_ && std::chrono::steady_clock::now() - start_ >= kShownAfter) Show();
+  if (!dialog_) return true;
   const std::wstring text =
       L"Reading " + shown_ + L"\n" + Grouped(transfer_.bytes.load()) + L" bytes read";
-  SetWindowTextW(text_, text.c_str());
+  SetDlgItemTextW(dialog_, IDC_PROGRESS_TEXT, text.c_str());
   // The main window is disabled: every message can go where it is sent, Escape and Enter to
-  // the Cancel button.
+  // the dialog's Cancel.
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
@@ -122,7 +88,7 @@ bool TRemoteProgress::Waiting() {
       cancelled_ = true;
       break;
     }
-    if (IsDialogMessageW(window_, &message)) continue;
+    if (IsDialogMessageW(dialog_, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

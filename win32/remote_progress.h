@@ -16,22 +16,20 @@ struct TTransfer;
 
 class TRemoteProgress : public TListingWait {
  public:
-  TRemoteProgress(HWND owner, HFONT font, const TTransfer& transfer, std::wstring shown);
+  TRemoteProgress(HWND owner, const TTransfer& transfer, std::wstring shown);
   ~TRemoteProgress() override;
 
   bool Waiting() override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   void Show();
 
   HWND owner_;
-  HFONT font_;
   const TTransfer& transfer_;
   std::wstring shown_;
   std::chrono::steady_clock::time_point start_;
-  HWND window_ = nullptr;
-  HWND text_ = nullptr;
+  HWND dialog_ = nullptr;
   bool cancelled_ = false;
 };
 

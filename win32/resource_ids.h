@@ -6,3 +6,6 @@
 #define IDC_ERROR_ICON 202
 #define IDC_ERROR_TEXT 203
 #define IDC_ERROR_ABORT 204
+#define IDD_REMOTE_PROGRESS 301  // the progress of a listing from a web server
+#define IDC_PROGRESS_TEXT 302
+#define IDC_PROGRESS_BAR 303

@@ -344,7 +344,7 @@ void TfmWinFendrel::SwitchCommands(bool on) {
 // before replacing a file.
 std::unique_ptr<TListingWait> TfmWinFendrel::RemoteWait(const TTransfer& transfer,
                                                         const std::string& shown) {
-  return std::make_unique<TRemoteProgress>(hwnd_, font_, transfer, Wide(shown));
+  return std::make_unique<TRemoteProgress>(hwnd_, transfer, Wide(shown));
 }
 
 std::optional<std::string> TfmWinFendrel::RunFileDialog(const TFileDialog& dialog) {

@@ -70,7 +70,9 @@ TEST(HttpAnswerTest, ThePartsOfAMultipartBodyAreTakenByTheirOwnLengths) {
         });
     EXPECT_EQ(whole, c.whole);
     EXPECT_EQ(static_cast<int>(seen.size()), c.parts);
-    if (!seen.empty()) EXPECT_EQ(seen[0], "ab\r\n-");
+    if (!seen.empty()) {
+      EXPECT_EQ(seen[0], "ab\r\n-");
+    }
   }
 }
 

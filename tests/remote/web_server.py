@@ -15,6 +15,7 @@ Locations served (each under both addresses):
   /files/...            the folder www, with ranges
   /no-ranges/...        the same folder, ranges switched off (max_ranges 0)
   /one-range/...        the same folder, one range per request at most (max_ranges 1)
+  /slow/...             the same folder, sent at 8 KB a second
   /private/...          the same folder behind basic authentication: user "reader", password
                         "p@ss:word"
   /redirect/N/NAME      a redirect to /redirect/N-1/NAME, and /redirect/0/NAME to /files/NAME
@@ -82,6 +83,7 @@ http {{
     location /files/ {{ alias {www}/; }}
     location /no-ranges/ {{ alias {www}/; max_ranges 0; }}
     location /one-range/ {{ alias {www}/; max_ranges 1; }}
+    location /slow/ {{ alias {www}/; limit_rate 8k; }}
     location /private/ {{
       alias {www}/;
       auth_basic "Fendrel tests";

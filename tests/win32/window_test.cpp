@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -265,6 +266,36 @@ TEST_F(Win32WindowTest, ListsAnArchiveFromAWebServer) {
   SetWindowTextW(W().Edit1, Wide(address).c_str());
   ASSERT_TRUE(Clicked(W().btnList));
   EXPECT_EQ(ViewText(), expected);
+}
+
+// An archive that comes slowly: after half a second a progress dialog over the disabled
+// window; Cancel ends the listing and leaves the view as it was, with no error dialog.
+TEST_F(Win32WindowTest, CancelEndsARemoteListing) {
+  const char* http = std::getenv("FENDREL_TEST_HTTP");
+  if (!http) GTEST_SKIP() << "run under tests/remote/web_server.py";
+  const std::string local = dir_.Write("here.zip", SimpleArchive({Named("kept.txt")}));
+  Choose(local);
+  ASSERT_TRUE(Clicked(W().btnList));
+  const std::string before = ViewText();
+  // More than the tail the first request asks for, at 8 KB a second.
+  std::ofstream(fs::path(std::getenv("FENDREL_TEST_WWW")) / "slow.zip", std::ios::binary)
+      << std::string(300000, 'z');
+  SetWindowTextW(W().Edit1, Wide(std::string(http) + "/slow/slow.zip").c_str());
+  bool ownerOff = false;
+  std::wstring text;
+  WhenDialogOpens(L"Fendrel", [&](HWND dialog) {
+    ownerOff = !IsWindowEnabled(W().Handle());
+    text = TextOf(GetDlgItem(dialog, IDC_PROGRESS_TEXT));
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Clicked(W().btnList));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(ownerOff);
+  EXPECT_EQ(text.rfind(L"Reading " + Wide(std::string(http) + "/slow/slow.zip") + L"\n", 0), 0u)
+      << Narrow(text);
+  EXPECT_TRUE(IsWindowEnabled(W().Handle()));
+  EXPECT_EQ(ViewText(), before);
 }
 
 // A long path does not push the error dialog off the screen: it is at most 5/8 of the work
