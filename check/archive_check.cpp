@@ -170,6 +170,7 @@ TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options
   try {
     reader.Examine();
   } catch (const ERemoteError&) {
+    // The server failed, not the archive: there are no records to tell of.
     throw;
   } catch (const Exception&) {
     // What the records show goes first; the error, raised again, stays as it was.
@@ -177,8 +178,6 @@ TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options
       const TFullZipFileEntries none;
       check::TReport report(sink, none);
       check::ExplainFailedExamination(*stream, report);
-    } catch (const ERemoteError&) {
-      throw;
     } catch (const Exception&) {
     }
     throw;

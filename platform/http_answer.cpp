@@ -1,7 +1,6 @@
 #include "platform/http_answer.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/ascii_case.h"
 
 namespace fendrel {
 namespace {
@@ -16,15 +15,18 @@ bool ParseNumber(std::string_view text, std::int64_t& number) {
   return true;
 }
 
-bool StartsFolded(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char t) {
-           return std::tolower(static_cast<unsigned char>(p)) ==
-                  std::tolower(static_cast<unsigned char>(t));
-         });
-}
-
 }  // namespace
+
+bool ParseHeaderField(std::string_view line, THeaderField& field) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string_view value = line.substr(colon + 1);
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!value.empty() && blank(value.front())) value.remove_prefix(1);
+  while (!value.empty() && blank(value.back())) value.remove_suffix(1);
+  field = {line.substr(0, colon), value};
+  return true;
+}
 
 TContentRange ParseContentRange(std::string_view text) {
   TContentRange range;
@@ -46,9 +48,9 @@ TContentRange ParseContentRange(std::string_view text) {
 }
 
 std::string BoundaryOf(std::string_view contentType) {
-  if (!StartsFolded(contentType, "multipart/byteranges")) return {};
+  if (!StartsWithIgnoringAsciiCase(contentType, "multipart/byteranges")) return {};
   for (std::size_t at = 0; at < contentType.size(); ++at) {
-    if (!StartsFolded(contentType.substr(at), "boundary=")) continue;
+    if (!StartsWithIgnoringAsciiCase(contentType.substr(at), "boundary=")) continue;
     std::string_view value = contentType.substr(at + 9);
     if (!value.empty() && value.front() == '"') {
       value.remove_prefix(1);
@@ -72,12 +74,10 @@ bool ForEachPart(std::string_view body, std::string_view boundary,
     std::string_view headers = body.substr(at, headersEnd - at);
     while (!headers.empty()) {
       const std::size_t end = headers.find("\r\n");
-      const std::string_view line = headers.substr(0, end);
-      if (StartsFolded(line, "Content-Range:")) {
-        std::string_view value = line.substr(14);
-        while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-        range = ParseContentRange(value);
-      }
+      THeaderField field;
+      if (ParseHeaderField(headers.substr(0, end), field) &&
+          EqualIgnoringAsciiCase(field.name, "Content-Range"))
+        range = ParseContentRange(field.value);
       headers = end == std::string_view::npos ? std::string_view() : headers.substr(end + 2);
     }
     if (!range.ok || range.first < 0) return false;

@@ -17,6 +17,13 @@ struct TContentRange {
   std::int64_t total = -1;  // -1 for "*"
 };
 
+// A header line "Name: value" (its line end aside): false for a line without a colon.
+struct THeaderField {
+  std::string_view name;
+  std::string_view value;  // without the blanks around it
+};
+bool ParseHeaderField(std::string_view line, THeaderField& field);
+
 // "bytes FIRST-LAST/TOTAL", "bytes */TOTAL" or "bytes FIRST-LAST/*".
 TContentRange ParseContentRange(std::string_view text);
 

@@ -1,10 +1,12 @@
 #include <curl/curl.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
+#include "platform/ascii_case.h"
+#include "platform/http_answer.h"
 #include "platform/http_request.h"
 
 namespace fendrel {
@@ -13,23 +15,6 @@ namespace {
 void InitOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() &&
-         (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t'))
-    text.remove_suffix(1);
-  return text;
-}
-
-bool SameFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 }  // namespace
@@ -68,16 +53,14 @@ struct THttpConnection::TState {
     const std::string_view line(bytes, size * count);
     // Every answer's headers start with its status line: an interim one's are dropped.
     if (line.substr(0, 5) == "HTTP/") s.answer = THttpAnswer{};
-    const std::size_t colon = line.find(':');
-    if (colon != std::string_view::npos) {
-      const std::string_view name = line.substr(0, colon);
-      const std::string value(Trimmed(line.substr(colon + 1)));
-      if (SameFolded(name, "Location")) s.answer.location = value;
-      if (SameFolded(name, "Content-Range")) s.answer.contentRange = value;
-      if (SameFolded(name, "Content-Type")) s.answer.contentType = value;
-      if (SameFolded(name, "ETag")) s.answer.etag = value;
-      if (SameFolded(name, "Last-Modified")) s.answer.lastModified = value;
-    }
+    THeaderField field;
+    if (!ParseHeaderField(line, field)) return size * count;
+    for (const auto& [name, kept] :
+         {std::pair{"Location", &s.answer.location},
+          std::pair{"Content-Range", &s.answer.contentRange},
+          std::pair{"Content-Type", &s.answer.contentType}, std::pair{"ETag", &s.answer.etag},
+          std::pair{"Last-Modified", &s.answer.lastModified}})
+      if (EqualIgnoringAsciiCase(field.name, name)) *kept = field.value;
     return size * count;
   }
 

@@ -8,32 +8,22 @@
 #include <thread>
 
 #include "platform/http_request.h"
+#include "platform/os_error.h"
 #include "platform/utf.h"
+#include "platform/win32_names.h"
 
 namespace fendrel {
 namespace {
-
-std::wstring Wide(std::string_view utf8) {
-  const std::u16string units = Utf8ToUtf16(utf8);
-  return std::wstring(units.begin(), units.end());
-}
 
 std::string Narrow(const wchar_t* text, std::size_t length) {
   return Utf16ToUtf8(std::u16string(text, text + length));
 }
 
+// The system's text, without the full stop: it stands in parentheses within a sentence.
 std::string Reason(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      GetModuleHandleW(L"winhttp.dll"), error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string reason = length > 0 && text ? Narrow(text, length) : std::string();
-  if (text) LocalFree(text);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                             reason.back() == ' ' || reason.back() == '.'))
-    reason.pop_back();
-  return reason.empty() ? "WinHTTP error " + std::to_string(error) : reason;
+  std::string reason = os::SystemErrorMessage(static_cast<int>(error));
+  if (!reason.empty() && reason.back() == '.') reason.pop_back();
+  return reason;
 }
 
 // Where a failure happened: before the server's answer began, or while it came.
@@ -184,7 +174,7 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
                           const THttpBody& body) {
   TState& s = *state_;
   if (s.Cancelled()) throw EHttpFailure(THttpFailure::kCancelled, "cancelled");
-  const std::wstring url = Wide(request.url);
+  const std::wstring url = os::WideName(request.url);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
   parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength =
@@ -233,7 +223,7 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
           .count();
   const std::jthread watcher([&s](std::stop_token stop) { s.Watch(stop); });
   std::wstring headers;
-  for (const std::string& header : request.headers) headers += Wide(header) + L"\r\n";
+  for (const std::string& header : request.headers) headers += os::WideName(header) + L"\r\n";
   if (!WinHttpSendRequest(handle, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
                           static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0, 0))
     s.Fail(GetLastError(), TPhase::kConnecting);

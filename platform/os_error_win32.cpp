@@ -8,9 +8,12 @@ namespace fendrel::os {
 
 std::string SystemErrorMessage(int error) {
   wchar_t* text = nullptr;
+  // WinHTTP's errors (12000 on) have their texts in its own module, once it is loaded.
+  const HMODULE winhttp = GetModuleHandleW(L"winhttp.dll");
   const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+          (winhttp ? FORMAT_MESSAGE_FROM_HMODULE : 0),
+      winhttp, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::u16string units;
   if (length > 0 && text) units.assign(text, text + length);
   if (text) LocalFree(text);

@@ -11,6 +11,13 @@
 namespace fendrel {
 namespace {
 
+// A body into room made for it; a body that would not fit ends the transfer, with overflow set.
+THttpBody Collect(TFetchedBytes& into, bool& overflow) {
+  return [&into, &overflow](const char* bytes, std::size_t count) {
+    return into.Append(bytes, count) || !(overflow = true);
+  };
+}
+
 std::string Base64(std::string_view bytes) {
   static constexpr char kDigits[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -67,6 +74,10 @@ TRemoteFile::TRemoteFile(std::string_view address, TTransfer* transfer, const TH
       limits_(limits),
       connection_(limits, transfer ? &transfer->cancelled : nullptr) {}
 
+void TRemoteFile::Raise(const char* format) const {
+  throw ERemoteError(Format(format, {Shown()}));
+}
+
 void TRemoteFile::Count(std::size_t bytes) {
   if (transfer_) transfer_->bytes.fetch_add(bytes, std::memory_order_relaxed);
 }
@@ -95,9 +106,9 @@ THttpAnswer TRemoteFile::Get(std::vector<std::string> headers, const TOnAnswer& 
             return body(bytes, count);
           });
     } catch (const EHttpFailure& failure) {
-      if (failure.Kind() == THttpFailure::kCancelled)
-        throw ECancelled(RemoteFailureMessage(failure, limits_, Shown()));
-      throw ERemoteError(RemoteFailureMessage(failure, limits_, Shown()));
+      const std::string message = RemoteFailureMessage(failure, limits_, Shown());
+      if (failure.Kind() == THttpFailure::kCancelled) throw ECancelled(message);
+      throw ERemoteError(message);
     }
     if (transfer_) transfer_->requests.fetch_add(1, std::memory_order_relaxed);
     if (!redirected) {
@@ -107,9 +118,8 @@ THttpAnswer TRemoteFile::Get(std::vector<std::string> headers, const TOnAnswer& 
     if (redirects == limits_.redirects)
       throw ERemoteError(Format(kSRemoteTooManyRedirects, {limits_.redirects, Shown()}));
     const std::string next = ResolveWebAddress(url, last.location);
-    if (!IsWebAddress(next)) throw ERemoteError(Format(kSRemoteOtherRedirect, {Shown()}));
-    if (IsSecureWebAddress(url) && !IsSecureWebAddress(next))
-      throw ERemoteError(Format(kSRemoteInsecureRedirect, {Shown()}));
+    if (!IsWebAddress(next)) Raise(kSRemoteOtherRedirect);
+    if (IsSecureWebAddress(url) && !IsSecureWebAddress(next)) Raise(kSRemoteInsecureRedirect);
     // User info in a Location is not taken: it would be a server's, not the user's.
     url = ParseWebAddress(next).request;
   }
@@ -120,10 +130,7 @@ std::int64_t TRemoteFile::FetchTail(std::size_t length, TFetchedBytes& tail) {
   bool overflow = false;
   const THttpAnswer answer = Get(
       {"Range: bytes=-" + std::to_string(length)},
-      [](const THttpAnswer& a) { return a.status == 206; },
-      [&](const char* bytes, std::size_t count) {
-        return tail.Append(bytes, count) || !(overflow = true);
-      });
+      [](const THttpAnswer& a) { return a.status == 206; }, Collect(tail, overflow));
   TContentRange range = ParseContentRange(answer.contentRange);
   // An empty file has no last bytes to send.
   const bool empty = answer.status == 416 && range.ok && range.first < 0 && range.total == 0;
@@ -134,7 +141,7 @@ std::int64_t TRemoteFile::FetchTail(std::size_t length, TFetchedBytes& tail) {
     if (!range.ok || overflow || range.total < 0 || range.first != expected ||
         range.last != range.total - 1 ||
         static_cast<std::int64_t>(tail.Size()) != range.last - range.first + 1)
-      throw ERemoteError(Format(kSRemoteBadAnswer, {Shown()}));
+      Raise(kSRemoteBadAnswer);
   }
   size_ = empty ? 0 : range.total;
   // A weak tag does not name the same bytes, so If-Range cannot use it.
@@ -166,12 +173,11 @@ bool TRemoteFile::SameFile(const THttpAnswer& answer) const {
 
 void TRemoteFile::RaiseNotPart(const THttpAnswer& answer) const {
   if (answer.status == 200) {
-    if (size_ >= 0 && !SameFile(answer)) throw ERemoteError(Format(kSRemoteChanged, {Shown()}));
-    throw ERemoteError(Format(kSRemoteNoRanges, {Shown()}));
+    if (size_ >= 0 && !SameFile(answer)) Raise(kSRemoteChanged);
+    Raise(kSRemoteNoRanges);
   }
-  if (size_ >= 0 && (answer.status == 412 || answer.status == 416))
-    throw ERemoteError(Format(kSRemoteChanged, {Shown()}));
-  if (answer.status == 206) throw ERemoteError(Format(kSRemoteBadAnswer, {Shown()}));
+  if (size_ >= 0 && (answer.status == 412 || answer.status == 416)) Raise(kSRemoteChanged);
+  if (answer.status == 206) Raise(kSRemoteBadAnswer);
   throw ERemoteError(Format(kSRemoteStatus, {StatusText(answer.status), Shown()}));
 }
 
@@ -192,16 +198,13 @@ void TRemoteFile::FetchOne(const TByteRange& range, TFetchedBytes& into) {
   const THttpAnswer answer = Get(
       RangeHeaders({&range, 1}),
       [&](const THttpAnswer& a) { return a.status == 206 && SameFile(a); },
-      [&](const char* bytes, std::size_t count) {
-        return into.Append(bytes, count) || !(overflow = true);
-      });
+      Collect(into, overflow));
   if (answer.status != 206) RaiseNotPart(answer);
   const TContentRange got = ParseContentRange(answer.contentRange);
-  if (!SameFile(answer) || (got.ok && got.total >= 0 && got.total != size_))
-    throw ERemoteError(Format(kSRemoteChanged, {Shown()}));
+  if (!SameFile(answer) || (got.ok && got.total >= 0 && got.total != size_)) Raise(kSRemoteChanged);
   if (!got.ok || overflow || got.first != range.start ||
       got.last != range.start + range.length - 1 || into.Size() != length)
-    throw ERemoteError(Format(kSRemoteBadAnswer, {Shown()}));
+    Raise(kSRemoteBadAnswer);
 }
 
 void TRemoteFile::FetchMany(std::span<const TByteRange> ranges, std::vector<TFetchedBytes>& into) {
@@ -209,15 +212,11 @@ void TRemoteFile::FetchMany(std::span<const TByteRange> ranges, std::vector<TFet
   for (const TByteRange& range : ranges) wanted += static_cast<std::size_t>(range.length);
   // Room for each part's own headers, and no more: a body beyond it is not what was asked for.
   const std::size_t most = wanted + 512 * ranges.size() + 4096;
-  std::string body;
+  TFetchedBytes fetched(most);
   bool overflow = false;
   const THttpAnswer answer = Get(
       RangeHeaders(ranges), [&](const THttpAnswer& a) { return a.status == 206 && SameFile(a); },
-      [&](const char* bytes, std::size_t count) {
-        if (body.size() + count > most) return !(overflow = true);
-        body.append(bytes, count);
-        return true;
-      });
+      Collect(fetched, overflow));
   if (answer.status == 200 && SameFile(answer)) {
     // The file is the same, but parts are sent one at a time only.
     onePartOnly_ = true;
@@ -225,19 +224,19 @@ void TRemoteFile::FetchMany(std::span<const TByteRange> ranges, std::vector<TFet
     return;
   }
   if (answer.status != 206) RaiseNotPart(answer);
-  if (!SameFile(answer)) throw ERemoteError(Format(kSRemoteChanged, {Shown()}));
-  if (overflow) throw ERemoteError(Format(kSRemoteBadAnswer, {Shown()}));
-  std::vector<bool> filled(ranges.size(), false);
+  if (!SameFile(answer)) Raise(kSRemoteChanged);
+  if (overflow) Raise(kSRemoteBadAnswer);
+  const std::string_view body(reinterpret_cast<const char*>(fetched.Data()), fetched.Size());
   bool changed = false;
+  // Each range from the first part that holds it; a range is filled once it is not empty.
   auto take = [&](const TContentRange& part, std::string_view bytes) {
     if (part.total >= 0 && part.total != size_) changed = true;
     for (std::size_t i = 0; i < ranges.size(); ++i) {
       const TByteRange& r = ranges[i];
-      if (filled[i] || r.start < part.first || r.start + r.length - 1 > part.last) continue;
+      if (!into[i].Empty() || r.start < part.first || r.start + r.length - 1 > part.last) continue;
       const auto from = static_cast<std::size_t>(r.start - part.first);
       into[i] = TFetchedBytes(static_cast<std::size_t>(r.length));
       into[i].Append(bytes.data() + from, static_cast<std::size_t>(r.length));
-      filled[i] = true;
     }
   };
   const std::string boundary = BoundaryOf(answer.contentType);
@@ -251,9 +250,10 @@ void TRemoteFile::FetchMany(std::span<const TByteRange> ranges, std::vector<TFet
             static_cast<std::int64_t>(body.size()) == part.last - part.first + 1;
     if (whole) take(part, body);
   }
-  if (changed) throw ERemoteError(Format(kSRemoteChanged, {Shown()}));
-  if (!whole || std::find(filled.begin(), filled.end(), false) != filled.end())
-    throw ERemoteError(Format(kSRemoteBadAnswer, {Shown()}));
+  if (changed) Raise(kSRemoteChanged);
+  if (!whole || std::any_of(into.begin(), into.end(),
+                            [](const TFetchedBytes& bytes) { return bytes.Empty(); }))
+    Raise(kSRemoteBadAnswer);
 }
 
 std::string RemoteFailureMessage(const EHttpFailure& failure, const THttpLimits& limits,

@@ -49,6 +49,8 @@ class TRemoteFile {
                   const THttpBody& body);
   void FetchOne(const TByteRange& range, TFetchedBytes& into);
   void FetchMany(std::span<const TByteRange> ranges, std::vector<TFetchedBytes>& into);
+  // The message whose one argument is the address, raised.
+  [[noreturn]] void Raise(const char* format) const;
   // An answer other than the part asked for, as its error.
   [[noreturn]] void RaiseNotPart(const THttpAnswer& answer) const;
   bool SameFile(const THttpAnswer& answer) const;

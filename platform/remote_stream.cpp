@@ -74,16 +74,17 @@ std::vector<TByteRange> TRemoteStream::PlacesBatch(std::int64_t position) {
   if (nextPlace_ == places_.size() || places_[nextPlace_].start > position) return batch;
   std::int64_t bytes = 0;
   for (std::size_t i = nextPlace_; i < places_.size(); ++i) {
-    const std::int64_t start = std::max(places_[i].start, position);
+    const std::int64_t reached =
+        batch.empty() ? position : batch.back().start + batch.back().length;
+    // A place that overlaps the range before it adds what lies beyond that range.
+    const std::int64_t start = std::max(places_[i].start, reached);
     if (start >= size_ || Find(start) != pieces_.end()) continue;
     const std::int64_t end = std::min(places_[i].start + places_[i].length, NextKept(start));
     if (end <= start) continue;
-    if (!batch.empty() && start - (batch.back().start + batch.back().length) <= kPlacesGap &&
-        start >= batch.back().start + batch.back().length) {
-      const std::int64_t grown = std::max(end, batch.back().start + batch.back().length);
-      bytes += grown - (batch.back().start + batch.back().length);
-      batch.back().length = grown - batch.back().start;
-    } else if (batch.empty() || start >= batch.back().start + batch.back().length) {
+    if (!batch.empty() && start - reached <= kPlacesGap) {
+      batch.back().length = end - batch.back().start;
+      bytes += end - reached;
+    } else {
       if (batch.size() == kBatchRanges) break;
       batch.push_back({start, end - start});
       bytes += end - start;

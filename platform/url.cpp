@@ -1,23 +1,9 @@
 #include "platform/url.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/ascii_case.h"
 
 namespace fendrel {
 namespace {
-
-bool StartsWithFolded(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char t) {
-           return p == std::tolower(static_cast<unsigned char>(t));
-         });
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -58,11 +44,12 @@ TParts PartsOf(std::string_view text) {
 }  // namespace
 
 bool IsWebAddress(std::string_view text) {
-  return StartsWithFolded(text, "http://") || StartsWithFolded(text, "https://");
+  return StartsWithIgnoringAsciiCase(text, "http://") ||
+         StartsWithIgnoringAsciiCase(text, "https://");
 }
 
 bool IsSecureWebAddress(std::string_view text) {
-  return StartsWithFolded(text, "https://");
+  return StartsWithIgnoringAsciiCase(text, "https://");
 }
 
 TWebAddress ParseWebAddress(std::string_view text) {
@@ -84,11 +71,11 @@ TWebAddress ParseWebAddress(std::string_view text) {
   address.shown += host;
   address.shown += text.substr(parts.authorityEnd);
   address.request = address.shown.substr(0, address.shown.find('#'));
-  std::string hostAndPort = Lower(host);
-  const std::string scheme = Lower(text.substr(0, parts.authorityStart));
-  if (hostAndPort.find(':',
-                       hostAndPort.rfind(']') == std::string::npos ? 0 : hostAndPort.rfind(']')) ==
-      std::string::npos)
+  std::string hostAndPort = AsciiLowered(host);
+  const std::string scheme = AsciiLowered(text.substr(0, parts.authorityStart));
+  // A port follows the host's last ":", which for an IPv6 host comes after its "]".
+  const std::size_t bracket = hostAndPort.rfind(']');
+  if (hostAndPort.find(':', bracket == std::string::npos ? 0 : bracket) == std::string::npos)
     hostAndPort += scheme == "https://" ? ":443" : ":80";
   address.origin = scheme + hostAndPort;
   return address;

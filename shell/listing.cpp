@@ -1,7 +1,6 @@
 #include "shell/listing.h"
 
 #include <memory>
-#include <utility>
 
 #include "zip/archive_stream.h"
 #include "zip/unzipper.h"
@@ -30,21 +29,22 @@ namespace {
 // Each entry to the sink as the reader makes it: the listing keeps no entry behind.
 class TSinkVisitor : public TEntryVisitor {
  public:
-  TSinkVisitor(const TUnZipper& reader, std::string shown, TListingSink& sink)
-      : reader_(reader), shown_(std::move(shown)), sink_(sink) {}
+  // archivePath: as the lines show it.
+  TSinkVisitor(const TUnZipper& reader, std::string_view archivePath, TListingSink& sink)
+      : reader_(reader), archivePath_(archivePath), sink_(sink) {}
   void Ready(int entries) override {
     sink_.NamesReadIn(reader_.CodePage(), reader_.HasLegacyNames());
     sink_.Expecting(entries);
   }
   bool Entry(int index, const TFullZipFileEntry& entry) override {
     count_ = index + 1;
-    return sink_.Entry(shown_, index, entry);
+    return sink_.Entry(archivePath_, index, entry);
   }
   int Count() const { return count_; }
 
  private:
   const TUnZipper& reader_;
-  const std::string shown_;
+  std::string_view archivePath_;
   TListingSink& sink_;
   int count_ = 0;
 };
@@ -56,9 +56,10 @@ bool ListArchive(const std::string& path, TListingSink& sink, int codePage, TTra
   reader->SetFileName(path);
   reader->SetCodePage(codePage);
   reader->SetTransfer(transfer);
-  TSinkVisitor visitor(*reader, ShownArchiveName(reader->FileName()), sink);
+  const std::string shown = ShownArchiveName(reader->FileName());
+  TSinkVisitor visitor(*reader, shown, sink);
   if (!reader->ExamineEach(visitor)) return false;
-  return sink.Total(ShownArchiveName(reader->FileName()), visitor.Count(), reader->FileComment());
+  return sink.Total(shown, visitor.Count(), reader->FileComment());
 }
 
 bool TListingLines::Entry(std::string_view archivePath, int /*index*/,

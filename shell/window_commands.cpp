@@ -125,19 +125,17 @@ void TWindowCommands::LoadZipFileList() {
 
 void TWindowCommands::ListArchiveAt(const std::string& path, int setting, int replaceFrom) {
   TViewLines view(*lines_, replaceFrom);
-  if (IsWebAddress(path)) {
-    TTransfer transfer;
-    const int before = lines_->Count();
-    const std::unique_ptr<TListingWait> wait = RemoteWait(transfer, ShownArchiveName(path));
-    try {
-      ListArchiveAlongside(path, view, setting, &transfer, wait.get());
-    } catch (const ECancelled&) {
-      // Cancel leaves the view as it was before List.
-      lines_->RemoveFrom(std::min(before, lines_->Count()));
-      return;
-    }
-  } else {
-    ListArchiveAlongside(path, view, setting);
+  TTransfer transfer;
+  const int before = lines_->Count();
+  // Only a reading from a web server is slow enough to show its progress and to be cancelled.
+  const std::unique_ptr<TListingWait> wait =
+      IsWebAddress(path) ? RemoteWait(transfer, ShownArchiveName(path)) : nullptr;
+  try {
+    ListArchiveAlongside(path, view, setting, &transfer, wait.get());
+  } catch (const ECancelled&) {
+    // Cancel leaves the view as it was before List.
+    lines_->RemoveFrom(std::min(before, lines_->Count()));
+    return;
   }
   const int firstLine = replaceFrom >= 0 ? replaceFrom : lines_->Count() - view.Lines();
   listed_ = TListed{path, firstLine, view.LegacyNames(), setting};

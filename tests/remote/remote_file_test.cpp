@@ -144,26 +144,36 @@ TEST_F(RemoteFileTest, AnUntrustedCertificateIsRefused) {
   EXPECT_NE(error.find("): " + address), std::string::npos) << error;
 }
 
-TEST_F(RemoteFileTest, AConnectionThatIsNeverMadeTimesOut) {
-  const std::string address = Env("FENDREL_TEST_FULL") + "/a.zip";
-  THttpLimits limits;
-  limits.connectSeconds = 1;
-  const auto start = std::chrono::steady_clock::now();
-  const std::string error = ErrorOf([&] { TRemoteStream stream(address, nullptr, limits); });
-  EXPECT_EQ(error.rfind("Connecting to the server timed out after 1 seconds (", 0), 0u) << error;
-  EXPECT_NE(error.find("): " + address), std::string::npos) << error;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+// A server whose connections are never made, and one that accepts and never answers: each is
+// given up after its own limit, which the message names.
+TEST_F(RemoteFileTest, NoConnectionAndNoAnswerAreGivenUpAfterTheirLimits) {
+  struct Case {
+    const char* server;
+    int THttpLimits::*limit;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"FENDREL_TEST_FULL", &THttpLimits::connectSeconds,
+       "Connecting to the server timed out after 1 seconds ("},
+      {"FENDREL_TEST_SILENT", &THttpLimits::stallSeconds,
+       "The server sent nothing for 1 seconds ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.server);
+    const std::string address = Env(c.server) + "/a.zip";
+    THttpLimits limits;
+    limits.*c.limit = 1;
+    const auto start = std::chrono::steady_clock::now();
+    const std::string error = ErrorOf([&] { TRemoteStream stream(address, nullptr, limits); });
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    EXPECT_NE(error.find("): " + address), std::string::npos) << error;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  }
 }
 
-TEST_F(RemoteFileTest, AServerThatNeverAnswersIsGivenUpOrCancelled) {
+TEST_F(RemoteFileTest, CancelEndsATransferThatWaitsOnTheServer) {
   const std::string address = Env("FENDREL_TEST_SILENT") + "/a.zip";
   THttpLimits limits;
-  limits.stallSeconds = 1;
-  const auto start = std::chrono::steady_clock::now();
-  const std::string error = ErrorOf([&] { TRemoteStream stream(address, nullptr, limits); });
-  EXPECT_EQ(error.rfind("The server sent nothing for 1 seconds (", 0), 0u) << error;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-
   // Where a blocked call cannot be ended from another thread (Wine's WinHTTP), Cancel comes
   // into effect when the call gives up.
   limits.stallSeconds = 3;
