@@ -65,16 +65,18 @@ done
 cp tests/data/python-utf8.zip "$WINEPREFIX/drive_c/"
 listing=$(cd "$WINEPREFIX/drive_c" && wine "$installed/fendrel-list.exe" python-utf8.zip | tr -d '\r')
 [ "$listing" = "$expected" ] || fail "the installed fendrel-list.exe lists differently: $listing"
-wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
-  grep -q "DisplayName.*Fendrel" ||
-  wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
-  grep -q "DisplayName.*Fendrel" || fail "no entry in the installed programs"
+# A registry key as text, read whole before grep looks at it: with pipefail, a grep -q that
+# stops at its match can cut the query short, and the pipe then fails though the key is there.
+registry() { wine reg query "$@" 2>/dev/null || true; }
+{ registry 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s
+  registry 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s; } > "$WINEPREFIX/programs.txt"
+grep -q "DisplayName.*Fendrel" "$WINEPREFIX/programs.txt" || fail "no entry in the installed programs"
 # "Open with" for .zip, and the default left to what had it.
-wine reg query 'HKCU\Software\Classes\.zip\OpenWithProgids' 2>/dev/null | grep -q "Fendrel.zip" ||
+grep -q "Fendrel.zip" <<<"$(registry 'HKCU\Software\Classes\.zip\OpenWithProgids')" ||
   fail "no Open with entry for .zip"
-wine reg query 'HKCU\Software\Classes\Fendrel.zip\shell\open\command' 2>/dev/null |
-  grep -q 'fendrel.exe" "%1"' || fail "the Open with command is not the program's"
-if wine reg query 'HKCU\Software\Classes\.zip' /ve 2>/dev/null | grep -q "Fendrel"; then
+grep -q 'fendrel.exe" "%1"' <<<"$(registry 'HKCU\Software\Classes\Fendrel.zip\shell\open\command')" ||
+  fail "the Open with command is not the program's"
+if grep -q "Fendrel" <<<"$(registry 'HKCU\Software\Classes\.zip' /ve)"; then
   fail "the MSI took the default for .zip"
 fi
 wine msiexec /x "$msi" /qn
