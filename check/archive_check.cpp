@@ -7,9 +7,9 @@
 
 #include "check/report.h"
 #include "platform/exceptions.h"
-#include "zip/archive_stream.h"
 #include "zip/code_pages.h"
 #include "zip/crc32.h"
+#include "zip/file_stream.h"
 #include "zip/little_endian.h"
 #include "zip/records.h"
 #include "zip/unzipper.h"
@@ -153,11 +153,17 @@ class TNameObserver : public TDirectoryObserver {
 
 TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options,
                            TFindingSink& sink) {
+  TFileStream stream(path, TFileOpenMode::fmOpenReadShareDenyWrite);
+  return CheckArchive(stream, path, options, sink);
+}
+
+TCheckSummary CheckArchive(TStream& stream, const std::string& name, const TCheckOptions& options,
+                           TFindingSink& sink) {
   TUnZipper reader;
   std::vector<bool> backslash;
   std::vector<check::TIgnoredUnicodePath> ignored;
   check::TNameObserver observer(backslash, ignored);
-  reader.SetFileName(path);
+  reader.SetFileName(name);
   reader.SetObserver(&observer);
   reader.SetCodePage(options.codePage);
   // The check keeps the whole directory: the system's clearing of its memory is done on the
@@ -165,8 +171,7 @@ TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options
   reader.Entries().MakeStorageAhead();
   // One opening for the reader and the check: an archive on a web server is asked for its
   // tail and directory once.
-  const std::unique_ptr<TStream> stream = OpenArchiveStream(path, options.transfer);
-  reader.UseStream(stream.get());
+  reader.UseStream(&stream);
   try {
     reader.Examine();
   } catch (const ERemoteError&) {
@@ -177,7 +182,7 @@ TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options
     try {
       const TFullZipFileEntries none;
       check::TReport report(sink, none);
-      check::ExplainFailedExamination(*stream, report);
+      check::ExplainFailedExamination(stream, report);
     } catch (const Exception&) {
     }
     throw;
@@ -188,7 +193,7 @@ TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options
   check::TReport report(sink, reader.Entries());
   check::ReportCodePage(reader, report);
   check::TContext context{
-      reader, options, report, *stream, std::move(backslash), {}, std::move(ignored), {}};
+      reader, options, report, stream, std::move(backslash), {}, std::move(ignored), {}};
   report.Summary().entries = reader.Entries().Count();
   {
     // The duplicates' keys come from the names alone: they are made on a second core while the

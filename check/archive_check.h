@@ -28,7 +28,7 @@ class TFindingSink {
   virtual void Finding(const TFinding& finding) = 0;
 };
 
-struct TTransfer;
+class TStream;
 
 struct TCheckOptions {
   // Every local header as well, in the order of their offsets; otherwise the central directory
@@ -39,8 +39,6 @@ struct TCheckOptions {
   // How names without the UTF-8 flag are read, as the listing reads them: 0 to choose,
   // kCodePageUtf8, or a legacy code page.
   int codePage = 0;
-  // Follows (and can cancel) the reading of an archive on a web server; may be null.
-  TTransfer* transfer = nullptr;
 };
 
 struct TCheckSummary {
@@ -52,6 +50,10 @@ struct TCheckSummary {
 
 // Raises what an examination of the archive raises; the findings up to then have been told.
 TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options,
+                           TFindingSink& sink);
+// The same for an archive whose stream the caller opened (a web server's file, bytes in
+// memory); name is the archive's name as given.
+TCheckSummary CheckArchive(TStream& stream, const std::string& name, const TCheckOptions& options,
                            TFindingSink& sink);
 
 }  // namespace fendrel

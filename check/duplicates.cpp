@@ -11,8 +11,8 @@
 
 #include "check/report.h"
 #include "platform/unicode.h"
-#include "platform/utf.h"
-#include "platform/visible_text.h"
+#include "text/utf.h"
+#include "text/visible_text.h"
 
 namespace fendrel::check {
 namespace {

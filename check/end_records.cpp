@@ -17,8 +17,6 @@
 namespace fendrel::check {
 namespace {
 
-// The tail the reader itself searches, so that every record it could have taken is seen.
-constexpr std::int64_t kTail = 65686;
 constexpr std::uint16_t kSeeZip64_16 = 0xFFFF;
 constexpr std::uint32_t kSeeZip64_32 = 0xFFFFFFFF;
 
@@ -152,7 +150,7 @@ std::optional<std::pair<std::int64_t, Zip64EndRecord>> Zip64RecordOf(TStream& st
 
 std::vector<TTailRecord> EndRecordsInTail(TStream& stream) {
   const std::int64_t size = stream.Size();
-  const std::int64_t length = std::min(kTail, size);
+  const std::int64_t length = std::min(kEndRecordSearchLength, size);
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(length));
   SeekOrFailRead(stream, size - length);
   stream.ReadBuffer(tail.data(), tail.size());

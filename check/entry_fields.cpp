@@ -8,7 +8,7 @@
 
 #include "check/report.h"
 #include "platform/file_names.h"
-#include "platform/utf.h"
+#include "text/utf.h"
 #include "zip/records.h"
 
 namespace fendrel::check {
@@ -18,7 +18,6 @@ constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
 constexpr std::uint16_t kAesMethod = 99;
 constexpr std::uint16_t kAesExtraId = 0x9901;
-constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint16_t kFlagStrongEncryption = 0x0040;
 // Deflate's longest match (258 bytes) in the shortest codes (two bits) at most.
 constexpr double kDeflateLimit = 1032;

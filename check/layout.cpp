@@ -18,7 +18,6 @@ namespace {
 // Enough for a local header with the longest name and extra field.
 constexpr std::size_t kReadAhead = 256 * 1024;
 constexpr std::uint32_t kAbsent32 = 0xFFFFFFFF;
-constexpr std::uint16_t kFlagEncrypted = 0x0001;
 
 std::string N(std::uint64_t value) {
   return std::to_string(value);

@@ -7,6 +7,7 @@
 
 #include "check/archive_check.h"
 #include "cli/output.h"
+#include "net/archive_path.h"
 
 namespace fendrel::cli {
 
@@ -14,7 +15,10 @@ class TCheckForm : public TFindingSink {
  public:
   explicit TCheckForm(TListingOutput& output) : output_(output) {}
   // Before each archive's findings.
-  void Start(std::string_view archivePath) { archivePath_ = archivePath; }
+  void Start(const TArchivePath& archive) {
+    archivePath_ = archive.Shown();
+    web_ = archive.IsWeb();
+  }
   virtual void Summary(const TCheckSummary& summary) = 0;
   // In place of the summary, for an archive that could not be read (its message also goes to
   // standard error).
@@ -27,11 +31,14 @@ class TCheckForm : public TFindingSink {
  protected:
   std::string& Buffer() { return output_.Buffer(); }
   void Added() { written_ = written_ && output_.Added(); }
+  // As shown: an address without its user info.
   std::string_view ArchivePath() const { return archivePath_; }
+  bool OnWebServer() const { return web_; }
 
  private:
   TListingOutput& output_;
   std::string archivePath_;
+  bool web_ = false;
   bool written_ = true;
 };
 

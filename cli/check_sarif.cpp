@@ -3,7 +3,6 @@
 #include "check/finding_rules.h"
 #include "cli/json.h"
 #include "platform/os_file.h"
-#include "platform/url.h"
 #include "shell/listing.h"
 
 namespace fendrel::cli {
@@ -36,9 +35,9 @@ bool IsUnreserved(unsigned char c) {
 
 }  // namespace
 
-std::string ArtifactUri(std::string_view path) {
+std::string ArtifactUri(std::string_view path, bool webAddress) {
   // An archive on a web server is named by its address, already a URI.
-  if (IsWebAddress(path)) return std::string(path);
+  if (webAddress) return std::string(path);
   std::string uri;
   std::string normal(path);
   // A URI's separator is "/", whichever ones the system's paths take ("\\" on Windows).
@@ -89,7 +88,7 @@ void TCheckSarif::Finding(const TFinding& finding) {
   out += "\",";
   AppendText(out, "message", finding.message);
   out += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":";
-  AppendJsonString(out, ArtifactUri(ArchivePath()));
+  AppendJsonString(out, ArtifactUri(ArchivePath(), OnWebServer()));
   out += "}}";
   if (finding.entry >= 0) {
     out += ",\"logicalLocations\":[{\"name\":";
@@ -110,7 +109,7 @@ void TCheckSarif::Failed(std::string_view message) {
   notifications_ += "\n{\"level\":\"error\",";
   AppendText(notifications_, "message", message);
   notifications_ += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":";
-  AppendJsonString(notifications_, ArtifactUri(ArchivePath()));
+  AppendJsonString(notifications_, ArtifactUri(ArchivePath(), OnWebServer()));
   notifications_ += "}}}]}";
 }
 

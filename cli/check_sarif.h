@@ -30,6 +30,6 @@ class TCheckSarif : public TCheckForm {
 // The archive's path as a URI reference: relative paths stay relative, absolute ones (and
 // Windows drive paths) become file: URIs; the system's separators become "/", and every other
 // byte outside the unreserved set is percent-encoded.
-std::string ArtifactUri(std::string_view path);
+std::string ArtifactUri(std::string_view path, bool webAddress);
 
 }  // namespace fendrel::cli

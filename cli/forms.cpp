@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "cli/json.h"
-#include "platform/utf.h"
+#include "text/utf.h"
 #include "zip/code_pages.h"
 #include "zip/date_time.h"
 #include "zip/records.h"
@@ -17,7 +17,6 @@ constexpr int kSizeWidth = 20;  // the digits of the largest 64-bit size
 constexpr int kMethodWidth = 9;
 constexpr int kDateWidth = 19;
 
-constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 
 template <class Number>

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/byte_words.h"
-#include "platform/utf.h"
-#include "platform/visible_text.h"
+#include "text/byte_words.h"
+#include "text/utf.h"
+#include "text/visible_text.h"
 
 namespace fendrel::cli {
 namespace {

@@ -15,8 +15,8 @@
 #include "cli/output.h"
 #include "platform/console.h"
 #include "platform/exceptions.h"
+#include "shell/archive_stream.h"
 #include "shell/listing.h"
-#include "zip/archive_stream.h"
 #include "zip/code_pages.h"
 
 namespace {
@@ -94,8 +94,16 @@ std::optional<std::uint64_t> Count(const std::string& text) {
 
 enum class TCheckOutput { kLines, kJson, kSarif };
 
-int Check(const std::vector<std::string>& archives, const TCheckOptions& options, TCheckOutput kind,
-          bool raw) {
+// A file is opened by the check itself; an address's stream is opened here.
+TCheckSummary CheckArchiveAt(const TArchivePath& archive, const TCheckOptions& options,
+                             TFindingSink& sink) {
+  if (!archive.IsWeb()) return CheckArchive(archive.Text(), options, sink);
+  const std::unique_ptr<TStream> stream = OpenArchiveStream(archive, nullptr);
+  return CheckArchive(*stream, archive.Text(), options, sink);
+}
+
+int Check(const std::vector<TArchivePath>& archives, const TCheckOptions& options,
+          TCheckOutput kind, bool raw) {
   TListingOutput output;
   std::unique_ptr<TCheckForm> form;
   switch (kind) {
@@ -110,12 +118,10 @@ int Check(const std::vector<std::string>& archives, const TCheckOptions& options
       break;
   }
   int status = 0;
-  for (const std::string& archive : archives) {
-    // An address is shown without its user name and password.
-    const std::string shown = ShownArchiveName(archive);
-    form->Start(shown);
+  for (const TArchivePath& archive : archives) {
+    form->Start(archive);
     try {
-      const TCheckSummary summary = CheckArchive(archive, options, *form);
+      const TCheckSummary summary = CheckArchiveAt(archive, options, *form);
       form->Summary(summary);
       if (summary.errors > 0) status = 1;
     } catch (const Exception& e) {
@@ -150,7 +156,7 @@ int WrongUsage(const std::string& why) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args = os::Utf8Arguments(argc, argv);
-  std::vector<std::string> archives;
+  std::vector<TArchivePath> archives;
   bool optionsEnded = false;
   bool raw = false;
   TForm form = TForm::kPlain;
@@ -167,7 +173,7 @@ int main(int argc, char** argv) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      archives.push_back(arg);
+      archives.emplace_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -262,11 +268,11 @@ int main(int argc, char** argv) {
       break;
   }
   int status = 0;
-  for (const std::string& archive : archives) {
+  for (const TArchivePath& archive : archives) {
     try {
       if (!ListArchive(archive, *sink, codePage)) return 1;
     } catch (const Exception& e) {
-      if (json && !json->Error(ShownArchiveName(archive), e.Message())) return 1;
+      if (json && !json->Error(archive.Shown(), e.Message())) return 1;
       if (!output.Finish()) return 1;
       // The message may hold the archive's path: its control characters are shown too.
       std::fprintf(stderr, "%s\n", VisibleText(e.Message()).c_str());

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "editor/editor_host.h"
-#include "platform/utf.h"
+#include "text/utf.h"
 
 namespace fendrel {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/line_breaks.h"
-#include "platform/utf.h"
+#include "text/line_breaks.h"
+#include "text/utf.h"
 
 namespace fendrel {
 

@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "platform/line_breaks.h"
-#include "platform/utf.h"
+#include "text/line_breaks.h"
+#include "text/utf.h"
 
 namespace fendrel {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editor/word_rule.h"
-#include "platform/utf.h"
+#include "text/utf.h"
 
 namespace fendrel {
 namespace {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/line_breaks.h"
-#include "platform/utf.h"
+#include "text/line_breaks.h"
+#include "text/utf.h"
 
 namespace fendrel {
 namespace {

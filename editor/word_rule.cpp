@@ -1,6 +1,6 @@
 #include "editor/word_rule.h"
 
-#include "platform/utf.h"
+#include "text/utf.h"
 
 namespace fendrel {
 namespace {

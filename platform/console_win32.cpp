@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
-#include "platform/utf.h"
+#include "text/utf.h"
 
 namespace fendrel::os {
 

@@ -9,8 +9,8 @@
 #include "platform/messages.h"
 #include "platform/os_file.h"
 #include "platform/save_steps.h"
-#include "platform/utf.h"
 #include "platform/win32_names.h"
+#include "text/utf.h"
 
 namespace fendrel::save {
 namespace {

@@ -12,12 +12,12 @@
 #include "platform/file_names.h"
 #include "platform/file_save.h"
 #include "platform/file_save_posix.h"
-#include "platform/format.h"
 #include "platform/in_place_write.h"
 #include "platform/messages.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
 #include "platform/save_steps.h"
+#include "text/format.h"
 
 namespace fendrel {
 namespace save {

@@ -5,14 +5,14 @@
 #include "platform/file_names.h"
 #include "platform/file_save.h"
 #include "platform/file_save_win32.h"
-#include "platform/format.h"
 #include "platform/in_place_write.h"
 #include "platform/messages.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
 #include "platform/save_steps.h"
-#include "platform/utf.h"
 #include "platform/win32_names.h"
+#include "text/format.h"
+#include "text/utf.h"
 
 namespace fendrel {
 namespace save {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/exceptions.h"
-#include "platform/format.h"
 #include "platform/messages.h"
 #include "platform/os_file.h"
 #include "platform/save_steps.h"
+#include "text/format.h"
 
 namespace fendrel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/os_error.h"
 #include "platform/run_time_errors.h"
-#include "platform/utf.h"
+#include "text/utf.h"
 
 namespace fendrel::os {
 

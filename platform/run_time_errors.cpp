@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/format.h"
+#include "text/format.h"
 
 namespace fendrel {
 

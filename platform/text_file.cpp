@@ -5,13 +5,13 @@
 
 #include "platform/exceptions.h"
 #include "platform/file_save.h"
-#include "platform/format.h"
 #include "platform/handle_stream.h"
-#include "platform/line_breaks.h"
 #include "platform/messages.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
-#include "platform/utf.h"
+#include "text/format.h"
+#include "text/line_breaks.h"
+#include "text/utf.h"
 
 namespace fendrel {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/unicode.h"
-#include "platform/utf.h"
+#include "text/utf.h"
 
 namespace fendrel {
 namespace {

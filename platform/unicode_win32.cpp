@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/unicode.h"
-#include "platform/utf.h"
+#include "text/utf.h"
 
 namespace fendrel {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/utf.h"
+#include "text/utf.h"
 
 namespace fendrel::os {
 

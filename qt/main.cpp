@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "net/archive_path.h"
 #include "platform/os_locale.h"
-#include "platform/url.h"
 #include "qt/application.h"
 #include "qt/exception_carrier.h"
 #include "qt/win_fendrel.h"
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     // Inside the event loop, so that a bad archive's error dialog comes as from a click.
     // An http:// or https:// address is taken as it is.
     const std::string path =
-        IsWebAddress(opened.toStdString())
+        TArchivePath(opened.toStdString()).IsWeb()
             ? opened.toStdString()
             : QDir::toNativeSeparators(QFileInfo(opened).absoluteFilePath()).toStdString();
     QTimer::singleShot(0, fmWinFendrel,

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QProgressDialog>
 
-#include "platform/remote_file.h"
+#include "net/transfer.h"
 
 namespace fendrel {
 namespace {

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "platform/exceptions.h"
-#include "platform/format.h"
+#include "text/format.h"
 
 namespace fendrel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "zip/archive_stream.h"
+#include "shell/archive_stream.h"
 #include "zip/unzipper.h"
 
 namespace fendrel {
@@ -51,12 +51,16 @@ class TSinkVisitor : public TEntryVisitor {
 
 }  // namespace
 
-bool ListArchive(const std::string& path, TListingSink& sink, int codePage, TTransfer* transfer) {
+bool ListArchive(const TArchivePath& archive, TListingSink& sink, int codePage,
+                 TTransfer* transfer) {
+  // A file the reader opens itself, once it has told an empty name apart.
+  const std::unique_ptr<TStream> stream =
+      archive.IsWeb() ? OpenArchiveStream(archive, transfer) : nullptr;
   auto reader = std::make_unique<TUnZipper>();
-  reader->SetFileName(path);
+  reader->SetFileName(archive.Text());
   reader->SetCodePage(codePage);
-  reader->SetTransfer(transfer);
-  const std::string shown = ShownArchiveName(reader->FileName());
+  if (stream) reader->UseStream(stream.get());
+  const std::string& shown = archive.Shown();
   TSinkVisitor visitor(*reader, shown, sink);
   if (!reader->ExamineEach(visitor)) return false;
   return sink.Total(shown, visitor.Count(), reader->FileComment());

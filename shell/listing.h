@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/visible_text.h"
+#include "net/archive_path.h"
+#include "net/transfer.h"
+#include "text/visible_text.h"
 #include "zip/entries.h"
 
 namespace fendrel {
-
-struct TTransfer;
 
 // The archive's path as given, "\" and the entry's name, both visible; raw keeps their bytes.
 void AppendListingLine(std::string& out, std::string_view archivePath, std::string_view name,
@@ -36,9 +36,9 @@ class TListingSink {
 // for the path examines the archive, each entry goes to the sink in the reader's order, then
 // the total, and the reader goes. Raises what the examination raises, before any entry. False
 // when the sink ended the listing. codePage is how names without the UTF-8 flag are read: 0 to
-// choose, kCodePageUtf8, or a legacy code page. The path may be an http:// or https:// address,
-// which the lines show without its user info; transfer, when given, follows that reading.
-bool ListArchive(const std::string& path, TListingSink& sink, int codePage = 0,
+// choose, kCodePageUtf8, or a legacy code page. The archive may be on a web server, which the
+// lines show without its user info; transfer, when given, follows that reading.
+bool ListArchive(const TArchivePath& archive, TListingSink& sink, int codePage = 0,
                  TTransfer* transfer = nullptr);
 
 // A sink for the listing's lines as the window shows them: "PATH\NAME" for each entry, then

@@ -9,11 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "net/remote_messages.h"
 #include "platform/exceptions.h"
-#include "platform/format.h"
-#include "platform/messages.h"
-#include "platform/remote_file.h"
-#include "zip/archive_stream.h"
+#include "text/format.h"
 
 namespace fendrel {
 namespace {
@@ -208,7 +206,7 @@ bool TakeAll(TChunkQueue& queue, TListingLines& sink, TListingWait* wait) {
 
 }  // namespace
 
-bool ListArchiveAlongside(const std::string& path, TListingLines& sink, int codePage,
+bool ListArchiveAlongside(const TArchivePath& archive, TListingLines& sink, int codePage,
                           TTransfer* transfer, TListingWait* wait) {
   // The lines' bytes are made on the reading thread, which also takes the cost of fresh memory,
   // and end up the sink's.
@@ -223,7 +221,7 @@ bool ListArchiveAlongside(const std::string& path, TListingLines& sink, int code
       std::exception_ptr error;
       try {
         TChunkLines lines(sink.Raw(), queue, lineBytes);
-        finished = ListArchive(path, lines, codePage, transfer) && lines.Flush();
+        finished = ListArchive(archive, lines, codePage, transfer) && lines.Flush();
       } catch (...) {
         error = std::current_exception();
       }
@@ -241,7 +239,7 @@ bool ListArchiveAlongside(const std::string& path, TListingLines& sink, int code
   }
   sink.AdoptBytes(lineBytes);
   if (takerError) std::rethrow_exception(takerError);
-  if (waiting.cancelled) throw ECancelled(Format(kSRemoteCancelled, {ShownArchiveName(path)}));
+  if (waiting.cancelled) throw ECancelled(Format(kSRemoteCancelled, {archive.Shown()}));
   if (!taken) return false;
   if (queue.Error()) std::rethrow_exception(queue.Error());
   return queue.Finished();

@@ -22,7 +22,7 @@ class TListingWait {
 // which waits for the whole listing as with ListArchive. Raises what ListArchive raises, at the
 // same point of the listing. False when the sink ended it. With wait, a listing it cancels
 // raises ECancelled once the reading has stopped; transfer is then marked cancelled.
-bool ListArchiveAlongside(const std::string& path, TListingLines& sink, int codePage = 0,
+bool ListArchiveAlongside(const TArchivePath& archive, TListingLines& sink, int codePage = 0,
                           TTransfer* transfer = nullptr, TListingWait* wait = nullptr);
 
 }  // namespace fendrel

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "net/archive_path.h"
+#include "net/transfer.h"
 #include "platform/exceptions.h"
 #include "platform/file_checks.h"
 #include "platform/file_names.h"
-#include "platform/remote_file.h"
-#include "platform/url.h"
 #include "shell/listing.h"
 #include "shell/listing_alongside.h"
-#include "zip/archive_stream.h"
 #include "zip/code_pages.h"
 
 namespace fendrel {
@@ -80,7 +79,7 @@ void TWindowCommands::ChooseFile() {
 
 void TWindowCommands::OpenPath(const std::string& path) {
   // The file dialog starts where a file was opened, not at an address.
-  if (!IsWebAddress(path)) openDialog_.Returned(path);
+  if (!TArchivePath(path).IsWeb()) openDialog_.Returned(path);
   lines_->Clear();
   listed_.reset();
   SetPathText(path);
@@ -89,56 +88,55 @@ void TWindowCommands::OpenPath(const std::string& path) {
   ListFile();
 }
 
-std::string TWindowCommands::TakePathText() {
+TArchivePath TWindowCommands::TakePathText() {
   const std::string text = PathText();
-  if (hiddenUserInfo_ && text == hiddenUserInfo_->shown) return hiddenUserInfo_->typed;
-  if (IsWebAddress(text)) {
-    const TWebAddress address = ParseWebAddress(text);
-    if (address.shown != text) {
-      hiddenUserInfo_ = THiddenUserInfo{address.shown, text};
-      SetPathText(address.shown);
-    }
+  if (hiddenUserInfo_ && text == hiddenUserInfo_->shown)
+    return TArchivePath(hiddenUserInfo_->typed);
+  TArchivePath archive(text);
+  if (archive.Shown() != text) {
+    hiddenUserInfo_ = THiddenUserInfo{archive.Shown(), text};
+    SetPathText(archive.Shown());
   }
-  return text;
+  return archive;
 }
 
 void TWindowCommands::ListFile() {
-  const std::string path = TakePathText();
+  const TArchivePath archive = TakePathText();
   // An address has no file to test; its reading says what is wrong with it.
-  if (!IsWebAddress(path)) {
-    if (!FileExists(path)) return;
-    CheckOpenClose(path);
+  if (!archive.IsWeb()) {
+    if (!FileExists(archive.Text())) return;
+    CheckOpenClose(archive.Text());
   }
   LoadZipFileList();
 }
 
 void TWindowCommands::LoadZipFileList() {
-  const std::string path = TakePathText();
+  const TArchivePath archive = TakePathText();
   listed_.reset();
   // An address is always read as an archive: one whose path is not a ".zip" is refused there.
-  if (!IsWebAddress(path) && ExtractFileExt(path) != ".zip")
-    lines_->LoadFromFile(path);
+  if (!archive.IsWeb() && ExtractFileExt(archive.Text()) != ".zip")
+    lines_->LoadFromFile(archive.Text());
   else
-    ListArchiveAt(path, 0, -1);
+    ListArchiveAt(archive, 0, -1);
   SwitchView(true);
 }
 
-void TWindowCommands::ListArchiveAt(const std::string& path, int setting, int replaceFrom) {
+void TWindowCommands::ListArchiveAt(const TArchivePath& archive, int setting, int replaceFrom) {
   TViewLines view(*lines_, replaceFrom);
   TTransfer transfer;
   const int before = lines_->Count();
   // Only a reading from a web server is slow enough to show its progress and to be cancelled.
   const std::unique_ptr<TListingWait> wait =
-      IsWebAddress(path) ? RemoteWait(transfer, ShownArchiveName(path)) : nullptr;
+      archive.IsWeb() ? RemoteWait(transfer, archive.Shown()) : nullptr;
   try {
-    ListArchiveAlongside(path, view, setting, &transfer, wait.get());
+    ListArchiveAlongside(archive, view, setting, &transfer, wait.get());
   } catch (const ECancelled&) {
     // Cancel leaves the view as it was before List.
     lines_->RemoveFrom(std::min(before, lines_->Count()));
     return;
   }
   const int firstLine = replaceFrom >= 0 ? replaceFrom : lines_->Count() - view.Lines();
-  listed_ = TListed{path, firstLine, view.LegacyNames(), setting};
+  listed_ = TListed{archive, firstLine, view.LegacyNames(), setting};
 }
 
 std::vector<TWindowCommands::TCodePageItem> TWindowCommands::CodePageItems() const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/context_menu.h"
+#include "net/archive_path.h"
 #include "shell/file_dialog.h"
 #include "shell/listing_alongside.h"
 #include "shell/memo_lines.h"
@@ -88,18 +89,18 @@ class TWindowCommands {
   std::optional<std::string> Run(TFileDialog& dialog);
   // The path box's text. An address's user name and password are taken out of the box, which
   // shows the address without them, and kept for it while the box shows that.
-  std::string TakePathText();
+  TArchivePath TakePathText();
 
   TFileDialog openDialog_ = TFileDialog::OpenDialog1();
   TFileDialog saveDialog_ = TFileDialog::SaveDialog1();
   // The archive's lines appended, or in place of the view's lines from replaceFrom on.
-  void ListArchiveAt(const std::string& path, int setting, int replaceFrom);
+  void ListArchiveAt(const TArchivePath& archive, int setting, int replaceFrom);
 
   std::unique_ptr<TMemoLines> lines_;
   // The archive just listed: its path, the view's line its listing began on, whether its names
   // were in a legacy code page, and how they were read.
   struct TListed {
-    std::string path;
+    TArchivePath path;
     int firstLine = 0;
     bool legacyNames = false;
     int setting = 0;

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "platform/remote_file.h"
+#include "net/transfer.h"
 #include "win32/resource_ids.h"
 
 namespace fendrel {

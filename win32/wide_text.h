@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/utf.h"
 #include "platform/win32_names.h"
+#include "text/utf.h"
 
 namespace fendrel {
 

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "platform/code_page.h"
-#include "platform/utf.h"
+#include "text/utf.h"
 
 namespace fendrel {
 namespace {

@@ -1,8 +1,8 @@
 #include "zip/file_stream.h"
 
-#include "platform/format.h"
 #include "platform/messages.h"
 #include "platform/os_file.h"
+#include "text/format.h"
 #include "zip/long_path.h"
 #include "zip/zip_error.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/utf.h"
+#include "text/utf.h"
 #include "zip/code_pages.h"
 #include "zip/name_code_page.h"
 

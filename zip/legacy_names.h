@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/utf.h"
+#include "text/utf.h"
 #include "zip/entries.h"
 
 namespace fendrel {

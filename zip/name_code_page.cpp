@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf.h"
+#include "text/utf.h"
 #include "zip/code_pages.h"
 
 namespace fendrel {

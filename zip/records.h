@@ -9,6 +9,13 @@
 
 namespace fendrel {
 
+// How far back from the end the end record is looked for: the longest comment (65535 bytes)
+// after the 22-byte record, with room to spare that older writers of this reader's family have
+// always searched.
+inline constexpr std::int64_t kEndRecordSearchLength = 65686;
+// General-purpose bit 0, the same in the local and the central headers.
+inline constexpr std::uint16_t kFlagEncrypted = 0x0001;
+
 struct EndOfCentralDirRecord {
   static constexpr std::size_t kSize = 22;
   static constexpr std::uint32_t kSignature = 0x06054B50;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/code_page.h"
-#include "platform/format.h"
-#include "zip/archive_stream.h"
+#include "text/format.h"
 #include "zip/crc32.h"
+#include "zip/file_stream.h"
 #include "zip/little_endian.h"
 #include "zip/read_ahead.h"
 #include "zip/zip_error.h"
@@ -19,9 +19,6 @@ namespace {
 
 constexpr std::uint64_t kMaxPosition = std::numeric_limits<std::int64_t>::max();
 constexpr std::uint64_t kMaxEntries = std::numeric_limits<std::int32_t>::max();
-// The longest comment (65535 bytes) after the 22-byte record, with room to spare that older
-// writers of this reader's family have always searched.
-constexpr std::int64_t kSearchTailLength = 65686;
 // Enough for a header with the longest name, so that no single read exceeds the buffer.
 constexpr std::size_t kDirectoryReadAhead = 256 * 1024;
 
@@ -103,7 +100,7 @@ void TUnZipper::OpenArchive() {
     stream_ = sharedStream_;
     return;
   }
-  ownStream_ = OpenArchiveStream(fileName_, transfer_);
+  ownStream_ = std::make_unique<TFileStream>(fileName_, TFileOpenMode::fmOpenReadShareDenyWrite);
   stream_ = ownStream_.get();
 }
 
@@ -154,7 +151,7 @@ TUnZipper::EndRecords TUnZipper::LocateEndRecords() {
 }
 
 void TUnZipper::SearchEndRecord(std::int64_t archiveSize, EndRecords& records) {
-  const std::int64_t tailLength = std::min(kSearchTailLength, archiveSize);
+  const std::int64_t tailLength = std::min(kEndRecordSearchLength, archiveSize);
   const std::int64_t tailStart = archiveSize - tailLength;
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailLength));
   SeekOrFailRead(*stream_, tailStart);

@@ -15,7 +15,6 @@
 namespace fendrel {
 
 class TStream;
-struct TTransfer;
 class TReadAhead;
 
 // Where the last examination found the archive's parts, once it got as far as the directory:
@@ -91,10 +90,9 @@ class TUnZipper {
   bool HasLegacyNames() const { return legacyNames_.Present(); }
   // Told of every header of the examinations that follow; null for none.
   void SetObserver(TDirectoryObserver* observer) { observer_ = observer; }
-  // Follows (and can cancel) the reading of an archive on a web server.
-  void SetTransfer(TTransfer* transfer) { transfer_ = transfer; }
-  // Examine reads stream, which the caller keeps open, instead of opening FileName: the check
-  // reads the same bytes again without a second opening.
+  // Examine reads stream, which the caller keeps open, instead of opening FileName as a file:
+  // an archive on a web server or in memory, or the check reading the same bytes again without
+  // a second opening.
   void UseStream(TStream* stream) { sharedStream_ = stream; }
 
  private:
@@ -142,7 +140,6 @@ class TUnZipper {
   std::unique_ptr<TStream> ownStream_;
   TStream* stream_ = nullptr;
   TStream* sharedStream_ = nullptr;
-  TTransfer* transfer_ = nullptr;
   std::string nameCopy_;                 // the name as stored, while its extra fields are walked
   std::vector<std::uint16_t> extraIds_;  // of the header being read
   TArchiveLayout layout_;

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "editor/context_menu.h"
-#include "platform/utf.h"
 #include "tests/support/fake_editor_host.h"
+#include "text/utf.h"
 
 namespace fendrel {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor/document.h"
-#include "platform/utf.h"
+#include "text/utf.h"
 
 namespace fendrel {
 namespace {

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The layering rule, read from the includes.
 
-platform/ <- zip/, editor/ <- shell/ <- qt/, win32/, cli/, and zip/ <- check/ <- cli/: an
-include may only run down these lines or stay in its own folder, and no Qt or Windows header
-reaches platform/ (its *_win32 files aside), zip/, editor/, shell/ or check/.
+text/ <- platform/ <- zip/, editor/ <- net/, check/ <- shell/ <- qt/, win32/, cli/, with check/
+and net/ beside each other: an include may only run down these lines or stay in its own
+folder, none runs in a circle, and no Qt or Windows header reaches text/, platform/ (its
+*_win32 files aside), zip/, editor/, net/ (its *_win32 files aside), shell/ or check/.
 
 Usage: check_layers.py ROOT      checks the tree at ROOT; exit 1 and one line per fault
        check_layers.py --self-test  shows that planted faults are caught
@@ -15,16 +16,20 @@ import tempfile
 
 # What each folder may include besides itself.
 BELOW = {
-    "platform": set(),
-    "zip": {"platform"},
-    "editor": {"platform"},
-    "shell": {"zip", "editor", "platform"},
-    "check": {"zip", "platform"},
-    "qt": {"shell", "zip", "editor", "platform"},
-    "win32": {"shell", "zip", "editor", "platform"},
-    "cli": {"shell", "check", "zip", "editor", "platform"},
+    "text": set(),
+    "platform": {"text"},
+    "zip": {"platform", "text"},
+    "editor": {"platform", "text"},
+    "net": {"zip", "platform", "text"},
+    "check": {"zip", "platform", "text"},
+    "shell": {"net", "zip", "editor", "platform", "text"},
+    "qt": {"shell", "net", "zip", "editor", "platform", "text"},
+    "win32": {"shell", "net", "zip", "editor", "platform", "text"},
+    "cli": {"shell", "check", "net", "zip", "editor", "platform", "text"},
 }
-CORE = {"platform", "zip", "editor", "shell", "check"}
+CORE = {"text", "platform", "zip", "editor", "net", "shell", "check"}
+# Rooms whose *_win32 files are the system's own code.
+SYSTEM_SEAMS = {"platform", "net"}
 # Folders of the tree that no program code may include.
 OTHERS = {"tests", "bench", "fuzz", "resources", "scripts"}
 
@@ -50,7 +55,7 @@ def faults(root):
             if path.suffix not in (".cpp", ".h") or not path.is_file():
                 continue
             relative = path.relative_to(root).as_posix()
-            windows_file = folder == "platform" and path.stem.endswith("_win32")
+            windows_file = folder in SYSTEM_SEAMS and path.stem.endswith("_win32")
             for number, text in enumerate(path.read_text(errors="replace").splitlines(), 1):
                 match = INCLUDE.match(text)
                 if not match:
@@ -69,6 +74,23 @@ def faults(root):
     return found
 
 
+def circles(table=None):
+    """Rooms that reach themselves through the table: it must stay a one-way ladder."""
+    table = BELOW if table is None else table
+    found = []
+    for start in table:
+        seen, todo = set(), list(table[start])
+        while todo:
+            room = todo.pop()
+            if room == start:
+                found.append(f"layers table: {start}/ reaches itself")
+                break
+            if room not in seen:
+                seen.add(room)
+                todo.extend(table.get(room, ()))
+    return found
+
+
 def self_test():
     planted = {
         "zip/reader.cpp": '#include "shell/listing.h"\n',
@@ -84,16 +106,30 @@ def self_test():
         "check/report.h": '#include "editor/document.h"\n',
         "check/names.cpp": "#include <QString>\n",
         "qt/window.h": '#include "check/archive_check.h"\n',
+        "zip/unzipper.h": '#include "net/remote_stream.h"\n',
+        "text/utf.cpp": '#include "platform/exceptions.h"\n',
+        "text/format.h": '#include "zip/entries.h"\n',
+        "platform/text_file.cpp": '#include "net/url.h"\n',
+        "net/remote_file.cpp": '#include "shell/listing.h"\n',
+        "net/url.h": '#include "check/report.h"\n',
+        "check/duplicates.cpp": '#include "net/url.h"\n',
+        "net/http_request_posix.cpp": "#include <QNetworkReply>\n",
+        "text/visible_text.h": "#include <windows.h>\n",
+        "editor/search.cpp": '#include "net/url.h"\n',
     }
     allowed = {
         "platform/os_file_win32.cpp": "#include <windows.h>\n",
-        "shell/listing.cpp": '#include "zip/unzipper.h"\n#include "platform/utf.h"\n',
+        "shell/listing.cpp": '#include "zip/unzipper.h"\n#include "text/utf.h"\n',
         "shell/window_commands.cpp": '#include "shell/window_commands.h"\n',
         "qt/memo.cpp": '#include <QWidget>\n#include "editor/editor.h"\n',
         "win32/memo.cpp": '#include <windows.h>\n#include "shell/listing.h"\n',
         "cli/main.cpp": '#include "shell/listing.h"\n#include <vector>\n',
-        "cli/check_forms.h": '#include "check/archive_check.h"\n',
+        "cli/check_forms.h": '#include "check/archive_check.h"\n#include "net/archive_path.h"\n',
         "check/archive_check.cpp": '#include "check/report.h"\n#include "zip/unzipper.h"\n',
+        "net/http_request_win32.cpp": "#include <windows.h>\n#include <winhttp.h>\n",
+        "net/remote_stream.h": '#include "platform/stream.h"\n#include "text/format.h"\n',
+        "shell/archive_stream.cpp": '#include "net/remote_stream.h"\n#include "zip/file_stream.h"\n',
+        "platform/text_file.h": '#include "text/utf.h"\n',
     }
     with tempfile.TemporaryDirectory() as tree:
         for name, text in {**planted, **allowed}.items():
@@ -107,8 +143,12 @@ def self_test():
         print(f"self-test: the planted fault in {name} was not caught")
     for fault in wrong:
         print(f"self-test: an allowed include was taken for a fault: {fault}")
+    circular = {**BELOW, "text": {"net"}}
+    circle_missed = not circles(circular) or circles()
+    if circle_missed:
+        print("self-test: a table where text/ reaches net/ and back was not caught")
     print(f"self-test: {len(planted) - len(missed)} of {len(planted)} planted faults caught")
-    return 1 if missed or wrong else 0
+    return 1 if missed or wrong or circle_missed else 0
 
 
 def main():
@@ -117,7 +157,7 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    found = faults(sys.argv[1])
+    found = circles() + faults(sys.argv[1])
     for fault in found:
         print(fault)
     print(f"layers: {len(found)} includes run the wrong way" if found else

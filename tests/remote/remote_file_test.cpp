@@ -1,6 +1,6 @@
 // Range reading against a real web server, which tests/remote/web_server.py starts and names in
 // FENDREL_TEST_HTTP, FENDREL_TEST_HTTPS, FENDREL_TEST_WWW and FENDREL_TEST_SILENT.
-#include "platform/remote_file.h"
+#include "net/remote_file.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "net/remote_stream.h"
 #include "platform/exceptions.h"
-#include "platform/remote_stream.h"
 
 namespace fendrel {
 namespace {
@@ -71,7 +71,8 @@ TEST_F(RemoteFileTest, RangesComeTogetherOrOneByOneAsTheServerSendsThem) {
   for (const Case& c : {Case{"/files/", 2}, Case{"/one-range/", 6}}) {
     SCOPED_TRACE(c.location);
     TTransfer transfer;
-    TRemoteFile file(Env("FENDREL_TEST_HTTP") + c.location + "ranges.zip", &transfer);
+    TRemoteFile file(ParseWebAddress(Env("FENDREL_TEST_HTTP") + c.location + "ranges.zip"),
+                     &transfer);
     TFetchedBytes tail;
     EXPECT_EQ(file.FetchTail(65686, tail), 300000);
     EXPECT_EQ(Bytes(tail), Slice(bytes, {300000 - 65686, 65686}));
@@ -87,7 +88,7 @@ TEST_F(RemoteFileTest, RangesComeTogetherOrOneByOneAsTheServerSendsThem) {
 TEST_F(RemoteFileTest, AStreamReadsWhatWasAnnouncedInFewRequests) {
   const std::vector<std::uint8_t> bytes = Serve("stream.zip", 5000000, 2);
   TTransfer transfer;
-  TRemoteStream stream(Env("FENDREL_TEST_HTTP") + "/files/stream.zip", &transfer);
+  TRemoteStream stream(ParseWebAddress(Env("FENDREL_TEST_HTTP") + "/files/stream.zip"), &transfer);
   EXPECT_EQ(stream.Size(), 5000000);
   stream.WillRead({1000000, 3000000});
   std::vector<std::uint8_t> run(3000000);
@@ -115,7 +116,7 @@ TEST_F(RemoteFileTest, AFileReplacedBetweenTwoRequestsIsAnError) {
   for (const std::vector<TByteRange>& ranges :
        {std::vector<TByteRange>{{0, 10}}, std::vector<TByteRange>{{0, 10}, {50000, 10}}}) {
     Serve("replaced.zip", 100000, 3);
-    TRemoteFile file(address, nullptr);
+    TRemoteFile file(ParseWebAddress(address), nullptr);
     TFetchedBytes tail;
     file.FetchTail(65686, tail);
     // The same size: only the validator tells the two apart.
@@ -132,7 +133,8 @@ TEST_F(RemoteFileTest, AFileReplacedBetweenTwoRequestsIsAnError) {
 TEST_F(RemoteFileTest, AnUntrustedCertificateIsRefused) {
   Serve("secure.zip", 1000, 5);
   const std::string address = Env("FENDREL_TEST_HTTPS") + "/files/secure.zip";
-  const std::string error = ErrorOf([&] { TRemoteStream stream(address, nullptr); });
+  const std::string error =
+      ErrorOf([&] { TRemoteStream stream(ParseWebAddress(address), nullptr); });
 #ifdef _WIN32
   // Wine's WinHTTP tells a failed verification as a failed secure channel.
   EXPECT_TRUE(error.rfind("The server's certificate is not trusted (", 0) == 0 ||
@@ -164,7 +166,8 @@ TEST_F(RemoteFileTest, NoConnectionAndNoAnswerAreGivenUpAfterTheirLimits) {
     THttpLimits limits;
     limits.*c.limit = 1;
     const auto start = std::chrono::steady_clock::now();
-    const std::string error = ErrorOf([&] { TRemoteStream stream(address, nullptr, limits); });
+    const std::string error =
+        ErrorOf([&] { TRemoteStream stream(ParseWebAddress(address), nullptr, limits); });
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     EXPECT_NE(error.find("): " + address), std::string::npos) << error;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
@@ -185,7 +188,7 @@ TEST_F(RemoteFileTest, CancelEndsATransferThatWaitsOnTheServer) {
   bool cancelled = false;
   const auto cancelStart = std::chrono::steady_clock::now();
   try {
-    TRemoteStream stream(address, &transfer, limits);
+    TRemoteStream stream(ParseWebAddress(address), &transfer, limits);
   } catch (const ECancelled& e) {
     cancelled = true;
     EXPECT_EQ(e.Message(), "Cancelled: " + address);

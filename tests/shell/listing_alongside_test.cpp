@@ -46,7 +46,7 @@ class TKeptLines : public TListingLines {
 };
 
 std::vector<std::string> Expected(const std::string& path, TKeptLines& plain) {
-  ListArchive(path, plain);
+  ListArchive(TArchivePath(path), plain);
   return plain.lines;
 }
 
@@ -68,7 +68,7 @@ TEST(ListingAlongsideTest, TheSameLinesCallsAndFailures) {
     const std::string path = dir.Write(name, bytes);
     TKeptLines plain, alongside;
     const std::vector<std::string> expected = Expected(path, plain);
-    EXPECT_TRUE(ListArchiveAlongside(path, alongside));
+    EXPECT_TRUE(ListArchiveAlongside(TArchivePath(path), alongside));
     EXPECT_EQ(alongside.lines, expected);
     EXPECT_EQ(alongside.calls, plain.calls);
     // The lines kept in place still hold their text: their bytes were handed over.
@@ -77,7 +77,7 @@ TEST(ListingAlongsideTest, TheSameLinesCallsAndFailures) {
   const std::string broken = dir.Write("broken.zip", SimpleArchive({Named("a")}).substr(0, 30));
   TKeptLines failed;
   try {
-    ListArchiveAlongside(broken, failed);
+    ListArchiveAlongside(TArchivePath(broken), failed);
     FAIL() << "listed a broken archive";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Corrupt ZIP file " + broken + ".");
@@ -94,7 +94,7 @@ TEST(ListingAlongsideTest, TheSinkEndsTheListing) {
   for (const int stopAfter : {1, 2500, 5000}) {
     TKeptLines sink;
     sink.stopAfter = stopAfter;
-    EXPECT_FALSE(ListArchiveAlongside(path, sink));
+    EXPECT_FALSE(ListArchiveAlongside(TArchivePath(path), sink));
     ASSERT_EQ(static_cast<int>(sink.lines.size()), stopAfter);
     EXPECT_EQ(sink.lines.back(), path + "\\entry" + std::to_string(stopAfter - 1));
   }

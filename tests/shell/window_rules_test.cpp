@@ -6,11 +6,11 @@
 #include <random>
 #include <stdexcept>
 
-#include "platform/utf.h"
 #include "shell/control_table.h"
 #include "shell/error_text.h"
 #include "shell/file_dialog.h"
 #include "shell/listing.h"
+#include "text/utf.h"
 #include "zip/zip_error.h"
 
 namespace fendrel {

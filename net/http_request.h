@@ -42,9 +42,7 @@ class EHttpFailure : public Exception {
 };
 
 struct THttpRequest {
-  std::string url;  // without user info
-  std::string user;
-  std::string password;
+  std::string url;                   // without user info
   std::vector<std::string> headers;  // "Name: value"
 };
 

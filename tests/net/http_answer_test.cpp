@@ -1,4 +1,4 @@
-#include "platform/http_answer.h"
+#include "net/http_answer.h"
 
 #include <gtest/gtest.h>
 

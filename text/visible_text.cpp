@@ -1,8 +1,8 @@
-#include "platform/visible_text.h"
+#include "text/visible_text.h"
 
 #include <algorithm>
 
-#include "platform/utf.h"
+#include "text/utf.h"
 
 namespace fendrel {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/url.h"
+#include "net/url.h"
 
-#include "platform/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace fendrel {
 namespace {

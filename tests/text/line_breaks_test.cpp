@@ -1,4 +1,4 @@
-#include "platform/line_breaks.h"
+#include "text/line_breaks.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/ascii_case.h"
-#include "platform/http_answer.h"
-#include "platform/http_request.h"
+#include "net/http_answer.h"
+#include "net/http_request.h"
+#include "text/ascii_case.h"
 
 namespace fendrel {
 namespace {
@@ -131,14 +131,6 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
     headers = curl_slist_append(headers, header.c_str());
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  if (!request.user.empty() || !request.password.empty()) {
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-    curl_easy_setopt(curl, CURLOPT_USERNAME, request.user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, request.password.c_str());
-  } else {
-    curl_easy_setopt(curl, CURLOPT_USERNAME, nullptr);
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
-  }
   const CURLcode code = curl_easy_perform(curl);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   curl_slist_free_all(headers);

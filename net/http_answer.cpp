@@ -1,6 +1,6 @@
-#include "platform/http_answer.h"
+#include "net/http_answer.h"
 
-#include "platform/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace fendrel {
 namespace {

@@ -7,10 +7,10 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/http_request.h"
+#include "net/http_request.h"
 #include "platform/os_error.h"
-#include "platform/utf.h"
 #include "platform/win32_names.h"
+#include "text/utf.h"
 
 namespace fendrel {
 namespace {

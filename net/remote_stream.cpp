@@ -1,11 +1,11 @@
-#include "platform/remote_stream.h"
+#include "net/remote_stream.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "net/remote_messages.h"
 #include "platform/exceptions.h"
-#include "platform/format.h"
-#include "platform/messages.h"
+#include "text/format.h"
 
 namespace fendrel {
 namespace {
@@ -21,7 +21,7 @@ constexpr std::int64_t kBatchBytes = 4 * 1024 * 1024;
 
 }  // namespace
 
-TRemoteStream::TRemoteStream(std::string_view address, TTransfer* transfer,
+TRemoteStream::TRemoteStream(const TWebAddress& address, TTransfer* transfer,
                              const THttpLimits& limits)
     : file_(address, transfer, limits) {
   TPiece tail;

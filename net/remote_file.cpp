@@ -1,12 +1,12 @@
-#include "platform/remote_file.h"
+#include "net/remote_file.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
-#include "platform/format.h"
-#include "platform/http_answer.h"
-#include "platform/messages.h"
+#include "net/http_answer.h"
+#include "net/remote_messages.h"
+#include "text/format.h"
 
 namespace fendrel {
 namespace {
@@ -68,8 +68,8 @@ std::string StatusText(int status) {
 
 }  // namespace
 
-TRemoteFile::TRemoteFile(std::string_view address, TTransfer* transfer, const THttpLimits& limits)
-    : address_(ParseWebAddress(address)),
+TRemoteFile::TRemoteFile(const TWebAddress& address, TTransfer* transfer, const THttpLimits& limits)
+    : address_(address),
       transfer_(transfer),
       limits_(limits),
       connection_(limits, transfer ? &transfer->cancelled : nullptr) {}
@@ -86,7 +86,7 @@ THttpAnswer TRemoteFile::Get(std::vector<std::string> headers, const TOnAnswer& 
                              const THttpBody& body) {
   std::string url = current_.empty() ? address_.request : current_;
   for (int redirects = 0;; ++redirects) {
-    THttpRequest request{url, {}, {}, headers};
+    THttpRequest request{url, headers};
     if ((!address_.user.empty() || !address_.password.empty()) &&
         ParseWebAddress(url).origin == address_.origin)
       request.headers.push_back("Authorization: Basic " +

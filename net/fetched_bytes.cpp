@@ -1,4 +1,4 @@
-#include "platform/fetched_bytes.h"
+#include "net/fetched_bytes.h"
 
 #include <cstring>
 #include <utility>

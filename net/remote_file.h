@@ -5,32 +5,24 @@
 // the user name and password sent only to the address they were typed with.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/fetched_bytes.h"
-#include "platform/http_request.h"
+#include "net/fetched_bytes.h"
+#include "net/http_request.h"
+#include "net/transfer.h"
+#include "net/url.h"
 #include "platform/stream.h"
-#include "platform/url.h"
 
 namespace fendrel {
-
-// What a remote reading has done so far, and whether it is to stop: shared with whoever shows
-// its progress (the window) or ends it (Cancel).
-struct TTransfer {
-  std::atomic<std::uint64_t> bytes{0};
-  std::atomic<int> requests{0};
-  std::atomic<bool> cancelled{false};
-};
 
 class TRemoteFile {
  public:
   // No request is made yet. transfer may be null.
-  TRemoteFile(std::string_view address, TTransfer* transfer, const THttpLimits& limits = {});
+  TRemoteFile(const TWebAddress& address, TTransfer* transfer, const THttpLimits& limits = {});
 
   // The first request: the last length bytes (the whole file when it is shorter); returns the
   // file's size.

@@ -15,18 +15,19 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/remote_file.h"
+#include "net/remote_file.h"
 #include "platform/stream.h"
+#include "zip/records.h"
 
 namespace fendrel {
 
 class TRemoteStream : public TStream {
  public:
   // The end-record search's tail, fetched by the first request.
-  static constexpr std::size_t kTailLength = 65686;
+  static constexpr std::size_t kTailLength = kEndRecordSearchLength;
 
   // Makes the first request; raises ERemoteError (or ECancelled) when it fails.
-  TRemoteStream(std::string_view address, TTransfer* transfer, const THttpLimits& limits = {});
+  TRemoteStream(const TWebAddress& address, TTransfer* transfer, const THttpLimits& limits = {});
 
   std::int64_t Size() const override { return size_; }
   std::int64_t Position() const override { return position_; }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/byte_words.h"
+#include "text/byte_words.h"
 
 namespace fendrel {
 
