@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the archive check, deep and fast. Only the reader's documented
+// Feeds arbitrary bytes to the archive check, deep or fast. Only the reader's documented
 // failures may come out, with the very message the listing gives, and every finding names a
 // rule. A crash, a leak, a hang or time that grows faster than the input (overlapping entries,
 // end records by the thousand) is a finding.
@@ -11,6 +11,7 @@
 #include "check/finding_rules.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/exceptions.h"
+#include "zip/code_pages.h"
 #include "zip/unzipper.h"
 #include "zip/zip_error.h"
 
@@ -27,9 +28,13 @@ class TCount : public fendrel::TFindingSink {
 };
 
 // The message the listing's examination fails with, or nothing.
-std::optional<std::string> ExaminationError(const std::string& path) {
+std::optional<std::string> ExaminationError(const std::uint8_t* data, std::size_t size) {
+  fendrel::TMemoryStream stream = fendrel::fuzz::InputStream(data, size);
   fendrel::TUnZipper reader;
-  reader.SetFileName(path);
+  reader.SetFileName(fendrel::fuzz::kInputName);
+  reader.UseStream(&stream);
+  // The code page's choice raises nothing: the listing's error is the same without it.
+  reader.SetCodePage(fendrel::kCodePageUtf8);
   try {
     reader.Examine();
   } catch (const fendrel::Exception& e) {
@@ -41,16 +46,20 @@ std::optional<std::string> ExaminationError(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string* path = fendrel::fuzz::WriteInput(data, size, "fendrel-fuzz-check-");
-  if (!path) return 0;
-  const std::optional<std::string> listing = ExaminationError(*path);
-  for (const bool deep : {true, false}) {
+  const std::optional<std::string> listing = ExaminationError(data, size);
+  {
+    // Deep for one input, fast for the next one the mutations make of it, and the names read
+    // as UTF-8 or in a fixed single- or double-byte page: each is fuzzed at the speed of one.
+    // The choice of a page from the names, most of an examination's time, is fuzz_examine's.
+    constexpr int kPages[] = {fendrel::kCodePageUtf8, 437, 932};
     fendrel::TCheckOptions options;
-    options.deep = deep;
+    options.deep = size % 2 == 0;
+    options.codePage = kPages[(size / 2) % 3];
     TCount sink;
     std::optional<std::string> check;
     try {
-      fendrel::CheckArchive(*path, options, sink);
+      fendrel::TMemoryStream stream = fendrel::fuzz::InputStream(data, size);
+      fendrel::CheckArchive(stream, fendrel::fuzz::kInputName, options, sink);
     } catch (const fendrel::EZipError& e) {
       check = e.Message();
     } catch (const fendrel::EReadError& e) {

@@ -22,9 +22,11 @@ struct TNames : fendrel::TEntryVisitor {
 };
 
 // The names, or the kind of error and its message.
-std::vector<std::string> Examined(const std::string& path, bool each) {
+std::vector<std::string> Examined(const std::uint8_t* data, std::size_t size, bool each) {
+  fendrel::TMemoryStream stream = fendrel::fuzz::InputStream(data, size);
   fendrel::TUnZipper reader;
-  reader.SetFileName(path);
+  reader.SetFileName(fendrel::fuzz::kInputName);
+  reader.UseStream(&stream);
   TNames seen;
   try {
     if (each) {
@@ -47,8 +49,6 @@ std::vector<std::string> Examined(const std::string& path, bool each) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string* path = fendrel::fuzz::WriteInput(data, size, "fendrel-fuzz-");
-  if (!path) return 0;
-  if (Examined(*path, false) != Examined(*path, true)) std::abort();
+  if (Examined(data, size, false) != Examined(data, size, true)) std::abort();
   return 0;
 }

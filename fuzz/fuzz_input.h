@@ -1,27 +1,19 @@
-// The fuzzer's bytes as a file, since the reader opens archives by name: one file per process
-// in the temporary folder, written anew for each input.
+// The fuzzer's bytes as an archive in memory: the reader is handed their stream, so no file is
+// written for an input.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
+#include <span>
 
-#include <unistd.h>
+#include "platform/memory_stream.h"
 
 namespace fendrel::fuzz {
 
-// The file's name, or null when it could not be written.
-inline const std::string* WriteInput(const std::uint8_t* data, std::size_t size,
-                                     const char* prefix) {
-  static const std::string path = (std::filesystem::temp_directory_path() /
-                                   (std::string(prefix) + std::to_string(getpid()) + ".zip"))
-                                      .string();
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return nullptr;
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-  return &path;
+// The name the reader is given for the bytes (it refuses an empty one).
+inline constexpr const char* kInputName = "fuzz-input.zip";
+
+inline TMemoryStream InputStream(const std::uint8_t* data, std::size_t size) {
+  return TMemoryStream(std::span<const std::uint8_t>(data, size));
 }
 
 }  // namespace fendrel::fuzz

@@ -12,7 +12,7 @@ void SeekOrFailRead(TStream& stream, std::int64_t position) {
 }
 
 TReadAhead::TReadAhead(TStream& stream, std::size_t capacity)
-    : stream_(stream), buffer_(capacity) {}
+    : stream_(stream), capacity_(capacity) {}
 
 const std::uint8_t* TReadAhead::Take(std::size_t count) {
   if (count == 0) return buffer_.data();
@@ -30,15 +30,21 @@ void TReadAhead::Refill(std::size_t atLeast) {
   // large files) reads a little, or each jump would cost the whole buffer.
   constexpr std::size_t kJumpRead = 16 * 1024;
   const std::int64_t bufferEnd = bufferStart_ + static_cast<std::int64_t>(bufferLength_);
-  const bool onward = position_ >= bufferStart_ &&
-                      position_ - bufferEnd <= static_cast<std::int64_t>(buffer_.size());
-  const std::size_t wanted = onward || bufferLength_ == 0
-                                 ? buffer_.size()
-                                 : std::min(buffer_.size(), std::max(atLeast, kJumpRead));
+  const bool onward =
+      position_ >= bufferStart_ && position_ - bufferEnd <= static_cast<std::int64_t>(capacity_);
+  const std::size_t wanted =
+      onward || bufferLength_ == 0 ? capacity_ : std::min(capacity_, std::max(atLeast, kJumpRead));
   bufferStart_ = position_;
   bufferLength_ = 0;
   SeekOrFailRead(stream_, position_);
-  bufferLength_ = stream_.Read(buffer_.data(), std::max(atLeast, stream_.Ahead(position_, wanted)));
+  // Room for the bytes there are, not for the whole capacity: a small archive is read whole
+  // without a quarter megabyte cleared for it.
+  const std::uint64_t left =
+      static_cast<std::uint64_t>(std::max<std::int64_t>(0, stream_.Size() - position_));
+  const std::size_t count = std::max<std::size_t>(
+      atLeast, std::min<std::uint64_t>(stream_.Ahead(position_, wanted), left));
+  if (buffer_.size() < count) buffer_.resize(count);
+  bufferLength_ = stream_.Read(buffer_.data(), count);
   if (bufferLength_ < atLeast) throw EReadError(kSReadError);
 }
 

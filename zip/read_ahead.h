@@ -34,9 +34,10 @@ class TReadAhead {
   void Refill(std::size_t atLeast);
 
   TStream& stream_;
-  std::vector<std::uint8_t> buffer_;
-  std::int64_t bufferStart_ = 0;  // file position of buffer_[0]
-  std::size_t bufferLength_ = 0;  // valid bytes in buffer_
+  std::size_t capacity_;
+  std::vector<std::uint8_t> buffer_;  // grows up to capacity_ as the bytes are there
+  std::int64_t bufferStart_ = 0;      // file position of buffer_[0]
+  std::size_t bufferLength_ = 0;      // valid bytes in buffer_
   std::int64_t position_ = 0;
 };
 
