@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "check/finding_rules.h"
 #include "check/report.h"
 #include "platform/exceptions.h"
 #include "zip/code_pages.h"
@@ -45,12 +46,12 @@ void TReport::Tell(const TFinding& finding) {
   sink_.Finding(finding);
 }
 
-void TReport::Entry(TSeverity severity, std::string_view id, int index, std::string message) {
-  Tell(TFinding{severity, id, index, entries_[index].ArchiveFileName(), std::move(message)});
+void TReport::Entry(const TFindingRule& rule, TSeverity severity, int index, std::string message) {
+  Tell(TFinding{severity, rule.id, index, entries_[index].ArchiveFileName(), std::move(message)});
 }
 
-void TReport::Archive(TSeverity severity, std::string_view id, std::string message) {
-  Tell(TFinding{severity, id, -1, {}, std::move(message)});
+void TReport::Archive(const TFindingRule& rule, std::string message) {
+  Tell(TFinding{rule.severity, rule.id, -1, {}, std::move(message)});
 }
 
 std::string Quoted(std::string_view text) {
@@ -89,10 +90,9 @@ void JudgeBackslashesAsRead(const TUnZipper& reader, std::vector<bool>& backslas
 void ReportCodePage(const TUnZipper& reader, TReport& report) {
   const int codePage = reader.CodePage();
   if (!IsLegacyCodePage(codePage)) return;
-  report.Archive(TSeverity::kInfo, "name.codepage",
-                 "the names without the UTF-8 flag are read in code page " +
-                     std::to_string(codePage) + " (" + std::string(CodePageLanguage(codePage)) +
-                     ")");
+  report.Archive(rules::kNameCodepage, "the names without the UTF-8 flag are read in code page " +
+                                           std::to_string(codePage) + " (" +
+                                           std::string(CodePageLanguage(codePage)) + ")");
   const int rival = reader.CodePageRival();
   if (rival == 0) return;
   // The first name the two pages read differently, as the other page reads it.
@@ -104,7 +104,7 @@ void ReportCodePage(const TUnZipper& reader, TReport& report) {
     std::string other = DecodedIn(rival, stored);
     if (other != DecodedIn(codePage, stored)) example = std::move(other);
   }
-  report.Archive(TSeverity::kWarning, "name.codepage-ambiguous",
+  report.Archive(rules::kNameCodepageAmbiguous,
                  "the names read as plausibly in code page " + std::to_string(rival) + " (" +
                      std::string(CodePageLanguage(rival)) + "), as " + Quoted(example) +
                      " for one: a reader that takes that page lists other names");

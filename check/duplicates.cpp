@@ -9,6 +9,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "check/finding_rules.h"
 #include "check/report.h"
 #include "platform/unicode.h"
 #include "text/utf.h"
@@ -157,29 +158,29 @@ void Report(TContext& c, const TCollisions& collisions) {
         break;
       case TKind::kExact:
         c.report.Entry(
-            TSeverity::kError, "dup.exact", index,
+            rules::kDupExact, index,
             "the same name as entry " + other + ": readers differ on which of the two they take");
         break;
       case TKind::kPath:
-        c.report.Entry(TSeverity::kWarning, "dup.path", index,
+        c.report.Entry(rules::kDupPath, index,
                        "the same path as entry " + other +
                            " once empty and \".\" parts are dropped: extracting both writes "
                            "one file");
         break;
       case TKind::kLookalike:
-        c.report.Entry(TSeverity::kWarning, "dup.lookalike", index,
+        c.report.Entry(rules::kDupLookalike, index,
                        "shows as the same name as entry " + other +
                            " in this listing, though its bytes differ: a reader of the listing "
                            "cannot tell them apart");
         break;
       case TKind::kNfc:
-        c.report.Entry(TSeverity::kWarning, "dup.nfc", index,
+        c.report.Entry(rules::kDupNfc, index,
                        "the same name as entry " + other +
                            " in another Unicode form: a normalising file system makes them one "
                            "file");
         break;
       case TKind::kCase:
-        c.report.Entry(TSeverity::kWarning, "dup.case", index,
+        c.report.Entry(rules::kDupCase, index,
                        "the same name as entry " + other +
                            " but for case: a case-blind file system makes them one file");
         break;

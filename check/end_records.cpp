@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "check/finding_rules.h"
 #include "check/report.h"
 #include "platform/exceptions.h"
 #include "zip/little_endian.h"
@@ -88,7 +89,7 @@ void CheckZip64Agrees(TContext& c) {
                " bytes, the ZIP64 end record as " + N(wide.CentralDirSize);
   }
   if (!differs.empty())
-    c.report.Archive(TSeverity::kError, "eocd.ambiguous",
+    c.report.Archive(rules::kEocdAmbiguous,
                      differs + ": a reader that does not read ZIP64 lists another archive");
 }
 
@@ -108,7 +109,7 @@ void CheckDirectorySize(TContext& c) {
   const std::uint64_t declared = DeclaredDirectorySize(layout);
   const auto walked = static_cast<std::uint64_t>(layout.directoryEnd - layout.directoryStart);
   if (declared == walked) return;
-  c.report.Archive(TSeverity::kError, "eocd.cd-size",
+  c.report.Archive(rules::kEocdCdSize,
                    std::string("the ") + (layout.hasZip64 ? "ZIP64 " : "") +
                        "end record gives the central directory as " + N(declared) +
                        " bytes, but its " +
@@ -201,7 +202,7 @@ void ReportZip64Markers(TStream& stream, std::int64_t endRecordPosition,
   // A locator in its place that leads nowhere says more than one nearby.
   if (near && !(pointsTo && !markers.empty())) {
     const std::int64_t off = *near - expected;
-    report.Archive(TSeverity::kError, "eocd.zip64-locator",
+    report.Archive(rules::kEocdZip64Locator,
                    "a ZIP64 end locator stands at offset " + N(static_cast<std::uint64_t>(*near)) +
                        ", " + N(static_cast<std::uint64_t>(off < 0 ? -off : off)) + " bytes " +
                        (off < 0 ? "before" : "after") +
@@ -210,7 +211,7 @@ void ReportZip64Markers(TStream& stream, std::int64_t endRecordPosition,
     return;
   }
   if (markers.empty()) return;
-  report.Archive(TSeverity::kWarning, "eocd.zip64-missing",
+  report.Archive(rules::kEocdZip64Missing,
                  "the end record marks " + markers + " as given in a ZIP64 end record, " +
                      (pointsTo ? "and a ZIP64 end locator points to one at offset " + N(*pointsTo) +
                                      ", but none stands there"
@@ -248,7 +249,7 @@ std::string HiddenRecord(std::string_view text) {
 void CheckComments(TContext& c) {
   const std::string archive = HiddenRecord(c.reader.FileComment());
   if (!archive.empty())
-    c.report.Archive(TSeverity::kWarning, "comment.records",
+    c.report.Archive(rules::kCommentRecords,
                      "the archive comment holds " + archive +
                          ": readers that search for records may take it for the archive's");
   for (int i = 0; i < c.Entries().Count(); ++i) {
@@ -256,7 +257,7 @@ void CheckComments(TContext& c) {
     if (comment.size() < EndOfCentralDirRecord::kSize) continue;  // no record fits
     const std::string found = HiddenRecord(comment);
     if (!found.empty())
-      c.report.Entry(TSeverity::kWarning, "comment.records", i,
+      c.report.Entry(rules::kCommentRecords, i,
                      "its comment holds " + found +
                          ": readers that search for records may take it for the archive's");
   }
@@ -292,7 +293,7 @@ void CheckEndRecords(TContext& c) {
     message += "; at offset " + N(static_cast<std::uint64_t>(others[i].position)) + ", " +
                Entries(others[i].entries);
   if (others.size() > kNamed) message += "; and " + N(others.size() - kNamed) + " more";
-  c.report.Archive(TSeverity::kError, "eocd.ambiguous", std::move(message));
+  c.report.Archive(rules::kEocdAmbiguous, std::move(message));
 }
 
 }  // namespace fendrel::check

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "check/finding_rules.h"
 #include "check/report.h"
 #include "platform/file_names.h"
 #include "text/utf.h"
@@ -99,7 +100,7 @@ std::string ReservedPart(std::string_view part) {
 void CheckPath(TContext& c, int index, std::string_view name) {
   const std::string absolute = AbsoluteKind(name);
   if (!absolute.empty())
-    c.report.Entry(TSeverity::kError, "path.absolute", index,
+    c.report.Entry(rules::kPathAbsolute, index,
                    "the name is an absolute path (" + absolute +
                        "): it is extracted outside the "
                        "folder chosen for it");
@@ -121,14 +122,13 @@ void CheckPath(TContext& c, int index, std::string_view name) {
       reserved = ReservedPart(part);
   }
   if (parent)
-    c.report.Entry(TSeverity::kError, "path.parent", index,
+    c.report.Entry(rules::kPathParent, index,
                    "the name climbs out of the folder it is extracted into with \"..\"");
   if (c.storedBackslash[static_cast<std::size_t>(index)])
-    c.report.Entry(TSeverity::kWarning, "path.backslash", index,
+    c.report.Entry(rules::kPathBackslash, index,
                    "the name is stored with \"\\\" as a separator, which Windows tools take as a "
                    "folder and others as part of the name");
-  if (!reserved.empty())
-    c.report.Entry(TSeverity::kWarning, "path.reserved", index, std::move(reserved));
+  if (!reserved.empty()) c.report.Entry(rules::kPathReserved, index, std::move(reserved));
 }
 
 // The characters Windows refuses in a file name beside the controls (name.control's) and the
@@ -147,7 +147,7 @@ void CheckWindowsCharacters(TContext& c, int index, std::string_view name) {
   while (at < name.size() && !kRefusedByWindows[static_cast<unsigned char>(name[at])]) ++at;
   if (at == name.size()) return;
   const std::string character(1, name[at]);
-  c.report.Entry(TSeverity::kWarning, "path.windows-char", index,
+  c.report.Entry(rules::kPathWindowsChar, index,
                  "the name holds " + Quoted(character) +
                      (name[at] == ':' ? ", which Windows takes for an alternate data stream"
                                       : ", which Windows does not allow in a file name") +
@@ -167,7 +167,7 @@ void CheckCharacters(TContext& c, int index, std::string_view name, bool printab
   if (printable) return;  // most names: no NUL, control or bidi
   const std::size_t nul = name.find('\0');
   if (nul != std::string_view::npos)
-    c.report.Entry(TSeverity::kError, "name.nul", index,
+    c.report.Entry(rules::kNameNul, index,
                    "the name holds a NUL byte after " + Quoted(name.substr(0, nul)) +
                        ": other tools show only what comes before it");
   bool control = false;
@@ -184,11 +184,11 @@ void CheckCharacters(TContext& c, int index, std::string_view name, bool printab
     if (IsBidiControl(ch)) bidi = true;
   }
   if (control)
-    c.report.Entry(TSeverity::kWarning, "name.control", index,
+    c.report.Entry(rules::kNameControl, index,
                    "the name holds control characters, which a terminal or a file manager may "
                    "act on or hide");
   if (bidi)
-    c.report.Entry(TSeverity::kWarning, "name.bidi", index,
+    c.report.Entry(rules::kNameBidi, index,
                    "the name holds bidirectional controls, which make it read otherwise than it "
                    "is stored");
 }
@@ -203,7 +203,7 @@ std::string AsListed(std::string_view name) {
 void CheckIgnoredUnicodePaths(TContext& c) {
   for (const TIgnoredUnicodePath& field : c.ignoredUnicodePaths) {
     if (AsListed(field.name) == c.Entries()[field.index].ArchiveFileName()) continue;
-    c.report.Entry(TSeverity::kWarning, "name.upath-ignored", field.index,
+    c.report.Entry(rules::kNameUpathIgnored, field.index,
                    "a Unicode path field " + field.why + " names it " + Quoted(field.name) +
                        ": this listing leaves the field aside, readers that take it show "
                        "another name");
@@ -218,7 +218,7 @@ void CheckUnicodePath(TContext& c, int index, const TFullZipFileEntry& entry) {
   const bool headerIsUnicode = (entry.BitFlags() & CentralFileHeader::kFlagUtf8Name) != 0 ||
                                IsWellFormedUtf8(entry.ArchiveFileName());
   if (!headerIsUnicode) return;
-  c.report.Entry(TSeverity::kWarning, "name.upath-mismatch", index,
+  c.report.Entry(rules::kNameUpathMismatch, index,
                  "its Unicode path field names it " + Quoted(upath) +
                      ": readers that take the field show another name");
 }
@@ -233,14 +233,14 @@ void CheckSizes(TContext& c, int index, const TFullZipFileEntry& entry) {
   const std::uint16_t method = entry.Stored().method;
   if ((entry.BitFlags() & kFlagEncrypted) != 0) return;  // the sizes then count the encryption
   if (method == kStored && size != packed) {
-    c.report.Entry(TSeverity::kError, "size.impossible", index,
+    c.report.Entry(rules::kSizeImpossible, index,
                    "stored without compression, yet its sizes differ (" + Number(packed) +
                        " bytes stored, " + Number(size) + " declared)");
     return;
   }
   if (method == kDeflated &&
       static_cast<double>(size) > kDeflateLimit * static_cast<double>(packed)) {
-    c.report.Entry(TSeverity::kError, "size.impossible", index,
+    c.report.Entry(rules::kSizeImpossible, index,
                    Number(packed) + " deflated bytes cannot give the " + Number(size) +
                        " declared: deflate gives 1032 bytes for one at most");
     return;
@@ -248,13 +248,13 @@ void CheckSizes(TContext& c, int index, const TFullZipFileEntry& entry) {
   if (size < kRatioFloor) return;
   if (packed == 0) {
     if (method != kStored)
-      c.report.Entry(TSeverity::kWarning, "size.ratio", index,
+      c.report.Entry(rules::kSizeRatio, index,
                      "declares " + Number(size) + " bytes from none stored");
     return;
   }
   const double ratio = static_cast<double>(size) / static_cast<double>(packed);
   if (ratio > c.options.maxRatio)
-    c.report.Entry(TSeverity::kWarning, "size.ratio", index,
+    c.report.Entry(rules::kSizeRatio, index,
                    "declares " + Number(size) + " bytes from " + Number(packed) + " (" +
                        Number(static_cast<std::uint64_t>(std::floor(ratio))) + ":1, above " +
                        Number(static_cast<std::uint64_t>(c.options.maxRatio)) + ":1)");
@@ -264,7 +264,7 @@ void CheckSizes(TContext& c, int index, const TFullZipFileEntry& entry) {
 void CheckZip64Blocks(TContext& c, int index, const TFullZipFileEntry& entry) {
   const int blocks = CentralZip64Blocks(entry);
   if (blocks > 1)
-    c.report.Entry(TSeverity::kError, "header.zip64-twice", index,
+    c.report.Entry(rules::kHeaderZip64Twice, index,
                    "its central header holds " + Number(static_cast<std::uint64_t>(blocks)) +
                        " ZIP64 extra blocks: readers differ on which one gives its sizes and "
                        "offset");
@@ -294,7 +294,7 @@ void CheckFolderData(TContext& c, int index, const TFullZipFileEntry& entry) {
   const char* by = FolderBy(entry);
   if (by == nullptr) return;
   c.report.Entry(
-      TSeverity::kWarning, "type.folder-data", index,
+      rules::kTypeFolderData, index,
       std::string("a folder ") + by + " that holds " +
           Number(static_cast<std::uint64_t>(std::max(entry.Size(), entry.CompressedSize()))) +
           " bytes: readers differ on whether it is a file");
@@ -308,7 +308,7 @@ void CheckEncryption(TContext& c, int index, const TFullZipFileEntry& entry) {
   const char* kind = aes                                               ? "AES"
                      : (entry.BitFlags() & kFlagStrongEncryption) != 0 ? "PKWARE strong encryption"
                                                                        : "ZipCrypto";
-  c.report.Entry(TSeverity::kInfo, "type.encrypted", index,
+  c.report.Entry(rules::kTypeEncrypted, index,
                  std::string("encrypted (") + kind +
                      "): its content cannot be checked without "
                      "the password");
@@ -355,18 +355,17 @@ bool LeavesTree(std::string_view linkName, std::string_view target) {
 void ReportSymlink(TContext& c, int index, const std::string* target) {
   const TFullZipFileEntry& entry = c.Entries()[index];
   if (!target) {
-    c.report.Entry(TSeverity::kWarning, "type.symlink", index,
+    c.report.Entry(rules::kTypeSymlink, index,
                    std::string("a symbolic link; its target is not read ") +
                        (c.options.deep ? "(not stored as it is)" : "with --fast"));
     return;
   }
   if (LeavesTree(entry.ArchiveFileName(), *target))
     c.report.Entry(
-        TSeverity::kError, "type.symlink", index,
+        rules::kTypeSymlink, TSeverity::kError, index,
         "a symbolic link to " + Quoted(*target) + ", outside the tree it is extracted into");
   else
-    c.report.Entry(TSeverity::kWarning, "type.symlink", index,
-                   "a symbolic link to " + Quoted(*target));
+    c.report.Entry(rules::kTypeSymlink, index, "a symbolic link to " + Quoted(*target));
 }
 
 void CheckEntryFields(TContext& c) {
@@ -395,7 +394,7 @@ void CheckEntryFields(TContext& c) {
   CheckIgnoredUnicodePaths(c);
   if (totalOverflows || total > c.options.maxTotal)
     c.report.Archive(
-        TSeverity::kWarning, "size.ratio",
+        rules::kSizeRatio,
         "the entries declare " +
             (totalOverflows ? std::string("more than 18446744073709551615") : Number(total)) +
             " bytes in all, above " + Number(c.options.maxTotal));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "check/finding_rules.h"
 #include "check/report.h"
 #include "platform/exceptions.h"
 #include "zip/little_endian.h"
@@ -68,7 +69,7 @@ std::string Described(TStream& stream, const TEndRecord& end) {
 
 void ReportCounts(const TDirectory& d, TReport& report) {
   if (d.entriesThisDisk == d.totalEntries || d.thisDisk != 0 || d.directoryDisk != 0) return;
-  report.Archive(TSeverity::kError, "eocd.counts",
+  report.Archive(rules::kEocdCounts,
                  std::string("the ") + (d.zip64 ? "ZIP64 " : "") + "end record gives " +
                      N(d.entriesThisDisk) + " entries on this disk and " + N(d.totalEntries) +
                      " in all, yet both disk numbers are 0: readers that take either count "
@@ -88,7 +89,7 @@ void ReportMovedDirectory(TStream& stream, const TDirectory& d, TReport& report)
   if (!SignatureAt(stream, actual, CentralFileHeader::kSignature)) return;
   const bool later = actual > stated;
   const std::uint64_t shift = later ? actual - stated : stated - actual;
-  report.Archive(TSeverity::kError, "layout.directory-moved",
+  report.Archive(rules::kLayoutDirectoryMoved,
                  "the end record puts the central directory at offset " + N(stated) +
                      ", but it begins at offset " + N(actual) + ", " + N(shift) + " bytes " +
                      (later ? "later: the offsets do not count the bytes before the archive (a "
@@ -103,12 +104,11 @@ void ExplainFailedExamination(TStream& stream, TReport& report) {
   const std::vector<TEndRecord> found = EndRecordsIn(stream);
   if (found.empty()) return;
   for (std::size_t i = 0; i < found.size() && i < kNamed; ++i)
-    report.Archive(TSeverity::kInfo, "eocd.found",
+    report.Archive(rules::kEocdFound,
                    std::string(i == 0 ? "the end record a reader takes first: " : "also ") +
                        Described(stream, found[i]));
   if (found.size() > kNamed)
-    report.Archive(TSeverity::kInfo, "eocd.found",
-                   "and " + N(found.size() - kNamed) + " more end records");
+    report.Archive(rules::kEocdFound, "and " + N(found.size() - kNamed) + " more end records");
   const TEndRecord& taken = found.front();
   const TDirectory directory = DirectoryOf(taken);
   ReportCounts(directory, report);

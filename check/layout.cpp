@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "check/finding_rules.h"
 #include "check/report.h"
 #include "platform/exceptions.h"
 #include "zip/little_endian.h"
@@ -73,7 +74,7 @@ class TLayoutCheck {
   void CompareLocal(int index, const LocalFileHeader& local, std::string_view name,
                     const TLocalSizes& sizes);
   void CompareDescriptor(int index, const std::uint8_t* fields, bool zip64);
-  void Unaccounted(std::string_view id, std::uint64_t from, std::uint64_t to);
+  void Unaccounted(const TFindingRule& rule, std::uint64_t from, std::uint64_t to);
   std::string Head(std::uint64_t from, std::uint64_t to);
   // What the deep pass reads of each entry, as far as the central directory tells: the local
   // header, a link's target, the data descriptor.
@@ -96,19 +97,19 @@ std::string TLayoutCheck::Head(std::uint64_t from, std::uint64_t to) {
   }
 }
 
-void TLayoutCheck::Unaccounted(std::string_view id, std::uint64_t from, std::uint64_t to) {
+void TLayoutCheck::Unaccounted(const TFindingRule& rule, std::uint64_t from, std::uint64_t to) {
   if (to <= from) return;
   std::string message = N(to - from) + " bytes ";
-  if (id == "layout.prefix")
+  if (&rule == &rules::kLayoutPrefix)
     message += "before the first entry";
-  else if (id == "layout.trailing")
+  else if (&rule == &rules::kLayoutTrailing)
     message += "after the end record";
   else
     message += "from offset " + N(from) + " to " + N(to);
   message += " that no record accounts for";
   const std::string magic = MagicName(Head(from, to));
   if (!magic.empty()) message += "; they begin like " + magic;
-  c_.report.Archive(TSeverity::kWarning, id, std::move(message));
+  c_.report.Archive(rule, std::move(message));
 }
 
 void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::string_view name,
@@ -124,7 +125,7 @@ void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::st
                               std::equal(name.begin(), name.end(), listed.begin(),
                                          [](char a, char b) { return (a == '\\' ? '/' : a) == b; });
   if (!same)
-    c_.report.Entry(TSeverity::kError, "name.local-mismatch", index,
+    c_.report.Entry(rules::kNameLocalMismatch, index,
                     "the local header names it " + Quoted(name) +
                         ": an extracting tool writes that name instead");
   std::string differs;
@@ -137,15 +138,14 @@ void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::st
     AddDifference(differs, "size", sizes.uncompressed, static_cast<std::uint64_t>(entry.Size()));
   }
   if (!differs.empty())
-    c_.report.Entry(TSeverity::kError, "header.local-fields", index,
-                    "the local header gives " + differs);
+    c_.report.Entry(rules::kHeaderLocalFields, index, "the local header gives " + differs);
   // Two in the central header are CheckEntryFields' finding already.
   if (sizes.zip64Blocks > 1 && CentralZip64Blocks(entry) <= 1)
-    c_.report.Entry(TSeverity::kError, "header.zip64-twice", index,
+    c_.report.Entry(rules::kHeaderZip64Twice, index,
                     "its local header holds " + N(static_cast<std::uint64_t>(sizes.zip64Blocks)) +
                         " ZIP64 extra blocks: readers differ on which one gives its sizes");
   if ((local.Flags & kFlagEncrypted) != (entry.BitFlags() & kFlagEncrypted))
-    c_.report.Entry(TSeverity::kError, "header.local-encryption", index,
+    c_.report.Entry(rules::kHeaderLocalEncryption, index,
                     std::string("the encryption flag is set in the ") +
                         ((local.Flags & kFlagEncrypted) != 0 ? "local" : "central") +
                         " header only: readers that take the other one read its bytes "
@@ -160,7 +160,7 @@ void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::st
   given("compressed size", sizes.compressed, static_cast<std::uint64_t>(entry.CompressedSize()));
   given("size", sizes.uncompressed, static_cast<std::uint64_t>(entry.Size()));
   if (!differs.empty())
-    c_.report.Entry(TSeverity::kWarning, "header.local-sizes", index,
+    c_.report.Entry(rules::kHeaderLocalSizes, index,
                     "the local header gives " + differs +
                         " beside a data descriptor (flag bit 3): readers that take the local "
                         "values read other bytes");
@@ -178,7 +178,7 @@ void TLayoutCheck::CompareDescriptor(int index, const std::uint8_t* fields, bool
   AddDifference(differs, "size", size, static_cast<std::uint64_t>(entry.Size()));
   if (!differs.empty())
     c_.report.Entry(
-        TSeverity::kError, "header.descriptor-fields", index,
+        rules::kHeaderDescriptorFields, index,
         "its data descriptor gives " + differs + ": readers that stream the archive take these");
 }
 
@@ -190,7 +190,7 @@ std::optional<std::uint64_t> TLayoutCheck::ReadLocal(TPlace& place, std::uint64_
     ahead_.SeekTo(static_cast<std::int64_t>(offset));
     const LocalFileHeader local = LocalFileHeader::Decode(ahead_.Take(LocalFileHeader::kSize));
     if (local.Signature != LocalFileHeader::kSignature) {
-      c_.report.Entry(TSeverity::kError, "header.local-fields", index,
+      c_.report.Entry(rules::kHeaderLocalFields, index,
                       "no local header at its offset " + N(offset));
       return std::nullopt;
     }
@@ -229,7 +229,7 @@ std::optional<std::uint64_t> TLayoutCheck::ReadLocal(TPlace& place, std::uint64_
     }
     return end;
   } catch (const EReadError&) {
-    c_.report.Entry(TSeverity::kError, "layout.past-eof", index,
+    c_.report.Entry(rules::kLayoutPastEof, index,
                     "its local header at offset " + N(offset) + " runs past the end of the file (" +
                         N(size_) + " bytes)");
     return std::nullopt;
@@ -243,13 +243,13 @@ std::optional<std::uint64_t> TLayoutCheck::Place(TPlace& place) {
   const auto directoryStart = static_cast<std::uint64_t>(layout_.directoryStart);
   const auto directoryEnd = static_cast<std::uint64_t>(layout_.directoryEnd);
   if (offset >= size_) {
-    c_.report.Entry(TSeverity::kError, "layout.past-eof", index,
+    c_.report.Entry(rules::kLayoutPastEof, index,
                     "its local header offset " + N(offset) + " lies past the end of the file (" +
                         N(size_) + " bytes)");
     return std::nullopt;
   }
   if (offset >= directoryStart && offset < directoryEnd) {
-    c_.report.Entry(TSeverity::kError, "layout.overlap", index,
+    c_.report.Entry(rules::kLayoutOverlap, index,
                     "its local header offset " + N(offset) + " lies inside the central directory");
     return std::nullopt;
   }
@@ -316,21 +316,21 @@ void TLayoutCheck::Run() {
       continue;
     }
     if (*end > size_)
-      c_.report.Entry(TSeverity::kError, "layout.past-eof", index,
+      c_.report.Entry(rules::kLayoutPastEof, index,
                       "its data runs past the end of the file (" + N(size_) + " bytes)");
     else if (offset<directoryStart&& * end> directoryStart)
-      c_.report.Entry(TSeverity::kError, "layout.past-cd", index,
+      c_.report.Entry(rules::kLayoutPastCd, index,
                       "its data runs " + N(*end - directoryStart) +
                           " bytes into the central directory at offset " + N(directoryStart));
     if (offset < reached)
-      c_.report.Entry(TSeverity::kError, "layout.overlap", index,
+      c_.report.Entry(rules::kLayoutOverlap, index,
                       "its bytes from offset " + N(offset) + " overlap those of entry " +
                           N(static_cast<std::uint64_t>(reachedBy)) + ", which run to " +
                           N(reached));
     else if (first)
-      Unaccounted("layout.prefix", 0, std::min(offset, directoryStart));
+      Unaccounted(rules::kLayoutPrefix, 0, std::min(offset, directoryStart));
     else if (c_.options.deep)
-      Unaccounted("layout.gap", reached, offset);
+      Unaccounted(rules::kLayoutGap, reached, offset);
     first = false;
     if (*end > reached) {
       reached = *end;
@@ -338,17 +338,17 @@ void TLayoutCheck::Run() {
     }
   }
   if (first)
-    Unaccounted("layout.prefix", 0, directoryStart);
+    Unaccounted(rules::kLayoutPrefix, 0, directoryStart);
   else if (c_.options.deep)
-    Unaccounted("layout.gap", reached, directoryStart);
+    Unaccounted(rules::kLayoutGap, reached, directoryStart);
 
   const std::uint64_t recordsStart = static_cast<std::uint64_t>(
       layout_.hasZip64 ? std::min(layout_.zip64EndRecordPosition, layout_.endRecordPosition)
                        : layout_.endRecordPosition);
-  Unaccounted("layout.gap", std::max(directoryEnd, reached), recordsStart);
+  Unaccounted(rules::kLayoutGap, std::max(directoryEnd, reached), recordsStart);
   const std::uint64_t recordsEnd = static_cast<std::uint64_t>(layout_.endRecordPosition) +
                                    EndOfCentralDirRecord::kSize + layout_.endRecord.CommentLength;
-  if (!ZeroPadding(recordsEnd, size_)) Unaccounted("layout.trailing", recordsEnd, size_);
+  if (!ZeroPadding(recordsEnd, size_)) Unaccounted(rules::kLayoutTrailing, recordsEnd, size_);
 }
 
 // bsdtar and tape-minded writers fill the last block with zeros when they write to a pipe. Zeros

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/archive_check.h"
+#include "check/finding_rules.h"
 #include "platform/stream.h"
 #include "zip/entries.h"
 #include "zip/records.h"
@@ -21,8 +22,12 @@ class TReport {
   TReport(TFindingSink& sink, const TFullZipFileEntries& entries)
       : sink_(sink), entries_(entries) {}
 
-  void Entry(TSeverity severity, std::string_view id, int index, std::string message);
-  void Archive(TSeverity severity, std::string_view id, std::string message);
+  // A finding of the rule with its usual severity, or with the one given.
+  void Entry(const TFindingRule& rule, int index, std::string message) {
+    Entry(rule, rule.severity, index, std::move(message));
+  }
+  void Entry(const TFindingRule& rule, TSeverity severity, int index, std::string message);
+  void Archive(const TFindingRule& rule, std::string message);
   TCheckSummary& Summary() { return summary_; }
 
  private:

@@ -119,7 +119,8 @@ void TCheckSarif::Finish() {
   out += "],\n\"tool\":{\"driver\":{\"name\":\"fendrel-list\",\"version\":\"" FENDREL_VERSION
          "\",\"rules\":[";
   bool first = true;
-  for (const TFindingRule& rule : FindingRules()) {
+  for (const TFindingRule* rulePointer : FindingRules()) {
+    const TFindingRule& rule = *rulePointer;
     if (!first) out += ',';
     first = false;
     out += "\n{\"id\":";
