@@ -63,7 +63,7 @@ SAFEARRAY* DoubleArray(const std::vector<double>& values) {
 class TMemoTextRange;
 
 // The element: one COM object with the element, the Text pattern and the Value pattern.
-class TMemoElement : public IRawElementProviderSimple,
+class TMemoElement final : public IRawElementProviderSimple,
                      public uia::ITextProvider,
                      public uia::IValueProvider {
  public:
@@ -163,7 +163,7 @@ class TMemoElement : public IRawElementProviderSimple,
 };
 
 // A range of the view's text, by offset; clamped to the text as it is when it is used.
-class TMemoTextRange : public uia::ITextRangeProvider {
+class TMemoTextRange final : public uia::ITextRangeProvider {
  public:
   TMemoTextRange(TMemoElement* element, TTextRange range) : element_(element), range_(range) {
     element_->AddRef();

@@ -467,10 +467,11 @@ TEST(ArchiveCheck, NamesTheEntryEachCollisionMeets) {
 TEST(ArchiveCheck, CollisionsAmongManyEntries) {
   TempDir dir;
   std::vector<EntryFields> entries;
-  for (int i = 0; i < 20000; ++i) entries.push_back(File("f" + std::to_string(i), ""));
+  // Appended rather than "f" + number, which mingw-w64's g++ 12 takes for an overlapping copy.
+  const auto f = [](int i) { return std::string("f").append(std::to_string(i)); };
+  for (int i = 0; i < 20000; ++i) entries.push_back(File(f(i), ""));
   // 200 names again, and one in another case.
-  for (int k = 0; k < 200; ++k)
-    entries[static_cast<std::size_t>(10000 + k)].name = "f" + std::to_string(k);
+  for (int k = 0; k < 200; ++k) entries[static_cast<std::size_t>(10000 + k)].name = f(k);
   entries[19999].name = "F7";
   TCollect found;
   CheckArchive(dir.Write("many.zip", FullArchive(Of(entries))), {}, found);

@@ -150,7 +150,9 @@ TEST(SaveFailureTest, WithoutProcANamedTemporaryFileTakesThePlace) {
   fs::permissions(folder, fs::perms::all);
   const std::string name = test::TempDir::WriteIn(folder, "saved.txt", kOld);
   ::chmod(name.c_str(), 0664);
-  if (::geteuid() == 0) ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+  }
   const ino_t before = StatOf(name).st_ino;
   const bool root = ::geteuid() == 0;
   const auto outcome = test::InChild(

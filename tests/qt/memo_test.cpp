@@ -457,8 +457,8 @@ class MemoTest : public QObject {
     };
     // Qt tells only while assistive technology listens: an AT-SPI bus with accessibility on
     // (QT_LINUX_ACCESSIBILITY_ALWAYS_ON), which the bridge finds a moment after start.
-    QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000);
-    if (!QAccessible::isActive()) QSKIP("no accessibility bus here: nobody would be told");
+    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000))
+      QSKIP("no accessibility bus here: nobody would be told");
     QAccessible::installUpdateHandler(Tell);
     for (const Case& c : cases) {
       memo->Editor().SetText("abcd");

@@ -186,7 +186,7 @@ TEST_F(RemoteFileTest, CancelEndsATransferThatWaitsOnTheServer) {
     transfer.cancelled = true;
   });
   bool cancelled = false;
-  const auto cancelStart = std::chrono::steady_clock::now();
+  [[maybe_unused]] const auto cancelStart = std::chrono::steady_clock::now();
   try {
     TRemoteStream stream(ParseWebAddress(address), &transfer, limits);
   } catch (const ECancelled& e) {
