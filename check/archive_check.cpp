@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <thread>
 #include <vector>
 
 #include "check/finding_rules.h"
 #include "check/report.h"
 #include "platform/exceptions.h"
+#include "platform/messages.h"
+#include "text/format.h"
 #include "zip/code_pages.h"
 #include "zip/crc32.h"
 #include "zip/file_stream.h"
@@ -151,14 +154,11 @@ class TNameObserver : public TDirectoryObserver {
 }  // namespace
 }  // namespace check
 
-TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options,
-                           TFindingSink& sink) {
-  TFileStream stream(path, TFileOpenMode::fmOpenReadShareDenyWrite);
-  return CheckArchive(stream, path, options, sink);
-}
+namespace check {
+namespace {
 
-TCheckSummary CheckArchive(TStream& stream, const std::string& name, const TCheckOptions& options,
-                           TFindingSink& sink) {
+TCheckSummary CheckStream(TStream& stream, const std::string& name, const TCheckOptions& options,
+                          TFindingSink& sink) {
   TUnZipper reader;
   std::vector<bool> backslash;
   std::vector<check::TIgnoredUnicodePath> ignored;
@@ -217,6 +217,25 @@ TCheckSummary CheckArchive(TStream& stream, const std::string& name, const TChec
   check::CheckLayout(context);
   check::CheckEndRecords(context);
   return report.Summary();
+}
+
+}  // namespace
+}  // namespace check
+
+TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options,
+                           TFindingSink& sink) {
+  TFileStream stream(path, TFileOpenMode::fmOpenReadShareDenyWrite);
+  return CheckArchive(stream, path, options, sink);
+}
+
+TCheckSummary CheckArchive(TStream& stream, const std::string& name, const TCheckOptions& options,
+                           TFindingSink& sink) {
+  try {
+    return check::CheckStream(stream, name, options, sink);
+  } catch (const std::bad_alloc&) {
+    // Said as the archive's failure, not the library's "std::bad_alloc" or an abort.
+    throw EOutOfMemory(Format(kSOutOfMemoryArchiveEx, {name}));
+  }
 }
 
 }  // namespace fendrel

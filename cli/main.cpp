@@ -99,7 +99,8 @@ TCheckSummary CheckArchiveAt(const TArchivePath& archive, const TCheckOptions& o
                              TFindingSink& sink) {
   if (!archive.IsWeb()) return CheckArchive(archive.Text(), options, sink);
   const std::unique_ptr<TStream> stream = OpenArchiveStream(archive, nullptr);
-  return CheckArchive(*stream, archive.Text(), options, sink);
+  // The check's messages name the archive: an address's user info stays out of them.
+  return CheckArchive(*stream, archive.Shown(), options, sink);
 }
 
 int Check(const std::vector<TArchivePath>& archives, const TCheckOptions& options,

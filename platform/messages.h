@@ -19,5 +19,7 @@ inline constexpr const char* kSWriteErrorOldKeptEx =
 // A file larger than the memory that can be had: its name and size.
 inline constexpr const char* kSOutOfMemoryFileEx =
     "Out of memory: \"%s\" holds %d bytes, more than can be loaded as text";
+// An archive whose reading needed more memory than could be had: its name as shown.
+inline constexpr const char* kSOutOfMemoryArchiveEx = "Out of memory while reading \"%s\"";
 
 }  // namespace fendrel

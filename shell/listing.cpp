@@ -1,8 +1,12 @@
 #include "shell/listing.h"
 
 #include <memory>
+#include <new>
 
+#include "platform/exceptions.h"
+#include "platform/messages.h"
 #include "shell/archive_stream.h"
+#include "text/format.h"
 #include "zip/unzipper.h"
 
 namespace fendrel {
@@ -49,21 +53,31 @@ class TSinkVisitor : public TEntryVisitor {
   int count_ = 0;
 };
 
-}  // namespace
-
-bool ListArchive(const TArchivePath& archive, TListingSink& sink, int codePage,
-                 TTransfer* transfer) {
+bool ListOnce(const TArchivePath& archive, TListingSink& sink, int codePage, TTransfer* transfer) {
   // A file the reader opens itself, once it has told an empty name apart.
   const std::unique_ptr<TStream> stream =
       archive.IsWeb() ? OpenArchiveStream(archive, transfer) : nullptr;
   auto reader = std::make_unique<TUnZipper>();
-  reader->SetFileName(archive.Text());
+  // The reader's messages name the archive: an address's user info stays out of them.
+  reader->SetFileName(archive.IsWeb() ? archive.Shown() : archive.Text());
   reader->SetCodePage(codePage);
   if (stream) reader->UseStream(stream.get());
   const std::string& shown = archive.Shown();
   TSinkVisitor visitor(*reader, shown, sink);
   if (!reader->ExamineEach(visitor)) return false;
   return sink.Total(shown, visitor.Count(), reader->FileComment());
+}
+
+}  // namespace
+
+bool ListArchive(const TArchivePath& archive, TListingSink& sink, int codePage,
+                 TTransfer* transfer) {
+  try {
+    return ListOnce(archive, sink, codePage, transfer);
+  } catch (const std::bad_alloc&) {
+    // Said as the archive's failure, not the library's "std::bad_alloc" or an abort.
+    throw EOutOfMemory(Format(kSOutOfMemoryArchiveEx, {archive.Shown()}));
+  }
 }
 
 bool TListingLines::Entry(std::string_view archivePath, int /*index*/,

@@ -221,11 +221,13 @@ TUnZipper::DirectoryPlace TUnZipper::LocateDirectory() {
 
 void TUnZipper::ReadCentralDirectory() {
   const DirectoryPlace place = LocateDirectory();
-  // As many as the count, but no more than the file can hold headers for: the count is the
-  // archive's word.
+  // The count is the archive's word, and a sparse file or a server may claim any size: room is
+  // made ahead for at most a first stretch of entries, and grows as headers are really read.
+  constexpr std::uint64_t kMostReservedAhead = 1 << 16;
   const std::int64_t room = layout_.archiveSize - std::min(place.start, layout_.archiveSize);
-  entries_.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
-      place.count, static_cast<std::uint64_t>(room) / CentralFileHeader::kSize)));
+  entries_.Reserve(static_cast<std::size_t>(
+      std::min({place.count, static_cast<std::uint64_t>(room) / CentralFileHeader::kSize,
+                kMostReservedAhead})));
   TReadAhead directory(*stream_, kDirectoryReadAhead);
   std::int64_t headerStart = place.start;
   for (std::uint64_t n = 0; n < place.count; ++n) {
