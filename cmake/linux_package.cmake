@@ -27,7 +27,12 @@ configure_file(resources/linux/${FENDREL_APP_ID}.metainfo.xml.in
                ${generated}/${FENDREL_APP_ID}.metainfo.xml @ONLY)
 configure_file(resources/debian/changelog.in ${generated}/changelog @ONLY)
 configure_file(resources/man/fendrel.1.in ${generated}/fendrel.1 @ONLY)
-configure_file(resources/man/fendrel-list.1.in ${generated}/fendrel-list.1 @ONLY)
+# fendrel-list's OPTIONS section is made from the option table once the table is built.
+configure_file(resources/man/fendrel-list.1.in ${generated}/fendrel-list.1.in @ONLY)
+add_custom_command(OUTPUT ${generated}/fendrel-list.1
+                   COMMAND make_manual_options ${generated}/fendrel-list.1.in
+                           ${generated}/fendrel-list.1
+                   DEPENDS make_manual_options ${generated}/fendrel-list.1.in VERBATIM)
 
 # gzip -n: no name or time stamp inside, so the same sources give the same package.
 set(compressed)
