@@ -5,23 +5,14 @@
 #include <string>
 
 #include "platform/code_page.h"
+#include "text/code_page_facts.h"
 
 namespace fendrel::os {
 namespace {
 
-// ICU's names for the tables Windows uses; its IBM tables for the OEM pages map the bytes
-// below 0x80 as Windows does, but for three controls, which no caller asks about.
 std::string IcuName(int codePage) {
-  switch (codePage) {
-    case 874:
-    case 932:
-    case 936:
-    case 949:
-    case 950:
-      return "windows-" + std::to_string(codePage);
-    default:
-      return "ibm-" + std::to_string(codePage);
-  }
+  const TCodePageFacts* page = FactsOfCodePage(codePage);
+  return page ? std::string(page->icuName) : "ibm-" + std::to_string(codePage);
 }
 
 }  // namespace

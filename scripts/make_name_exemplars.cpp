@@ -8,17 +8,49 @@
 #include <unicode/uset.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "text/code_page_facts.h"
+
 namespace {
 
+// The pages that share their exemplar locales share one set of letters.
 struct Group {
   std::vector<int> codePages;
-  std::vector<const char*> locales;
+  std::vector<std::string> locales;
   bool ksx1001Hangul = false;
 };
+
+std::vector<std::string> Words(std::string_view list) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t end = std::min(list.find(' ', at), list.size());
+    if (end > at) words.emplace_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+std::vector<Group> Groups() {
+  std::vector<Group> groups;
+  std::vector<std::string_view> seen;
+  for (const fendrel::TCodePageFacts& page : fendrel::CodePageFacts()) {
+    bool joined = false;
+    for (std::size_t i = 0; i < groups.size() && !joined; ++i)
+      if (seen[i] == page.exemplarLocales && groups[i].ksx1001Hangul == page.exemplarsFromPage) {
+        groups[i].codePages.push_back(page.number);
+        joined = true;
+      }
+    if (joined) continue;
+    groups.push_back({{page.number}, Words(page.exemplarLocales), page.exemplarsFromPage});
+    seen.push_back(page.exemplarLocales);
+  }
+  return groups;
+}
 
 void AppendUtf8(std::string& out, UChar32 c) {
   char bytes[4];
@@ -30,7 +62,8 @@ void AppendUtf8(std::string& out, UChar32 c) {
 
 USet* LettersOf(const Group& group) {
   USet* letters = uset_openEmpty();
-  for (const char* locale : group.locales) {
+  for (const std::string& name : group.locales) {
+    const char* locale = name.c_str();
     UErrorCode status = U_ZERO_ERROR;
     ULocaleData* data = ulocdata_open(locale, &status);
     USet* set = ulocdata_getExemplarSet(data, nullptr, 0, ULOCDATA_ES_STANDARD, &status);
@@ -62,22 +95,8 @@ USet* LettersOf(const Group& group) {
 }  // namespace
 
 int main() {
-  const std::vector<Group> groups = {
-      {{437, 850, 858},
-       {"en", "de", "fr", "es", "pt", "it", "nl", "sv", "da", "nb", "fi", "is", "ca"}},
-      {{852}, {"pl", "cs", "sk", "hu", "ro", "hr", "sl"}},
-      {{855, 866}, {"ru", "uk", "be", "bg", "mk", "sr"}},
-      {{737}, {"el"}},
-      {{775}, {"lt", "lv", "et"}},
-      {{857}, {"tr"}},
-      {{862}, {"he"}},
-      {{720}, {"ar"}},
-      {{874}, {"th"}},
-      {{932}, {"ja"}},
-      {{936}, {"zh"}},
-      {{949}, {}, true},
-      {{950}, {"zh_Hant"}},
-  };
+  const std::vector<Group> groups = Groups();
+
   std::printf("// Made by scripts/make_name_exemplars.sh from ICU %s (Unicode CLDR's exemplar\n",
               U_ICU_VERSION);
   std::printf("// characters; KS X 1001's Hangul for 949). Do not edit.\n");

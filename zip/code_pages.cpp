@@ -5,16 +5,24 @@
 #include <mutex>
 
 #include "platform/code_page.h"
+#include "text/code_page_facts.h"
 #include "text/utf.h"
 
 namespace fendrel {
 namespace {
 
-constexpr int kCandidates[] = {437, 850, 858, 852, 775, 857, 737, 855,
-                               866, 862, 720, 874, 932, 936, 949, 950};
+const std::vector<int>& Candidates() {
+  static const std::vector<int> numbers = [] {
+    std::vector<int> made;
+    for (const TCodePageFacts& page : CodePageFacts()) made.push_back(page.number);
+    return made;
+  }();
+  return numbers;
+}
 
 bool IsDoubleByte(int codePage) {
-  return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+  const TCodePageFacts* page = FactsOfCodePage(codePage);
+  return page && page->doubleByte;
 }
 
 // A C1 control or a private-use character is what tables give a byte they leave undefined (or
@@ -26,12 +34,11 @@ bool IsCharacter(char32_t c) {
 }  // namespace
 
 std::span<const int> LegacyCodePages() {
-  return kCandidates;
+  return Candidates();
 }
 
 bool IsLegacyCodePage(int codePage) {
-  return std::find(std::begin(kCandidates), std::end(kCandidates), codePage) !=
-         std::end(kCandidates);
+  return FactsOfCodePage(codePage) != nullptr;
 }
 
 std::string CodePageName(int codePage) {
@@ -39,42 +46,8 @@ std::string CodePageName(int codePage) {
 }
 
 std::string_view CodePageLanguage(int codePage) {
-  switch (codePage) {
-    case 437:
-      return "United States";
-    case 720:
-      return "Arabic";
-    case 737:
-      return "Greek";
-    case 775:
-      return "Baltic";
-    case 850:
-      return "Western European";
-    case 852:
-      return "Central European";
-    case 855:
-      return "Cyrillic";
-    case 857:
-      return "Turkish";
-    case 858:
-      return "Western European with euro";
-    case 862:
-      return "Hebrew";
-    case 866:
-      return "Russian";
-    case 874:
-      return "Thai";
-    case 932:
-      return "Japanese";
-    case 936:
-      return "Simplified Chinese";
-    case 949:
-      return "Korean";
-    case 950:
-      return "Traditional Chinese";
-    default:
-      return "";
-  }
+  const TCodePageFacts* page = FactsOfCodePage(codePage);
+  return page ? page->caption : "";
 }
 
 TCodePageTable::TCodePageTable(int codePage) : codePage_(codePage) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "text/code_page_facts.h"
 #include "text/utf.h"
 #include "zip/code_pages.h"
 
@@ -29,8 +30,6 @@ constexpr TExemplars kExemplars[] = {
 #include "zip/name_exemplars.inc"
 };
 
-enum class TScript { kNone, kLatin, kGreek, kCyrillic, kHebrew, kArabic, kThai, kCjk, kHangul };
-
 // The letters of one code page's languages, sorted, for a binary search.
 const std::vector<char32_t>& ExemplarsOf(int codePage) {
   static std::mutex guard;
@@ -51,27 +50,8 @@ const std::vector<char32_t>& ExemplarsOf(int codePage) {
 }
 
 TScript ScriptOfPage(int codePage) {
-  switch (codePage) {
-    case 737:
-      return TScript::kGreek;
-    case 855:
-    case 866:
-      return TScript::kCyrillic;
-    case 862:
-      return TScript::kHebrew;
-    case 720:
-      return TScript::kArabic;
-    case 874:
-      return TScript::kThai;
-    case 932:
-    case 936:
-    case 950:
-      return TScript::kCjk;
-    case 949:
-      return TScript::kHangul;
-    default:
-      return TScript::kLatin;
-  }
+  const TCodePageFacts* page = FactsOfCodePage(codePage);
+  return page ? page->script : TScript::kNone;
 }
 
 bool Between(char32_t c, char32_t low, char32_t high) {

@@ -2,12 +2,14 @@
 // the names of the archive together, the user's own code page settling near-ties.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/code_page.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/temp_file.h"
+#include "text/code_page_facts.h"
 #include "zip/code_pages.h"
 #include "zip/crc32.h"
 #include "zip/unzipper.h"
@@ -180,6 +182,19 @@ TEST(CodePagesTest, TheUsersCodePageFromTheLocale) {
   };
   for (const auto& [locale, codePage] : cases)
     EXPECT_EQ(os::OemCodePageOfLocale(locale), codePage) << locale;
+}
+
+// A page added to the table without the rest of what reading in it takes (a script, letters to
+// score its readings by, names to test it on) fails here, not silently in users' listings.
+TEST(CodePagesTest, EveryPageOfTheTableIsWholeAndTested) {
+  for (const TCodePageFacts& page : CodePageFacts()) {
+    EXPECT_NE(page.script, TScript::kNone) << page.number;
+    EXPECT_FALSE(page.caption.empty()) << page.number;
+    EXPECT_TRUE(!page.exemplarLocales.empty() || page.exemplarsFromPage) << page.number;
+    EXPECT_TRUE(std::any_of(NamesByCodePage().begin(), NamesByCodePage().end(),
+                            [&](const TCodePageNames& row) { return row.codePage == page.number; }))
+        << page.number << " has no names in tests/zip/code_page_names.inc";
+  }
 }
 
 // The tables come from the system: ICU's converters on Linux, MultiByteToWideChar on Windows.

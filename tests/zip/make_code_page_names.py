@@ -7,6 +7,7 @@ NAMES = {
           "Señor/Año nuevo.txt", "crème brûlée.doc"],
     850: ["Bücher/Übersicht.txt", "Größe.xls", "Ação de graças.doc", "Señorío.pdf", "Ørsted.txt",
           "ÉTÉ 2004.jpg", "Çà et là.txt"],
+    858: ["Rechnung 20€.pdf", "Preisliste in €.xls", "Kosten/Über 100€.txt", "Coût 5€ café.doc"],
     852: ["Zażółć gęślą jaźń.txt", "Příliš žluťoučký kůň.doc", "Árvíztűrő tükörfúrógép.pdf",
           "Dokumentácia/Správa.doc", "Łódź.jpg", "Šibenik/Ćevapi.txt"],
     866: ["Документы/Отчёт.doc", "Фотографии.jpg", "Привет мир.txt", "Новая папка/Список.xls",
