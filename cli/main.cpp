@@ -92,6 +92,13 @@ std::optional<int> CodePageSetting(const std::string& text) {
   return std::nullopt;
 }
 
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
 int WrongUsage(const std::string& why) {
   std::fprintf(stderr, "fendrel-list: %s\n\n%s", VisibleText(why).c_str(), UsageText().c_str());
   return 2;
@@ -155,7 +162,7 @@ int main(int argc, char** argv) {
         const std::string name(given->option->longName);
         const std::optional<std::uint64_t> number = Count(value);
         if (!number || (ratio && *number == 0))
-          return WrongUsage(name + " needs a whole number above 0, not \"" + value + "\"");
+          return WrongUsage(name + " needs a whole number above 0, not " + Quoted(value));
         if (ratio)
           checkOptions.maxRatio = static_cast<double>(*number);
         else
@@ -165,8 +172,8 @@ int main(int argc, char** argv) {
       case TOptionId::kCodePage: {
         const std::optional<int> setting = CodePageSetting(value);
         if (!setting)
-          return WrongUsage("--code-page takes auto, utf-8 or a code page from the list, not \"" +
-                            value + "\"");
+          return WrongUsage("--code-page takes auto, utf-8 or a code page from the list, not " +
+                            Quoted(value));
         codePage = *setting;
         checkOptions.codePage = *setting;
         break;

@@ -82,7 +82,7 @@ void TRemoteFile::Count(std::size_t bytes) {
   if (transfer_) transfer_->bytes.fetch_add(bytes, std::memory_order_relaxed);
 }
 
-THttpAnswer TRemoteFile::Get(std::vector<std::string> headers, const TOnAnswer& onAnswer,
+THttpAnswer TRemoteFile::Get(const std::vector<std::string>& headers, const TOnAnswer& onAnswer,
                              const THttpBody& body) {
   std::string url = current_.empty() ? address_.request : current_;
   for (int redirects = 0;; ++redirects) {

@@ -37,7 +37,7 @@ class TRemoteFile {
  private:
   using TOnAnswer = std::function<bool(const THttpAnswer&)>;
   // One GET of the file, its redirects followed; the last answer.
-  THttpAnswer Get(std::vector<std::string> headers, const TOnAnswer& onAnswer,
+  THttpAnswer Get(const std::vector<std::string>& headers, const TOnAnswer& onAnswer,
                   const THttpBody& body);
   void FetchOne(const TByteRange& range, TFetchedBytes& into);
   void FetchMany(std::span<const TByteRange> ranges, std::vector<TFetchedBytes>& into);

@@ -41,7 +41,7 @@ std::string ReservedDeviceName(std::string_view path) {
 std::string BackupNameFor(std::string_view fileName) {
   constexpr std::size_t kLongestName = 255;  // bytes on POSIX, UTF-16 units (fewer) on Windows
   std::random_device random;
-  const std::string suffix = ".fendrel-" + std::to_string(random() % 100000000u) + ".bak";
+  std::string suffix = ".fendrel-" + std::to_string(random() % 100000000u) + ".bak";
   if (fileName.size() + suffix.size() > kLongestName) return suffix;
   return std::string(fileName) + suffix;
 }

@@ -125,7 +125,7 @@ std::string FollowLinks(const std::string& name) {
     const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
     if (length <= 0 || length == static_cast<ssize_t>(sizeof target)) return path;
     const std::string next(target, static_cast<std::size_t>(length));
-    path = next[0] == '/' ? next : FolderOf(path) + "/" + next;
+    path = next[0] == '/' ? next : (FolderOf(path) += "/") += next;
   }
   return path;  // a loop of links: opening it reports the loop
 }

@@ -8,7 +8,7 @@ set -euo pipefail
 purpose=${1:-test}
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libicu-dev libcurl4-openssl-dev python3 gzip)
 if [ "$purpose" != run ]; then
-  packages+=(googletest libgtest-dev clang clang-format libclang-rt-14-dev xvfb xauth zip unzip 7zip
+  packages+=(googletest libgtest-dev clang clang-format clang-tidy libclang-rt-14-dev xvfb xauth zip unzip 7zip
              libarchive-tools python3 g++-mingw-w64-x86-64-posix wine wine64 openbox
              x11-apps x11-utils imagemagick xdotool dbus at-spi2-core python3-pyatspi
              nginx-light openssl)

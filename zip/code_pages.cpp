@@ -93,7 +93,7 @@ bool TCodePageTable::Build() {
       const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
       const char32_t c = converter.Character(std::string_view(pair, 2));
       if (!IsCharacter(c)) continue;
-      pairs_[static_cast<std::size_t>((lead - 0x80) * 0x100 + trail)] = c;
+      pairs_[static_cast<std::size_t>(lead - 0x80) * 0x100 + static_cast<std::size_t>(trail)] = c;
       lead_[static_cast<std::size_t>(lead)] = true;
     }
   }

@@ -43,7 +43,7 @@ class TCodePageTable {
     if (!lead_[byte]) return single_[byte];
     if (i == bytes.size()) return kNoCharacter;
     const auto trail = static_cast<unsigned char>(bytes[i]);
-    const char32_t c = pairs_[static_cast<std::size_t>((byte - 0x80) * 0x100 + trail)];
+    const char32_t c = pairs_[static_cast<std::size_t>(byte - 0x80) * 0x100 + trail];
     // An undefined pair spends its lead byte alone, so that an ASCII trail is still itself.
     if (c != kNoCharacter) ++i;
     return c;
