@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/byte_words.h"
+
 namespace fendrel {
 namespace {
 
@@ -66,10 +68,7 @@ bool IsWellFormedUtf8(std::string_view text) {
   while (i < text.size()) {
     if (static_cast<unsigned char>(text[i]) < 0x80) {
       // ASCII eight bytes at a time: most names are all of it.
-      constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-      std::uint64_t word = 0;
-      while (i + 8 <= text.size() && (std::memcpy(&word, text.data() + i, 8), !(word & kHighBits)))
-        i += 8;
+      while (i + 8 <= text.size() && !(words::Load(text.data() + i) & words::kHighBits)) i += 8;
       while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
       continue;
     }
@@ -164,15 +163,11 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 bool IsPrintableAscii(std::string_view text) {
   // Eight bytes at a time: a byte from 0x80 on sets its high bit; one below 0x20 borrows into
   // it when 0x20 is taken away; DEL is a zero byte once XORed with 0x7F.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, 8);
-    const std::uint64_t below = (word - kOnes * 0x20) & ~word;
-    const std::uint64_t del = word ^ (kOnes * 0x7F);
-    if (((word | below | ((del - kOnes) & ~del)) & kHighBits) != 0) return false;
+    const std::uint64_t word = words::Load(text.data() + i);
+    const std::uint64_t below = (word - words::kOnes * 0x20) & ~word;
+    if (((word | below | words::BytesEqual(word, 0x7F)) & words::kHighBits) != 0) return false;
   }
   for (; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
@@ -183,13 +178,9 @@ bool IsPrintableAscii(std::string_view text) {
 
 bool IsAscii(std::string_view text) {
   // Eight bytes at a time: names are tested by the million.
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
   std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, 8);
-    if (word & kHighBits) return false;
-  }
+  for (; i + 8 <= text.size(); i += 8)
+    if (words::Load(text.data() + i) & words::kHighBits) return false;
   for (; i < text.size(); ++i)
     if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
   return true;

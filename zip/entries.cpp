@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/byte_words.h"
 #include "zip/records.h"
 
 namespace fendrel {
@@ -19,15 +20,9 @@ void AssignReplacing(std::string& target, std::string_view value, char from, cha
 // Every "\\" made "/", eight bytes at a time where none is among them: names come by the
 // million, and few hold one.
 void SlashesForBackslashes(std::span<char> name) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
   std::size_t i = 0;
   for (; i + 8 <= name.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, name.data() + i, 8);
-    const std::uint64_t backslashes = word ^ (kOnes * '\\');
-    // A zero byte in backslashes is a "\\" in the name (the usual test for a zero byte).
-    if (((backslashes - kOnes) & ~backslashes & kHighBits) == 0) continue;
+    if (words::BytesEqual(words::Load(name.data() + i), '\\') == 0) continue;
     std::replace(name.begin() + static_cast<std::ptrdiff_t>(i),
                  name.begin() + static_cast<std::ptrdiff_t>(i + 8), '\\', '/');
   }
