@@ -64,8 +64,8 @@ class TMemoTextRange;
 
 // The element: one COM object with the element, the Text pattern and the Value pattern.
 class TMemoElement final : public IRawElementProviderSimple,
-                     public uia::ITextProvider,
-                     public uia::IValueProvider {
+                           public uia::ITextProvider,
+                           public uia::IValueProvider {
  public:
   explicit TMemoElement(TMemo* view) : view_(view) {}
   void Disconnect() { view_ = nullptr; }
