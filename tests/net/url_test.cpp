@@ -55,8 +55,19 @@ TEST(WebAddressTest, ARedirectIsResolvedAgainstWhereItCameFrom) {
       {"//cdn.example/b.zip", "https://cdn.example/b.zip"},
       {"/top/b.zip", "https://host:8443/top/b.zip"},
       {"b.zip", "https://host:8443/dir/sub/b.zip"},
-      {"../b.zip", "https://host:8443/dir/sub/../b.zip"},
+      // Dot segments resolved here, the same for every HTTP library (WinHTTP sends them).
+      {"../b.zip", "https://host:8443/dir/b.zip"},
+      {"./c/../../../../b.zip", "https://host:8443/b.zip"},
+      {"/top/./x/../b.zip?a/../b", "https://host:8443/top/b.zip?a/../b"},
       {"?q=2", "https://host:8443/dir/sub/a.zip?q=2"},
+      // Bytes no address holds raw, encoded as browsers do.
+      {"/files/a b.zip", "https://host:8443/files/a%20b.zip"},
+      {"/files/\xc3\xa9.zip", "https://host:8443/files/%C3%A9.zip"},
+      // Another scheme is an address of its own, never a path here: the caller refuses it.
+      {"ftp://host/b.zip", "ftp://host/b.zip"},
+      {"file:///etc/passwd", "file:///etc/passwd"},
+      {"data:application/zip;base64,UEsF", "data:application/zip;base64,UEsF"},
+      {"gopher://host:70/b.zip", "gopher://host:70/b.zip"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.location);
