@@ -216,6 +216,7 @@ TCheckSummary CheckStream(TStream& stream, const std::string& name, const TCheck
   check::CheckDuplicates(context);
   check::CheckLayout(context);
   check::CheckEndRecords(context);
+  stream.Finish();
   return report.Summary();
 }
 

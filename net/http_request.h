@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,9 +16,15 @@ namespace fendrel {
 
 struct THttpLimits {
   int connectSeconds = 15;
-  // A transfer that delivers nothing for this long is given up.
+  // In each window of this many seconds an answer must bring leastBytes, headers included
+  // (TProgressWatch); 4 KiB in 30 s is a slower line than any real one.
   int stallSeconds = 30;
+  std::uint64_t leastBytes = 4096;
   int redirects = 5;
+  // What one answer may carry besides the bytes asked for: its headers and trailers together,
+  // and the chunked framing beyond a part in a thousand of the body.
+  std::uint64_t mostHeaderBytes = 64 * 1024;
+  std::uint64_t mostFramingBytes = 64 * 1024;
 };
 
 // Why a request got no answer; the reason is the library's own words.
@@ -25,7 +32,9 @@ enum class THttpFailure {
   kName,            // the host name could not be resolved
   kConnect,         // the connection was refused or could not be made
   kConnectTimeout,  // connecting took longer than the limit
-  kStalled,         // the answer stopped coming
+  kStalled,         // the answer stopped coming, or never began
+  kTrickled,        // the answer came, but too slowly to end (TProgressWatch)
+  kTooMuch,         // the answer carried more headers, trailers or framing than allowed
   kCertificate,     // the server's certificate was not trusted
   kSecure,          // any other failure of the secure connection
   kCancelled,       // the user's Cancel or Ctrl+C

@@ -1,11 +1,13 @@
 #include <curl/curl.h>
 
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <utility>
 
 #include "net/http_answer.h"
+#include "net/http_progress.h"
 #include "net/http_request.h"
 #include "text/ascii_case.h"
 
@@ -29,6 +31,12 @@ struct THttpConnection::TState {
   THttpAnswer answer;
   bool answerTold = false;
   bool endedByUs = false;
+  std::unique_ptr<TProgressWatch> progress;
+  TProgress stall = TProgress::kEnough;
+  std::uint64_t headerBytes = 0;  // headers and trailers, interim answers' too
+  std::uint64_t wireBytes = 0;    // the body as it came, chunked framing and all
+  std::uint64_t bodyBytes = 0;
+  bool tooMuch = false;
   const THttpAnswered* answered = nullptr;
   const THttpBody* body = nullptr;
 
@@ -51,6 +59,12 @@ struct THttpConnection::TState {
   static size_t OnHeader(char* bytes, size_t size, size_t count, void* self) {
     auto& s = *static_cast<TState*>(self);
     const std::string_view line(bytes, size * count);
+    s.progress->Received(line.size());
+    s.headerBytes += line.size();
+    if (s.headerBytes > s.limits.mostHeaderBytes) {
+      s.tooMuch = true;
+      return 0;
+    }
     // Every answer's headers start with its status line: an interim one's are dropped.
     if (line.substr(0, 5) == "HTTP/") s.answer = THttpAnswer{};
     THeaderField field;
@@ -66,6 +80,8 @@ struct THttpConnection::TState {
 
   static size_t OnBody(char* bytes, size_t size, size_t count, void* self) {
     auto& s = *static_cast<TState*>(self);
+    s.progress->Received(size * count);
+    s.bodyBytes += size * count;
     if (s.Cancelled() || !s.TellAnswer()) return 0;
     if (!(*s.body)(bytes, size * count)) {
       s.endedByUs = true;
@@ -75,7 +91,22 @@ struct THttpConnection::TState {
   }
 
   static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<TState*>(self)->Cancelled() ? 1 : 0;
+    auto& s = *static_cast<TState*>(self);
+    if (s.Cancelled()) return 1;
+    s.stall = s.progress->Check(TProgressWatch::TClock::now());
+    return s.stall == TProgress::kEnough ? 0 : 1;
+  }
+
+  // The body's bytes as they came off the connection, before the chunked framing is taken
+  // off: a chunk extension or framing without end is seen here, and nowhere else.
+  static int OnDebug(CURL*, curl_infotype type, char*, size_t size, void* self) {
+    auto& s = *static_cast<TState*>(self);
+    if (type != CURLINFO_DATA_IN) return 0;
+    s.wireBytes += size;
+    s.progress->Received(0);
+    if (s.wireBytes > s.bodyBytes + s.bodyBytes / 1000 + s.limits.mostFramingBytes)
+      s.tooMuch = true;
+    return 0;
   }
 };
 
@@ -89,10 +120,13 @@ THttpConnection::THttpConnection(const THttpLimits& limits, const std::atomic<bo
   CURL* curl = state_->curl;
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  // Redirects are followed above, each checked; should one be followed here, the same wall.
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connectSeconds));
+  // The library's own limit stands behind the progress rule, which comes first.
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallSeconds));
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallSeconds + 5));
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   // The system's trust store, with OpenSSL's own ways of naming another one.
@@ -108,6 +142,9 @@ THttpConnection::THttpConnection(const THttpLimits& limits, const std::atomic<bo
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TState::OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, state_.get());
+  curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &TState::OnDebug);
+  curl_easy_setopt(curl, CURLOPT_DEBUGDATA, state_.get());
+  curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
   // The archive's own bytes are wanted, never a compressed form of them.
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, nullptr);
 }
@@ -126,6 +163,13 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
   s.answered = &answered;
   s.body = &body;
   s.error[0] = '\0';
+  s.stall = TProgress::kEnough;
+  s.headerBytes = s.wireBytes = s.bodyBytes = 0;
+  s.tooMuch = false;
+  if (!s.progress)
+    s.progress = std::make_unique<TProgressWatch>(s.limits.stallSeconds, s.limits.leastBytes);
+  // Connecting has a limit of its own; the first window starts once it has had its time.
+  s.progress->Start(TProgressWatch::TClock::now());
   curl_slist* headers = nullptr;
   for (const std::string& header : request.headers)
     headers = curl_slist_append(headers, header.c_str());
@@ -134,6 +178,7 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
   const CURLcode code = curl_easy_perform(curl);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   curl_slist_free_all(headers);
+  if (s.tooMuch) throw EHttpFailure(THttpFailure::kTooMuch, "too much beside the body");
   if (code == CURLE_OK) {
     s.TellAnswer();
     return;
@@ -142,6 +187,9 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
   std::string reason = s.error[0] ? s.error : curl_easy_strerror(code);
   switch (code) {
     case CURLE_ABORTED_BY_CALLBACK:
+      if (s.stall == TProgress::kNothing)
+        throw EHttpFailure(THttpFailure::kStalled, "no byte came");
+      if (s.stall == TProgress::kTooLittle) throw EHttpFailure(THttpFailure::kTrickled, "too slow");
       throw EHttpFailure(THttpFailure::kCancelled, reason);
     case CURLE_WRITE_ERROR:
       if (s.Cancelled()) throw EHttpFailure(THttpFailure::kCancelled, reason);
@@ -152,9 +200,12 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
     case CURLE_COULDNT_CONNECT:
       throw EHttpFailure(THttpFailure::kConnect, reason);
     case CURLE_OPERATION_TIMEDOUT: {
-      curl_off_t connected = 0;
-      curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
-      throw EHttpFailure(connected > 0 ? THttpFailure::kStalled : THttpFailure::kConnectTimeout,
+      // A kept-alive connection shows no connect time, so the time the request went out
+      // tells: none when the connection never came up.
+      curl_off_t sent = 0;
+      curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &sent);
+      const bool connecting = sent == 0 && !s.progress->AnyBytes();
+      throw EHttpFailure(connecting ? THttpFailure::kConnectTimeout : THttpFailure::kStalled,
                          reason);
     }
     case CURLE_PEER_FAILED_VERIFICATION:

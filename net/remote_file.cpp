@@ -144,10 +144,28 @@ std::int64_t TRemoteFile::FetchTail(std::size_t length, TFetchedBytes& tail) {
       Raise(kSRemoteBadAnswer);
   }
   size_ = empty ? 0 : range.total;
-  // A weak tag does not name the same bytes, so If-Range cannot use it.
+  // A weak tag does not name the same bytes, so If-Range cannot use it; every answer's tag is
+  // still held to the first one's.
+  firstEtag_ = answer.etag;
   if (answer.etag.substr(0, 2) != "W/") etag_ = answer.etag;
   lastModified_ = answer.lastModified;
   return size_;
+}
+
+void TRemoteFile::CheckTailAgain(std::size_t length, const TFetchedBytes& first) {
+  const std::int64_t size = size_;
+  const std::string etag = firstEtag_;
+  const std::string lastModified = lastModified_;
+  TFetchedBytes again;
+  FetchTail(length, again);
+  const bool same = size_ == size && firstEtag_ == etag && lastModified_ == lastModified &&
+                    again.Size() == first.Size() &&
+                    std::memcmp(again.Data(), first.Data(), first.Size()) == 0;
+  if (!same) Raise(kSRemoteChanged);
+}
+
+bool TRemoteFile::TiedToOneFile() const {
+  return !etag_.empty() || !lastModified_.empty();
 }
 
 std::vector<std::string> TRemoteFile::RangeHeaders(std::span<const TByteRange> ranges) const {
@@ -166,9 +184,7 @@ std::vector<std::string> TRemoteFile::RangeHeaders(std::span<const TByteRange> r
 }
 
 bool TRemoteFile::SameFile(const THttpAnswer& answer) const {
-  if (!etag_.empty()) return answer.etag == etag_;
-  if (!lastModified_.empty()) return answer.lastModified == lastModified_;
-  return true;
+  return answer.etag == firstEtag_ && answer.lastModified == lastModified_;
 }
 
 void TRemoteFile::RaiseNotPart(const THttpAnswer& answer) const {
@@ -210,8 +226,9 @@ void TRemoteFile::FetchOne(const TByteRange& range, TFetchedBytes& into) {
 void TRemoteFile::FetchMany(std::span<const TByteRange> ranges, std::vector<TFetchedBytes>& into) {
   std::size_t wanted = 0;
   for (const TByteRange& range : ranges) wanted += static_cast<std::size_t>(range.length);
-  // Room for each part's own headers, and no more: a body beyond it is not what was asked for.
-  const std::size_t most = wanted + 512 * ranges.size() + 4096;
+  // Room for each part's own headers, or for one part that spans the ranges (RFC 9110 lets a
+  // server coalesce them) up to twice their bytes, and no more.
+  const std::size_t most = 2 * wanted + 512 * ranges.size() + 4096;
   TFetchedBytes fetched(most);
   bool overflow = false;
   const THttpAnswer answer = Get(
@@ -244,10 +261,20 @@ void TRemoteFile::FetchMany(std::span<const TByteRange> ranges, std::vector<TFet
   if (!boundary.empty()) {
     whole = ForEachPart(body, boundary, take);
   } else {
-    // A server may send the ranges as one, when they lie close.
+    // A server may send the ranges as one part that spans them: taken when it holds them all
+    // in at most twice their bytes, otherwise they are asked for one at a time.
     const TContentRange part = ParseContentRange(answer.contentRange);
     whole = part.ok && part.first >= 0 &&
             static_cast<std::int64_t>(body.size()) == part.last - part.first + 1;
+    const bool spans = whole && part.first <= ranges.front().start &&
+                       part.last >= ranges.back().start + ranges.back().length - 1 &&
+                       body.size() <= 2 * wanted;
+    if (whole && !spans) {
+      if (part.total >= 0 && part.total != size_) Raise(kSRemoteChanged);
+      onePartOnly_ = true;
+      for (std::size_t i = 0; i < ranges.size(); ++i) FetchOne(ranges[i], into[i]);
+      return;
+    }
     if (whole) take(part, body);
   }
   if (changed) Raise(kSRemoteChanged);
@@ -268,6 +295,12 @@ std::string RemoteFailureMessage(const EHttpFailure& failure, const THttpLimits&
       return Format(kSRemoteConnectTimeout, {limits.connectSeconds, reason, shown});
     case THttpFailure::kStalled:
       return Format(kSRemoteStalled, {limits.stallSeconds, reason, shown});
+    case THttpFailure::kTrickled:
+      return Format(kSRemoteTrickled,
+                    {static_cast<std::int64_t>(limits.leastBytes), limits.stallSeconds, shown});
+    case THttpFailure::kTooMuch:
+      return Format(kSRemoteTooMuch,
+                    {static_cast<std::int64_t>(limits.mostHeaderBytes / 1024), shown});
     case THttpFailure::kCertificate:
       return Format(kSRemoteCertificate, {reason, shown});
     case THttpFailure::kSecure:

@@ -27,6 +27,13 @@ class TRemoteFile {
   // The first request: the last length bytes (the whole file when it is shorter); returns the
   // file's size.
   std::int64_t FetchTail(std::size_t length, TFetchedBytes& tail);
+  // Whether the later requests name the file by a validator (a strong ETag or Last-Modified)
+  // that a server answers a changed file against. When not, the caller asks for the tail again
+  // at the end and compares.
+  bool TiedToOneFile() const;
+  // Asks for the tail again and raises "changed on the server" when it is not first's bytes.
+  void CheckTailAgain(std::size_t length, const TFetchedBytes& first);
+
   // Each range's bytes, into the vector of the same place. The ranges are in order, apart, and
   // inside the file; a server that sends parts one at a time only is asked one at a time.
   void Fetch(std::span<const TByteRange> ranges, std::vector<TFetchedBytes>& into);
@@ -55,7 +62,8 @@ class TRemoteFile {
   THttpLimits limits_;
   THttpConnection connection_;
   std::int64_t size_ = -1;
-  std::string etag_;
+  std::string firstEtag_;  // as the first answer gave it, weak or strong
+  std::string etag_;       // only a strong one, which If-Range can name
   std::string lastModified_;
   bool onePartOnly_ = false;
 };

@@ -25,6 +25,12 @@ inline constexpr const char* kSRemoteConnect = "The server could not be reached 
 inline constexpr const char* kSRemoteConnectTimeout =
     "Connecting to the server timed out after %d seconds (%s): %s";
 inline constexpr const char* kSRemoteStalled = "The server sent nothing for %d seconds (%s): %s";
+// The least bytes, the seconds, the address.
+inline constexpr const char* kSRemoteTrickled =
+    "The server's answer stalled: less than %d bytes came in %d seconds: %s";
+// The most bytes of headers and trailers, or of framing, in KiB; the address.
+inline constexpr const char* kSRemoteTooMuch =
+    "The server's answer carried more than %d KiB of headers, trailers or framing: %s";
 inline constexpr const char* kSRemoteCertificate =
     "The server's certificate is not trusted (%s): %s";
 inline constexpr const char* kSRemoteSecure = "The secure connection failed (%s): %s";

@@ -26,8 +26,18 @@ TRemoteStream::TRemoteStream(const TWebAddress& address, TTransfer* transfer,
     : file_(address, transfer, limits) {
   TPiece tail;
   size_ = file_.FetchTail(kTailLength, tail.bytes);
-  if (!tail.bytes.Empty())
-    pieces_.emplace(size_ - static_cast<std::int64_t>(tail.bytes.Size()), std::move(tail));
+  tailStart_ = size_ - static_cast<std::int64_t>(tail.bytes.Size());
+  if (!tail.bytes.Empty()) pieces_.emplace(tailStart_, std::move(tail));
+}
+
+void TRemoteStream::Finish() {
+  // A server that names its file by no validator cannot be asked for the same file; asking
+  // for the first piece again shows whether it is still the one read.
+  if (file_.TiedToOneFile()) return;
+  TakeAhead();
+  const auto tail = pieces_.find(tailStart_);
+  if (tail == pieces_.end()) return;
+  file_.CheckTailAgain(kTailLength, tail->second.bytes);
 }
 
 std::int64_t TRemoteStream::Seek(std::int64_t offset, TSeekOrigin origin) {

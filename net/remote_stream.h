@@ -35,6 +35,7 @@ class TRemoteStream : public TStream {
   std::size_t Read(void* buffer, std::size_t count) override;
   void WillRead(TByteRange run) override { run_ = run; }
   void WillReadPlaces(std::span<const TByteRange> places) override;
+  void Finish() override;
   std::size_t Ahead(std::int64_t position, std::size_t wanted) override;
 
   const std::string& Shown() const { return file_.Shown(); }
@@ -63,6 +64,7 @@ class TRemoteStream : public TStream {
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;
   TPieces pieces_;
+  std::int64_t tailStart_ = 0;
   TByteRange run_;
   std::vector<TByteRange> places_;
   std::size_t nextPlace_ = 0;

@@ -44,6 +44,9 @@ class TStream {
   // own; a stream read by round trips fetches here what it would for a read at position. A
   // reader that reads ahead takes no more than this, or than it needs.
   virtual std::size_t Ahead(std::int64_t /*position*/, std::size_t wanted) { return wanted; }
+  // The reading is over. A stream whose reads could not all be tied to one file (a web
+  // server's that names it by no validator) checks here that it read one, and raises when not.
+  virtual void Finish() {}
 };
 
 }  // namespace fendrel

@@ -65,6 +65,7 @@ bool ListOnce(const TArchivePath& archive, TListingSink& sink, int codePage, TTr
   const std::string& shown = archive.Shown();
   TSinkVisitor visitor(*reader, shown, sink);
   if (!reader->ExamineEach(visitor)) return false;
+  if (stream) stream->Finish();
   return sink.Total(shown, visitor.Count(), reader->FileComment());
 }
 

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""fendrel-list against a misbehaving web server (hostile_server.py): every case ends in time
+with its own message, or lists the archive right; nothing is listed from a swapped file or a
+redirect to another scheme.
+
+Usage: hostile_listing.py FENDREL_LIST [WRAPPER...]
+WRAPPER runs the program (wine for fendrel-list.exe). Prints one line per failure, exits 1 if
+there is any. The cases run side by side: the slow ones take the stall limit (30 s) each.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from hostile_server import ARCHIVE, HostileServer  # noqa: E402
+
+STALLED = "The server's answer stalled"
+SILENT = "The server sent nothing for"
+OTHER_SCHEME = "A redirect to something other than http or https was refused"
+CHANGED = "The archive changed on the server while it was being read"
+TOO_MUCH = "The server's answer carried more than"
+
+
+def cases(base):
+    def redirect(target):
+        return "redirect/" + urllib.parse.quote(target, safe="") + "/x.zip"
+
+    host = base.split("//", 1)[1]
+    listed = (0, "")
+    return [
+        # path, forms, (status, what standard error holds), most seconds
+        ("good/x.zip", [[], ["--check"], ["--json"]], listed, 20),
+        ("trickle/4/x.zip", [[]], (1, STALLED), 75),
+        ("trickle/64/x.zip", [["--check"]], (1, STALLED), 75),
+        ("trickle-head/2/x.zip", [[]], (1, STALLED), 75),
+        ("later-silent/x.zip", [[]], (1, SILENT), 75),
+        ("endless-head/x.zip", [[], ["--json"]], (1, TOO_MUCH), 20),
+        ("trailers/x.zip", [[], ["--check"]], (1, TOO_MUCH), 20),
+        ("chunk-ext/x.zip", [[]], (1, TOO_MUCH), 20),
+        (redirect(f"ftp://{host}/good/x.zip"), [[], ["--check"]], (1, OTHER_SCHEME), 20),
+        (redirect("file:///etc/passwd.zip"), [[]], (1, OTHER_SCHEME), 20),
+        (redirect(f"gopher://{host}/good/x.zip"), [[]], (1, OTHER_SCHEME), 20),
+        (redirect(f"dict://{host}/good/x.zip"), [["--json"]], (1, OTHER_SCHEME), 20),
+        (redirect("data:application/zip;base64,UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==.zip"), [[]],
+         (1, OTHER_SCHEME), 20),
+        (redirect("/good/a b.zip"), [[]], listed, 20),
+        (redirect("../../good/x.zip"), [[]], listed, 20),
+        ("weak-swap/plain/x.zip", [[]], (1, CHANGED), 20),
+        ("weak-swap/check/x.zip", [["--check"]], (1, CHANGED), 20),
+        ("weak-swap/json/x.zip", [["--json"]], (1, CHANGED), 20),
+        ("bare-swap/plain/x.zip", [[]], (1, CHANGED), 20),
+        ("bare-swap/check/x.zip", [["--check"]], (1, CHANGED), 20),
+        ("lm-swap/x.zip", [[]], (1, CHANGED), 20),
+        ("coalesce/x.zip", [["--check"]], listed, 20),
+        ("interim/x.zip", [[], ["--check"]], listed, 20),
+        ("no-reason/x.zip", [[]], listed, 20),
+    ]
+
+
+def main():
+    program = sys.argv[1:]
+    failures = []
+    lock = threading.Lock()
+    with tempfile.TemporaryDirectory() as folder:
+        local = os.path.join(folder, "x.zip")
+        with open(local, "wb") as f:
+            f.write(ARCHIVE)
+        expected = {}
+        for form in ([], ["--check"], ["--json"]):
+            expected[tuple(form)] = subprocess.run(
+                [*program, *form, local], capture_output=True, check=True).stdout
+
+        with HostileServer() as hostile:
+            def run(path, form, want, most):
+                url = f"{hostile.base}/{path}"
+                start = time.monotonic()
+                try:
+                    done = subprocess.run([*program, *form, url], capture_output=True,
+                                          timeout=most + 30)
+                except subprocess.TimeoutExpired:
+                    with lock:
+                        failures.append(f"{' '.join(form) or 'plain'} {path}: still running "
+                                        f"after {most + 30} s")
+                    return
+                took = time.monotonic() - start
+                err = done.stderr.decode(errors="replace")
+                problems = []
+                if done.returncode != want[0]:
+                    problems.append(f"status {done.returncode}, not {want[0]}")
+                if want[1] and want[1] not in err:
+                    problems.append(f"standard error {err.strip()!r} does not hold {want[1]!r}")
+                if want == (0, ""):
+                    got = done.stdout.replace(url.encode(), local.encode())
+                    if got != expected[tuple(form)]:
+                        problems.append("not the local listing")
+                if took > most:
+                    problems.append(f"took {took:.0f} s, more than {most}")
+                if problems:
+                    with lock:
+                        failures.append(f"{' '.join(form) or 'plain'} {path}: "
+                                        + "; ".join(problems))
+
+            threads = [threading.Thread(target=run, args=(path, form, want, most))
+                       for path, forms, want, most in cases(hostile.base) for form in forms]
+            for thread in threads:
+                thread.start()
+            for thread in threads:
+                thread.join()
+    for failure in failures:
+        print(failure)
+    print(f"hostile_listing: {len(threads)} runs, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

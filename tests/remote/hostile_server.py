@@ -1,0 +1,254 @@
+#!/usr/bin/env python3
+"""A misbehaving web server of our own on 127.0.0.1, for what no real server does on purpose:
+answers that trickle, headers and trailers that never end, redirects to other schemes, files
+swapped under weak or no validators, a kept-alive connection that goes silent, ranges sent as
+one, interim answers. Every loop is bounded in count and time, and the server stops with its
+command.
+
+As a module: `with HostileServer() as hostile:` gives hostile.base ("http://127.0.0.1:PORT").
+As a command: `hostile_server.py COMMAND...` runs COMMAND with that base in
+FENDREL_TEST_HOSTILE; its exit status is the command's.
+
+Paths (the archive's name last, always ending in .zip):
+  /good/NAME             ranges as a careful server sends them, with a strong ETag
+  /trickle/RATE/NAME     the body at RATE bytes a second
+  /trickle-head/RATE/NAME  the status line and headers at RATE bytes a second
+  /endless-head/NAME     header lines of 1 KB without end
+  /trailers/NAME         a chunked answer whose trailers go on without end
+  /chunk-ext/NAME        a chunked answer whose first chunk has an extension without end
+  /later-silent/NAME     the first request answered, every later one on the connection never
+  /weak-swap/NAME        a weak ETag only; every answer after the first to this path from
+                         another archive (a run of its own takes a NAME of its own)
+  /bare-swap/NAME        no validator at all; the same swap
+  /lm-swap/NAME          a weak ETag and a Last-Modified that the swap changes; If-Range ignored
+  /coalesce/NAME         several ranges answered as one part that spans them
+  /interim/NAME          a 103 Early Hints and a 100 Continue before each answer
+  /no-reason/NAME        status lines without a reason phrase
+  /redirect/TARGET/NAME  302 to TARGET, percent-decoded (another scheme, a raw space, "..")
+  anything else          the archive, as /good/ sends it: a made-up path that a client asks
+                         for is answered, as a careless server would
+The archive: 3,000 empty entries whose directory (about 230 KB) is longer than the tail a
+client asks for first, so that every listing makes more than one request; the swapped one has
+the same size and other names.
+"""
+import io
+import os
+import socket
+import subprocess
+import sys
+import threading
+import time
+import urllib.parse
+import zipfile
+
+LIMIT_SECONDS = 90          # no answer goes on longer
+LIMIT_BYTES = 200 << 20     # nor sends more
+
+
+def archive(prefix):
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w") as z:
+        for i in range(3000):
+            info = zipfile.ZipInfo(f"{prefix}-{i:05}-entry-of-the-directory.txt",
+                                   date_time=(2024, 1, 2, 3, 4, 6))
+            z.writestr(info, b"")
+    return buffer.getvalue()
+
+
+ARCHIVE = archive("alpha")
+SWAPPED = archive("bravo")
+assert len(ARCHIVE) == len(SWAPPED)
+
+
+def ranges_of(header, size):
+    """[(first, last)] of a Range header, or None for none or one this server cannot serve."""
+    if not header or not header.startswith("bytes="):
+        return None
+    out = []
+    for part in header[6:].split(","):
+        first, _, last = part.strip().partition("-")
+        if first == "":
+            n = int(last)
+            out.append((max(0, size - n), size - 1))
+        else:
+            out.append((int(first), min(int(last), size - 1) if last else size - 1))
+    return out
+
+
+class Connection:
+    def __init__(self, server, sock):
+        self.server, self.sock, self.answered = server, sock, 0
+        self.started = time.monotonic()
+        self.sent = 0
+
+    def alive(self):
+        return time.monotonic() - self.started < LIMIT_SECONDS and self.sent < LIMIT_BYTES
+
+    def send(self, data):
+        self.sock.sendall(data)
+        self.sent += len(data)
+
+    def trickle(self, data, rate):
+        step = max(1, rate // 4)
+        for i in range(0, len(data), step):
+            if not self.alive():
+                return
+            self.send(data[i:i + step])
+            time.sleep(step / rate)
+
+    def read_request(self):
+        data = b""
+        while b"\r\n\r\n" not in data:
+            chunk = self.sock.recv(65536)
+            if not chunk or len(data) > 65536:
+                return None
+            data += chunk
+        head = data.split(b"\r\n\r\n", 1)[0].decode("latin-1")
+        line, *fields = head.split("\r\n")
+        method, target, _ = line.split(" ", 2)
+        headers = {}
+        for field in fields:
+            name, _, value = field.partition(":")
+            headers[name.strip().lower()] = value.strip()
+        return method, target, headers
+
+    def run(self):
+        try:
+            while self.alive():
+                request = self.read_request()
+                if request is None:
+                    return
+                self.server.log.append(request[1])
+                if not self.answer(*request):
+                    return
+                self.answered += 1
+        except OSError:
+            pass
+        finally:
+            self.sock.close()
+
+    def answer(self, method, target, headers):
+        path = urllib.parse.unquote(target.split("?")[0])
+        parts = target.split("/")
+        kind = parts[1] if len(parts) > 2 else ""
+        first = self.server.count(path) == 1
+        body = ARCHIVE
+        extra = [("ETag", '"a1"')]
+        status_phrase = True
+        if kind == "redirect":
+            location = urllib.parse.unquote(parts[2])
+            self.send(f"HTTP/1.1 302 Found\r\nLocation: {location}\r\nContent-Length: 0\r\n\r\n"
+                      .encode("latin-1"))
+            return True
+        if kind in ("weak-swap", "bare-swap", "lm-swap"):
+            body = ARCHIVE if first else SWAPPED
+            extra = {"weak-swap": [("ETag", 'W/"same"')], "bare-swap": [],
+                     "lm-swap": [("ETag", 'W/"same"'),
+                                 ("Last-Modified", "Tue, 02 Jan 2024 03:04:06 GMT" if first
+                                  else "Wed, 03 Jan 2024 03:04:06 GMT")]}[kind]
+        if kind == "later-silent" and self.answered > 0:
+            while self.alive():
+                time.sleep(0.5)
+            return False
+        if kind == "endless-head":
+            self.send(b"HTTP/1.1 206 Partial Content\r\n")
+            while self.alive():
+                self.send(b"X-Padding: " + b"p" * 1000 + b"\r\n")
+            return False
+        if kind == "no-reason":
+            status_phrase = False
+        wanted = ranges_of(headers.get("range"), len(body))
+        if wanted is None:
+            status, payload, fields = 200, body, [("Content-Type", "application/zip")]
+        elif kind == "coalesce" or len(wanted) == 1:
+            low, high = min(w[0] for w in wanted), max(w[1] for w in wanted)
+            status, payload = 206, body[low:high + 1]
+            fields = [("Content-Range", f"bytes {low}-{high}/{len(body)}")]
+        else:
+            boundary = "XBOUNDARYX"
+            payload = b""
+            for low, high in wanted:
+                payload += (f"--{boundary}\r\nContent-Type: application/zip\r\n"
+                            f"Content-Range: bytes {low}-{high}/{len(body)}\r\n\r\n").encode()
+                payload += body[low:high + 1] + b"\r\n"
+            payload += f"--{boundary}--\r\n".encode()
+            status = 206
+            fields = [("Content-Type", f"multipart/byteranges; boundary={boundary}")]
+        fields += extra
+        if kind == "trickle-head":
+            fields.append(("X-Padding", "p" * 300))
+        reason = {200: " OK", 206: " Partial Content"}[status] if status_phrase else ""
+        interim = b""
+        if kind == "interim":
+            interim = (b"HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n"
+                       b"HTTP/1.1 100 Continue\r\n\r\n")
+        chunked = kind in ("trailers", "chunk-ext")
+        head = f"HTTP/1.1 {status}{reason}\r\n" + "".join(f"{n}: {v}\r\n" for n, v in fields)
+        head += "Transfer-Encoding: chunked\r\n" if chunked else f"Content-Length: {len(payload)}\r\n"
+        head = interim + (head + "\r\n").encode("latin-1")
+        if kind == "trickle-head":
+            self.trickle(head, int(parts[2]))
+        else:
+            self.send(head)
+        if kind == "trickle":
+            self.trickle(payload, int(parts[2]))
+            return self.alive()
+        if kind == "chunk-ext":
+            self.send(f"{len(payload):x};ext=".encode())
+            while self.alive():
+                self.send(b"e" * 65536)
+            return False
+        if chunked:
+            self.send(f"{len(payload):x}\r\n".encode() + payload + b"\r\n0\r\n")
+            while self.alive():
+                self.send(b"X-Trailer: " + b"t" * 1000 + b"\r\n")
+            return False
+        self.send(payload)
+        return True
+
+
+class HostileServer:
+    def __enter__(self):
+        self.sock = socket.socket()
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.listen(64)
+        self.base = f"http://127.0.0.1:{self.sock.getsockname()[1]}"
+        self.log = []
+        self.counts = {}
+        self.lock = threading.Lock()
+        self.stopped = False
+        threading.Thread(target=self.accept, daemon=True).start()
+        return self
+
+    def count(self, kind):
+        with self.lock:
+            self.counts[kind] = self.counts.get(kind, 0) + 1
+            return self.counts[kind]
+
+    def reset(self):
+        with self.lock:
+            self.counts.clear()
+            self.log.clear()
+
+    def accept(self):
+        while not self.stopped:
+            try:
+                client, _ = self.sock.accept()
+            except OSError:
+                return
+            threading.Thread(target=Connection(self, client).run, daemon=True).start()
+
+    def __exit__(self, *exc):
+        self.stopped = True
+        self.sock.close()
+
+
+def main():
+    with HostileServer() as hostile:
+        env = dict(os.environ, FENDREL_TEST_HOSTILE=hostile.base)
+        return subprocess.run(sys.argv[1:], env=env).returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())
