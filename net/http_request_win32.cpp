@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "net/http_progress.h"
 #include "net/http_request.h"
 #include "platform/os_error.h"
 #include "platform/win32_names.h"
@@ -54,6 +56,8 @@ THttpFailure KindOf(DWORD error, TPhase phase) {
       return THttpFailure::kSecure;
     case ERROR_WINHTTP_OPERATION_CANCELLED:
       return THttpFailure::kCancelled;
+    case ERROR_WINHTTP_HEADER_SIZE_OVERFLOW:
+      return THttpFailure::kTooMuch;
     default:
       return THttpFailure::kOther;
   }
@@ -78,6 +82,8 @@ void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, 
     *reinterpret_cast<DWORD*>(context) = *static_cast<DWORD*>(info);
 }
 
+constexpr int kMostInterimAnswers = 8;
+
 constexpr DWORD kCertificateFlags =
     WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED | WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT |
     WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED | WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA |
@@ -100,23 +106,26 @@ struct THttpConnection::TState {
   std::mutex requestMutex;
   HINTERNET request = nullptr;
   bool closedForCancel = false;
-  bool closedForStall = false;
+  TProgress closedForStall = TProgress::kEnough;
   DWORD secureFailure = 0;
-  std::atomic<std::chrono::steady_clock::rep> lastProgress{0};
+  // The progress rule, kept here around WinHTTP: its own receive timeout restarts with every
+  // byte, and WinHTTP tells nothing of the headers until they are all in, so they must come
+  // within the first window.
+  std::unique_ptr<TProgressWatch> progress;
 
-  void Progressed() { lastProgress = std::chrono::steady_clock::now().time_since_epoch().count(); }
   // Watches the request in course until stop.
   void Watch(std::stop_token stop) {
-    const auto stall = std::chrono::seconds(limits.stallSeconds);
     while (!stop.stop_requested()) {
-      const auto since = std::chrono::steady_clock::now() -
-                         std::chrono::steady_clock::time_point(
-                             std::chrono::steady_clock::duration(lastProgress.load()));
       const bool cancel = Cancelled();
-      if (cancel || since > stall) {
+      const TProgress stalled =
+          cancel ? TProgress::kEnough : progress->Check(TProgressWatch::TClock::now());
+      if (cancel || stalled != TProgress::kEnough) {
         const std::lock_guard<std::mutex> lock(requestMutex);
         if (request) {
-          (cancel ? closedForCancel : closedForStall) = true;
+          if (cancel)
+            closedForCancel = true;
+          else
+            closedForStall = stalled;
           WinHttpCloseHandle(request);
           request = nullptr;
         }
@@ -136,13 +145,15 @@ struct THttpConnection::TState {
 
   [[noreturn]] void Fail(DWORD error, TPhase phase) {
     const bool cancelledHere = closedForCancel || Cancelled();
-    const bool stalled = closedForStall;
+    const TProgress stalled = closedForStall;
     CloseRequest();
     if (cancelledHere) throw EHttpFailure(THttpFailure::kCancelled, "cancelled");
     // The certificate's own fault, whatever error the failed call gave.
     if ((secureFailure & kCertificateFlags) != 0)
       throw EHttpFailure(THttpFailure::kCertificate, Reason(ERROR_WINHTTP_SECURE_FAILURE));
-    if (stalled)
+    if (stalled == TProgress::kTooLittle)
+      throw EHttpFailure(THttpFailure::kTrickled, Reason(ERROR_WINHTTP_TIMEOUT));
+    if (stalled == TProgress::kNothing)
       throw EHttpFailure(
           phase == TPhase::kConnecting ? THttpFailure::kConnectTimeout : THttpFailure::kStalled,
           Reason(ERROR_WINHTTP_TIMEOUT));
@@ -182,7 +193,10 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
   parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength =
       static_cast<DWORD>(-1);
   if (!WinHttpCrackUrl(url.c_str(), 0, 0, &parts)) s.Fail(GetLastError(), TPhase::kConnecting);
-  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  // An IPv6 literal is written in brackets in an address, and given to WinHttpConnect bare.
+  if (host.size() > 2 && host.front() == L'[' && host.back() == L']')
+    host = host.substr(1, host.size() - 2);
   std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
   path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
   if (path.empty()) path = L"/";
@@ -197,7 +211,7 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
   {
     const std::lock_guard<std::mutex> lock(s.requestMutex);
     s.closedForCancel = false;
-    s.closedForStall = false;
+    s.closedForStall = TProgress::kEnough;
     s.secureFailure = 0;
     s.request = WinHttpOpenRequest(s.connection, L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                    WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0);
@@ -217,27 +231,46 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
   // Redirects are followed by the caller, which checks each one.
   DWORD feature = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
   WinHttpSetOption(handle, WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature);
+  // Headers, and what is drained after the body (trailers among it), as bounded as on Linux.
+  DWORD mostHeaders = static_cast<DWORD>(s.limits.mostHeaderBytes);
+  WinHttpSetOption(handle, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &mostHeaders,
+                   sizeof mostHeaders);
+  DWORD mostDrained = static_cast<DWORD>(s.limits.mostFramingBytes);
+  WinHttpSetOption(handle, WINHTTP_OPTION_MAX_RESPONSE_DRAIN_SIZE, &mostDrained,
+                   sizeof mostDrained);
 
-  // Connecting has its own limit, kept by WinHTTP; the watch allows for it before the answer.
-  s.lastProgress =
-      (std::chrono::steady_clock::now() + std::chrono::seconds(s.limits.connectSeconds))
-          .time_since_epoch()
-          .count();
+  // Connecting has its own limit, kept by WinHTTP; the first window allows for it.
+  if (!s.progress)
+    s.progress = std::make_unique<TProgressWatch>(s.limits.stallSeconds, s.limits.leastBytes);
+  s.progress->Start(std::chrono::steady_clock::now() +
+                    std::chrono::seconds(s.limits.connectSeconds));
   const std::jthread watcher([&s](std::stop_token stop) { s.Watch(stop); });
   std::wstring headers;
   for (const std::string& header : request.headers) headers += os::WideName(header) + L"\r\n";
   if (!WinHttpSendRequest(handle, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
                           static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0, 0))
     s.Fail(GetLastError(), TPhase::kConnecting);
-  s.Progressed();
-  if (!WinHttpReceiveResponse(handle, nullptr)) s.Fail(GetLastError(), TPhase::kAnswering);
-  s.Progressed();
+  s.progress->Start(std::chrono::steady_clock::now());
+  // Interim answers (100 Continue, 103 Early Hints) come before the one that counts; not every
+  // WinHTTP passes over them, so each is received past here.
+  DWORD status = 0;
+  for (int interim = 0; interim <= kMostInterimAnswers; ++interim) {
+    if (!WinHttpReceiveResponse(handle, nullptr)) s.Fail(GetLastError(), TPhase::kAnswering);
+    status = 0;
+    DWORD size = sizeof status;
+    WinHttpQueryHeaders(handle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                        WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+    if (status < 100 || status >= 200 || status == 101) break;
+  }
+  {
+    // The headers count as bytes come, as they do on Linux.
+    DWORD headerBytes = 0;
+    WinHttpQueryHeaders(handle, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
+                        WINHTTP_NO_OUTPUT_BUFFER, &headerBytes, WINHTTP_NO_HEADER_INDEX);
+    s.progress->Received(std::max<DWORD>(headerBytes / sizeof(wchar_t), 1));
+  }
 
   THttpAnswer answer;
-  DWORD status = 0;
-  DWORD size = sizeof status;
-  WinHttpQueryHeaders(handle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                      WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
   answer.status = static_cast<int>(status);
   answer.location = Header(handle, WINHTTP_QUERY_LOCATION);
   answer.contentRange = Header(handle, WINHTTP_QUERY_CUSTOM, L"Content-Range");
@@ -260,7 +293,7 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
     if (!WinHttpReadData(handle, buffer.data(), asked, &read))
       s.Fail(GetLastError(), TPhase::kAnswering);
     if (read == 0) break;
-    s.Progressed();
+    s.progress->Received(read);
     if (s.Cancelled()) s.Fail(ERROR_WINHTTP_OPERATION_CANCELLED, TPhase::kAnswering);
     if (!body(buffer.data(), read)) break;
   }

@@ -156,7 +156,7 @@ std::string WebAddressPath(std::string_view text) {
 }
 
 std::string ResolveWebAddress(std::string_view base, std::string_view raw) {
-  const std::string location = PercentEncodedBeyondAscii(raw);
+  std::string location = PercentEncodedBeyondAscii(raw);
   // An address of its own, of any scheme ("ftp:", "file:", "data:"): never a path on this
   // server, and the caller refuses any but http and https.
   if (HasScheme(location)) return location;

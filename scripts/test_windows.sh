@@ -57,6 +57,10 @@ python3 tests/remote/web_server.py bash -c '
   done
   echo "fendrel-list.exe: the same listing and check over http as the Linux build"
 ' "$linux_list"
+# The misbehaving server's cases, with WinHTTP as the client; hostile_listing.py names where
+# Wine's WinHTTP differs.
+echo "fendrel-list.exe against a misbehaving web server"
+timeout 400 python3 tests/remote/hostile_listing.py wine build/windows/cli/fendrel-list.exe
 
 cd tests/data
 expected=$("../../$linux_list" *.zip)

@@ -7,6 +7,7 @@ Usage: hostile_listing.py FENDREL_LIST [WRAPPER...]
 WRAPPER runs the program (wine for fendrel-list.exe). Prints one line per failure, exits 1 if
 there is any. The cases run side by side: the slow ones take the stall limit (30 s) each.
 """
+import json
 import os
 import subprocess
 import sys
@@ -23,6 +24,27 @@ SILENT = "The server sent nothing for"
 OTHER_SCHEME = "A redirect to something other than http or https was refused"
 CHANGED = "The archive changed on the server while it was being read"
 TOO_MUCH = "The server's answer carried more than"
+
+
+# Where Wine's WinHTTP is not Windows' (README, "Archives on a web server"): the run still ends
+# with status 1, in the time given, but with WinHTTP's own refusal.
+WINE = {
+    # A status line without its phrase and interim answers are refused (system error 12152).
+    "interim/x.zip": (1, "", 20),
+    "no-reason/x.zip": (1, "", 20),
+    # Headers without end are cut short, and trailers refused, by Wine itself.
+    "endless-head/x.zip": (1, "", 20),
+    "trailers/x.zip": (1, "", 20),
+    "chunk-ext/x.zip": (1, "", 20),
+    # Windows bounds all the headers by WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT; Wine restarts
+    # it with every byte, and a request closed meanwhile goes on waiting until the server stops.
+    "trickle-head/2/x.zip": (1, SILENT, 100),
+    # The same wait, at times, for a body that trickles or a kept-alive connection gone silent:
+    # the watch closes the request after 30 s, and Wine's blocking call returns when it will.
+    "trickle/4/x.zip": (1, "", 100),
+    "trickle/64/x.zip": (1, "", 100),
+    "later-silent/x.zip": (1, "", 100),
+}
 
 
 def cases(base):
@@ -69,13 +91,24 @@ def main():
         local = os.path.join(folder, "x.zip")
         with open(local, "wb") as f:
             f.write(ARCHIVE)
+        # Under Wine the file is named as Windows sees it.
+        if "wine" in os.path.basename(program[0]):
+            local = "Z:" + local.replace("/", "\\")
         expected = {}
         for form in ([], ["--check"], ["--json"]):
             expected[tuple(form)] = subprocess.run(
                 [*program, *form, local], capture_output=True, check=True).stdout
 
         with HostileServer() as hostile:
+            # At most a few runs at once, so that a slow machine's load is no case's failure
+            # (the slow cases, which mostly wait, go first).
+            slots = threading.Semaphore(12)
+
             def run(path, form, want, most):
+                with slots:
+                    check(path, form, want, most)
+
+            def check(path, form, want, most):
                 url = f"{hostile.base}/{path}"
                 start = time.monotonic()
                 try:
@@ -94,7 +127,9 @@ def main():
                 if want[1] and want[1] not in err:
                     problems.append(f"standard error {err.strip()!r} does not hold {want[1]!r}")
                 if want == (0, ""):
-                    got = done.stdout.replace(url.encode(), local.encode())
+                    # JSON writes a Windows path's backslashes doubled.
+                    shown = json.dumps(local)[1:-1] if "--json" in form else local
+                    got = done.stdout.replace(url.encode(), shown.encode())
                     if got != expected[tuple(form)]:
                         problems.append("not the local listing")
                 if took > most:
@@ -104,8 +139,14 @@ def main():
                         failures.append(f"{' '.join(form) or 'plain'} {path}: "
                                         + "; ".join(problems))
 
-            threads = [threading.Thread(target=run, args=(path, form, want, most))
-                       for path, forms, want, most in cases(hostile.base) for form in forms]
+            wine = "wine" in os.path.basename(program[0])
+            runs = []
+            for path, forms, want, most in cases(hostile.base):
+                if wine and path in WINE:
+                    want, most = WINE[path][:2], WINE[path][2]
+                runs += [(path, form, want, most) for form in forms]
+            runs.sort(key=lambda r: -r[3])
+            threads = [threading.Thread(target=run, args=r) for r in runs]
             for thread in threads:
                 thread.start()
             for thread in threads:
