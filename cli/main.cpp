@@ -48,7 +48,7 @@ TCheckSummary CheckArchiveAt(const TArchivePath& archive, const TCheckOptions& o
 }
 
 int Check(const std::vector<TArchivePath>& archives, const TCheckOptions& options,
-          TCheckOutput kind, bool raw) {
+          TCheckOutput kind, bool raw, bool failOnWarnings) {
   TListingOutput output;
   std::unique_ptr<TCheckForm> form;
   switch (kind) {
@@ -68,7 +68,7 @@ int Check(const std::vector<TArchivePath>& archives, const TCheckOptions& option
     try {
       const TCheckSummary summary = CheckArchiveAt(archive, options, *form);
       form->Summary(summary);
-      if (summary.errors > 0) status = 1;
+      if (summary.errors > 0 || (failOnWarnings && summary.warnings > 0)) status = 1;
     } catch (const Exception& e) {
       status = 1;
       form->Failed(e.Message());
@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
   bool check = false;
   bool fast = false;
   bool sarif = false;
+  bool failOnWarnings = false;
+  bool failOnGiven = false;
   TCheckOptions checkOptions;
   int codePage = 0;
   auto choose = [&form](TForm chosen) {
@@ -178,6 +180,12 @@ int main(int argc, char** argv) {
         checkOptions.codePage = *setting;
         break;
       }
+      case TOptionId::kFailOn:
+        if (value != "error" && value != "warn")
+          return WrongUsage("--fail-on takes error or warn, not " + Quoted(value));
+        failOnWarnings = value == "warn";
+        failOnGiven = true;
+        break;
       case TOptionId::kLong:
       case TOptionId::kJson:
       case TOptionId::kNul: {
@@ -196,6 +204,7 @@ int main(int argc, char** argv) {
   }
   if (!check && fast) return WrongUsage("--fast goes with --check");
   if (!check && sarif) return WrongUsage("--sarif goes with --check");
+  if (!check && failOnGiven) return WrongUsage("--fail-on goes with --check");
   if (sarif && form != TForm::kPlain)
     return WrongUsage("--sarif goes with none of -l, --json and -0");
   if (check && (form == TForm::kLong || form == TForm::kNul))
@@ -208,7 +217,7 @@ int main(int argc, char** argv) {
                  sarif                  ? TCheckOutput::kSarif
                  : form == TForm::kJson ? TCheckOutput::kJson
                                         : TCheckOutput::kLines,
-                 raw);
+                 raw, failOnWarnings);
   }
   TListingOutput output;
   std::unique_ptr<TListingSink> sink;

@@ -10,7 +10,7 @@
 namespace fendrel::cli {
 namespace {
 
-constexpr std::array<TOption, 12> kOptions = {{
+constexpr std::array<TOption, 13> kOptions = {{
     {TOptionId::kLong, "-l", "--long", "",
      "one line per entry: size, compressed size, method, CRC-32, date and time (\"-\" when not a "
      "real one), flags (E encrypted, D data descriptor, U UTF-8 name, Z ZIP64), then the name as "
@@ -137,6 +137,20 @@ times what it stores (100).)roff"},
      R"roff(With
 .BR \-\-check :
 warn of an archive whose entries declare more in all (4294967296).)roff"},
+    {TOptionId::kFailOn, "", "--fail-on", "LEVEL",
+     "with --check: the exit status is 1 when any archive has a finding of LEVEL or above: error "
+     "(the default) or warn",
+     R"roff(With
+.BR \-\-check :
+the exit status is 1 when any archive has a finding of
+.I level
+or above:
+.B error
+(the default) or
+.BR warn .
+Notes
+.RB ( info )
+never fail a run.)roff"},
     {TOptionId::kHelp, "-h", "--help", "", "this text", R"roff(The options.)roff"},
     {TOptionId::kVersion, "", "--version", "", "the version", R"roff(The version.)roff"},
 }};
@@ -144,7 +158,7 @@ warn of an archive whose entries declare more in all (4294967296).)roff"},
 constexpr std::string_view kUsageHead =
     "Usage: fendrel-list [-l | --json | -0] [--raw] [--code-page CP] [--] ARCHIVE...\n"
     "       fendrel-list --check [--fast] [--json | --sarif] [--raw] [--max-ratio N]\n"
-    "                    [--max-total BYTES] [--code-page CP] [--] ARCHIVE...\n"
+    "                    [--max-total BYTES] [--fail-on LEVEL] [--code-page CP] [--] ARCHIVE...\n"
     "       fendrel-list --help | --version\n"
     "\n"
     "Lists the entries of each ZIP archive as the Fendrel window does: one line per entry,\n"
@@ -280,6 +294,23 @@ std::string CodePageNumbers(std::string_view separator) {
     numbers += std::to_string(codePage);
   }
   return numbers;
+}
+
+std::vector<std::string> OptionValues(const TOption& option) {
+  if (option.id == TOptionId::kFailOn) return {"error", "warn"};
+  if (option.id != TOptionId::kCodePage) return {};
+  std::vector<std::string> values{"auto", "utf-8"};
+  std::vector<int> pages(LegacyCodePages().begin(), LegacyCodePages().end());
+  std::sort(pages.begin(), pages.end());
+  for (const int page : pages) values.push_back(std::to_string(page));
+  return values;
+}
+
+std::string ShortHelp(const TOption& option) {
+  const std::string_view help = option.help;
+  std::string text(help.substr(0, help.find_first_of(":;(")));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 std::string UsageText() {

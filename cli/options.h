@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fendrel::cli {
 
@@ -21,6 +22,7 @@ enum class TOptionId {
   kFast,
   kMaxRatio,
   kMaxTotal,
+  kFailOn,
   kHelp,
   kVersion,
 };
@@ -48,6 +50,12 @@ std::optional<TGivenOption> FindOption(std::span<const std::string> args, std::s
 
 // The legacy code pages --code-page takes, in numeric order: "437 720 737 ...".
 std::string CodePageNumbers(std::string_view separator);
+
+// The values an option's argument takes, for completion: --code-page's "auto", "utf-8" and
+// every offered page; none for one that takes a number or nothing.
+std::vector<std::string> OptionValues(const TOption& option);
+// The help's first clause, for a completion's description: "JSON Lines".
+std::string ShortHelp(const TOption& option);
 
 // The whole --help text.
 std::string UsageText();

@@ -53,7 +53,16 @@ add_custom_command(OUTPUT ${icons}
                            ${FENDREL_ICON_SIZES}
                    DEPENDS ${PROJECT_SOURCE_DIR}/resources/icons/fendrel.png
                            ${PROJECT_SOURCE_DIR}/scripts/scale_icon.py VERBATIM)
-add_custom_target(fendrel_linux_files ALL DEPENDS ${compressed} ${icons})
+# fendrel-list's shell completions, made from the option table like the manual page.
+set(completions ${generated}/completions/fendrel-list.bash ${generated}/completions/_fendrel-list
+                ${generated}/completions/fendrel-list.fish)
+add_custom_command(OUTPUT ${completions}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/completions
+                   COMMAND make_completions bash ${generated}/completions/fendrel-list.bash
+                   COMMAND make_completions zsh ${generated}/completions/_fendrel-list
+                   COMMAND make_completions fish ${generated}/completions/fendrel-list.fish
+                   DEPENDS make_completions VERBATIM)
+add_custom_target(fendrel_linux_files ALL DEPENDS ${compressed} ${icons} ${completions})
 
 install(FILES resources/linux/${FENDREL_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${generated}/${FENDREL_APP_ID}.metainfo.xml DESTINATION share/metainfo)
@@ -62,6 +71,12 @@ foreach(size ${FENDREL_ICON_SIZES})
           DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${FENDREL_APP_ID}.png)
 endforeach()
 install(FILES ${generated}/fendrel.1.gz ${generated}/fendrel-list.1.gz DESTINATION share/man/man1)
+# Where each shell looks for the completions that packages bring.
+install(FILES ${generated}/completions/fendrel-list.bash DESTINATION share/bash-completion/completions
+        RENAME fendrel-list)
+install(FILES ${generated}/completions/_fendrel-list DESTINATION share/zsh/vendor-completions)
+install(FILES ${generated}/completions/fendrel-list.fish
+        DESTINATION share/fish/vendor_completions.d)
 # Debian's place for them, spelled out: CMAKE_INSTALL_DOCDIR would name the folder "Fendrel".
 install(FILES resources/debian/copyright ${generated}/changelog.gz
         DESTINATION share/doc/fendrel)

@@ -35,6 +35,10 @@ else
   [ "$(/usr/bin/fendrel-list --version)" = "fendrel-list $version" ] || fail "wrong version"
   [ "$(cd tests/data && /usr/bin/fendrel-list python-utf8.zip)" = "$expected" ] ||
     fail "the installed fendrel-list lists differently"
+  tests/cli/completions.sh /usr/share/bash-completion/completions/fendrel-list \
+    /usr/share/zsh/vendor-completions/_fendrel-list \
+    /usr/share/fish/vendor_completions.d/fendrel-list.fish ||
+    fail "the installed completions do not complete"
   DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq fendrel >/dev/null
   for file in $files; do [ ! -e "$file" ] || fail "$file is left after the removal"; done
   echo "installed, listed and removed: nothing left"

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# fendrel-list's completions, as each shell loads them: bash's through Debian's bash-completion
+# (Tab after "--code-page " offers 932, after "--ch" offers --check, an archive comes before
+# another file), zsh's and fish's loaded without error, fish's offering the same.
+# Usage: completions.sh BASH_FILE ZSH_FILE FISH_FILE
+# A shell that is not installed is said and left out.
+set -euo pipefail
+bash_file=$(realpath "$1") zsh_file=$(realpath "$2") fish_file=$(realpath "$3")
+failures=0
+fail() { echo "completions: $*"; failures=$((failures + 1)); }
+
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+  folder=$(mktemp -d)
+  trap 'rm -rf "$folder"' EXIT
+  touch "$folder/b-notes.txt" "$folder/a-archive.zip"
+  offered() {
+    # The words typed so far, the last one being completed; prints what Tab offers.
+    bash --norc --noprofile -c '
+      source /usr/share/bash-completion/bash_completion
+      source "$1"; shift
+      COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+      COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+      _fendrel_list fendrel-list "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+      printf "%s\n" "${COMPREPLY[@]}"' _ "$bash_file" "$@"
+  }
+  offered fendrel-list --code-page "" | grep -qx 932 || fail "bash: --code-page offers no 932"
+  offered fendrel-list --code-page "" | grep -qx auto || fail "bash: --code-page offers no auto"
+  offered fendrel-list --ch | grep -qx -- --check || fail "bash: --ch offers no --check"
+  [ "$(cd "$folder" && offered fendrel-list "" | head -n 1)" = a-archive.zip ] ||
+    fail "bash: the archive is not offered first"
+  offered fendrel-list htt | grep -qx http:// || fail "bash: htt offers no http://"
+  echo "bash: completes options, code pages, archives and addresses"
+else
+  echo "bash-completion is not installed: bash's completion left out"
+fi
+
+if command -v zsh >/dev/null; then
+  zsh -n "$zsh_file" || fail "zsh: the file does not parse"
+  zsh -f -c "fpath=($(dirname "$zsh_file") \$fpath); autoload -U compinit; compinit -u -D;
+             [[ \${_comps[fendrel-list]} == _fendrel-list ]]" ||
+    fail "zsh: compinit does not take the completion"
+  echo "zsh: loads"
+else
+  echo "zsh is not installed: its completion left out"
+fi
+
+if command -v fish >/dev/null; then
+  fish -n "$fish_file" || fail "fish: the file does not parse"
+  fish --no-config -c "source $fish_file; complete -C 'fendrel-list --code-page '" | grep -q '^932' ||
+    fail "fish: --code-page offers no 932"
+  fish --no-config -c "source $fish_file; complete -C 'fendrel-list --ch'" | grep -q '^--check' ||
+    fail "fish: --ch offers no --check"
+  echo "fish: loads and completes"
+else
+  echo "fish is not installed: its completion left out"
+fi
+[ "$failures" -eq 0 ]
