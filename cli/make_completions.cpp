@@ -119,11 +119,12 @@ std::string Zsh() {
           ":" + Plain(option.argument) + ":" + (values.empty() ? "" : "(" + Joined(values) + ")");
     }
     // A long option's argument may follow in the same word after "=", or in the next.
-    if (!option.shortName.empty())
-      out += "  '" + std::string(option.shortName) + help + action + "' \\\n";
-    if (!option.longName.empty())
-      out += "  '" + std::string(option.longName) + (option.argument.empty() ? "" : "=") + help +
-             action + "' \\\n";
+    for (const std::string_view name : {option.shortName, option.longName}) {
+      if (name.empty()) continue;
+      (out += "  '") += name;
+      if (name == option.longName && !option.argument.empty()) out += '=';
+      ((out += help) += action) += "' \\\n";
+    }
   }
   out +=
       "  '*:archive:_alternative \"archives\\:ZIP archive\\:_files -g \\\"*.(zip|ZIP)\\\"\" "

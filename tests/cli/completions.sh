@@ -23,12 +23,15 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
       _fendrel_list fendrel-list "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
       printf "%s\n" "${COMPREPLY[@]}"' _ "$bash_file" "$@"
   }
-  offered fendrel-list --code-page "" | grep -qx 932 || fail "bash: --code-page offers no 932"
-  offered fendrel-list --code-page "" | grep -qx auto || fail "bash: --code-page offers no auto"
-  offered fendrel-list --ch | grep -qx -- --check || fail "bash: --ch offers no --check"
-  [ "$(cd "$folder" && offered fendrel-list "" | head -n 1)" = a-archive.zip ] ||
-    fail "bash: the archive is not offered first"
-  offered fendrel-list htt | grep -qx http:// || fail "bash: htt offers no http://"
+  # Each answer is taken whole before grep reads it: with pipefail, a grep -q that stops at its
+  # match would make the pipe's writer fail.
+  pages=$(offered fendrel-list --code-page "")
+  grep -qx 932 <<<"$pages" || fail "bash: --code-page offers no 932"
+  grep -qx auto <<<"$pages" || fail "bash: --code-page offers no auto"
+  grep -qx -- --check <<<"$(offered fendrel-list --ch)" || fail "bash: --ch offers no --check"
+  files=$(cd "$folder" && offered fendrel-list "")
+  [ "$(head -n 1 <<<"$files")" = a-archive.zip ] || fail "bash: the archive is not offered first"
+  grep -qx http:// <<<"$(offered fendrel-list htt)" || fail "bash: htt offers no http://"
   echo "bash: completes options, code pages, archives and addresses"
 else
   echo "bash-completion is not installed: bash's completion left out"
@@ -46,9 +49,9 @@ fi
 
 if command -v fish >/dev/null; then
   fish -n "$fish_file" || fail "fish: the file does not parse"
-  fish --no-config -c "source $fish_file; complete -C 'fendrel-list --code-page '" | grep -q '^932' ||
+  grep -q '^932' <<<"$(fish --no-config -c "source $fish_file; complete -C 'fendrel-list --code-page '")" ||
     fail "fish: --code-page offers no 932"
-  fish --no-config -c "source $fish_file; complete -C 'fendrel-list --ch'" | grep -q '^--check' ||
+  grep -q '^--check' <<<"$(fish --no-config -c "source $fish_file; complete -C 'fendrel-list --ch'")" ||
     fail "fish: --ch offers no --check"
   echo "fish: loads and completes"
 else
