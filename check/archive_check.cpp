@@ -157,6 +157,9 @@ class TNameObserver : public TDirectoryObserver {
 namespace check {
 namespace {
 
+// Below this, starting a thread costs more than the keys it would make.
+constexpr int kEntriesForSecondCore = 4096;
+
 TCheckSummary CheckStream(TStream& stream, const std::string& name, const TCheckOptions& options,
                           TFindingSink& sink) {
   TUnZipper reader;
@@ -195,7 +198,10 @@ TCheckSummary CheckStream(TStream& stream, const std::string& name, const TCheck
   check::TContext context{
       reader, options, report, stream, std::move(backslash), {}, std::move(ignored), {}};
   report.Summary().entries = reader.Entries().Count();
-  {
+  if (reader.Entries().Count() < kEntriesForSecondCore) {
+    check::CheckEntryFields(context);
+    context.places = check::KeyedPlaces(reader.Entries());
+  } else {
     // The duplicates' keys come from the names alone: they are made on a second core while the
     // entries' own fields are checked. Findings are still told in the same order.
     std::vector<check::TPlace> places;
