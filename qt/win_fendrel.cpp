@@ -120,6 +120,15 @@ TfmWinFendrel::TfmWinFendrel(QWidget* parent)
 
   connect(btnFile, &QToolButton::clicked, this,
           TExceptionCarrier::Guarded([this] { btnFileClick(btnFile); }));
+  // "..." takes no focus, so a keyboard reaches its command by Ctrl+O from anywhere, which
+  // screen readers are told of.
+  connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
+          TExceptionCarrier::Guarded([this] { btnFileClick(btnFile); }));
+  btnFile->setAccessibleDescription(QStringLiteral("Open a ZIP file (Ctrl+O)"));
+  // Enter in the path box lists, as List would, once List is on.
+  connect(Edit1, &QLineEdit::returnPressed, this, TExceptionCarrier::Guarded([this] {
+            if (btnList->isEnabled()) btnListClick(btnList);
+          }));
   connect(btnList, &QPushButton::clicked, this,
           TExceptionCarrier::Guarded([this] { btnListClick(btnList); }));
   connect(btnSave, &QPushButton::clicked, this,
@@ -251,6 +260,9 @@ void TfmWinFendrel::dropEvent(QDropEvent* event) {
 
 void TfmWinFendrel::btnFileClick(QObject* /*Sender*/) {
   ChooseFile();
+  // Back from the dialog, the keyboard goes on in the path box: Enter there lists.
+  activateWindow();
+  Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TfmWinFendrel::btnListClick(QObject* /*Sender*/) {

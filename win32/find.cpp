@@ -36,6 +36,12 @@ bool TfmWinFendrel::PreTranslateMessage(MSG* message) {
       FindAgain(shift);
       return true;
     }
+    // "..." takes no focus: Ctrl+O reaches it from anywhere, as the click it stands for.
+    if (message->wParam == 'O' && ctrl && !shift && IsWindowEnabled(hwnd_)) {
+      SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(btnFile), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(btnFile));
+      return true;
+    }
   }
   if (findDialog_ && IsDialogMessageW(findDialog_, message)) return true;
   // The dialog keys of the window itself: Tab, Shift+Tab, and the focus rectangle.

@@ -49,8 +49,8 @@ class TfmWinFendrel : public TWindowCommands {
   void btnListClick(HWND Sender);
   void btnSaveClick(HWND Sender);
 
-  // Ctrl+F, F3 and Shift+F3 for the whole window, and the keys of the modeless Find dialog:
-  // the message loop hands every message here first. True when it was taken.
+  // Ctrl+F, F3, Shift+F3 and Ctrl+O for the whole window, and the keys of the modeless Find
+  // dialog: the message loop hands every message here first. True when it was taken.
   bool PreTranslateMessage(MSG* message);
   // Ctrl+F: the system's Find dialog, with the selection as its search when on one line.
   void ShowFind();

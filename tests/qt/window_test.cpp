@@ -452,6 +452,32 @@ class WindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), w->Edit1);
   }
 
+  // Without a mouse: Ctrl+O from anywhere runs "...", the focus comes back to the path box,
+  // and Enter there lists (Tab, Tab then reaches Save TXT: tabOrderSkipsTheSpeedButton).
+  void theKeyboardAloneOpensAndLists() {
+    const std::string path = WriteFile("keys.zip", test::SimpleArchive({test::Named("a.txt")}));
+    QVERIFY(w->btnFile->accessibleDescription().contains(QStringLiteral("Ctrl+O")));
+    // Before a file is chosen, Enter in the path box does nothing.
+    w->activateWindow();
+    w->Edit1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w->Edit1);
+    QTest::keyClick(w->Edit1, Qt::Key_Return);
+    QVERIFY(ViewText().isEmpty());
+    AnswerFileDialog(Q(path));
+    QTest::keyClick(w->Edit1, Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(!w->OpenDialog1->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), w->Edit1);
+    QCOMPARE(w->Edit1->text(), Q(path));
+    QTest::keyClick(w->Edit1, Qt::Key_Return);
+    QTRY_VERIFY(ViewText().contains(QStringLiteral("Total: 1")));
+    // Ctrl+O with the focus in the view runs it too; cancelled, it turns the commands off.
+    w->Memo1->setFocus();
+    AnswerFileDialog({}, false);
+    QTest::keyClick(w->Memo1, Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(!w->OpenDialog1->isVisible());
+    QTRY_VERIFY(!w->btnList->isEnabled());
+  }
+
   void editsInTheViewAreSaved() {
     const std::string archive = WriteFile("edit.zip", test::SimpleArchive({test::Named("a.txt")}));
     Choose(archive);

@@ -195,6 +195,16 @@ bool LoopKey(TfmWinFendrel& window, HWND target, WPARAM key, bool ctrl, bool shi
   return taken;
 }
 
+// Ctrl+O from anywhere in the window runs "...", which takes no focus, as its click does.
+TEST_F(Win32WindowTest, CtrlORunsTheOpenDialogFromAnywhere) {
+  const std::string archive = dir_.Write("keys.zip", SimpleArchive({Named("a.txt")}));
+  AnswerFileDialog(kOpenTitle, Wide(archive));
+  ASSERT_TRUE(LoopKey(W(), W().Edit1, 'O', true, false));
+  Settle();
+  EXPECT_EQ(TextOf(W().Edit1), Wide(archive));
+  EXPECT_TRUE(IsWindowEnabled(W().btnList) && IsWindowEnabled(W().btnSave));
+}
+
 // "Open with", then Find: Ctrl+F, a word, Find Next selects it, Cancel gives the view the
 // focus, and typing replaces the match.
 TEST_F(Win32WindowTest, OpenWithThenFindAndReplaceByTyping) {
