@@ -12,7 +12,10 @@ namespace {
 
 // A run comes in pieces no larger, which bounds what one request holds in memory at once.
 constexpr std::int64_t kRunPiece = 16 * 1024 * 1024;
-constexpr std::int64_t kOtherRead = 64 * 1024;
+// Any other read fetches this much at first, twice as much each time after, up to the most:
+// a directory whose stated size lies is walked in a handful of requests, not one per 64 KiB.
+constexpr std::int64_t kFirstOtherRead = 64 * 1024;
+constexpr std::int64_t kMostOtherRead = 8 * 1024 * 1024;
 // Places closer than this are asked for as one range: the bytes between cost less than a part.
 constexpr std::int64_t kPlacesGap = 16 * 1024;
 // One batch of places: a request's ranges and bytes, at most.
@@ -23,7 +26,7 @@ constexpr std::int64_t kBatchBytes = 4 * 1024 * 1024;
 
 TRemoteStream::TRemoteStream(const TWebAddress& address, TTransfer* transfer,
                              const THttpLimits& limits)
-    : file_(address, transfer, limits) {
+    : file_(address, transfer, limits), otherRead_(kFirstOtherRead) {
   TPiece tail;
   size_ = file_.FetchTail(kTailLength, tail.bytes);
   tailStart_ = size_ - static_cast<std::int64_t>(tail.bytes.Size());
@@ -150,8 +153,10 @@ void TRemoteStream::FetchFor(std::int64_t position) {
   if (Find(position) != pieces_.end()) return;
   std::vector<TByteRange> ranges = PlacesBatch(position);
   const bool passing = !ranges.empty();
-  if (ranges.empty())
-    ranges.push_back({position, std::min(position + kOtherRead, NextKept(position)) - position});
+  if (ranges.empty()) {
+    ranges.push_back({position, std::min(position + otherRead_, NextKept(position)) - position});
+    otherRead_ = std::min(otherRead_ * 2, kMostOtherRead);
+  }
   std::vector<TFetchedBytes> fetched;
   file_.Fetch(ranges, fetched);
   // The places already read are let go: the check reads them once, in order.

@@ -65,6 +65,7 @@ class TRemoteStream : public TStream {
   std::int64_t position_ = 0;
   TPieces pieces_;
   std::int64_t tailStart_ = 0;
+  std::int64_t otherRead_;  // what the next read outside any announced run fetches
   TByteRange run_;
   std::vector<TByteRange> places_;
   std::size_t nextPlace_ = 0;

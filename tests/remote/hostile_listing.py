@@ -78,6 +78,7 @@ def cases(base):
         ("bare-swap/check/x.zip", [["--check"]], (1, CHANGED), 20),
         ("lm-swap/x.zip", [[]], (1, CHANGED), 20),
         ("coalesce/x.zip", [["--check"]], listed, 20),
+        ("lying-size/x.zip", [[]], listed, 20),
         ("interim/x.zip", [[], ["--check"]], listed, 20),
         ("no-reason/x.zip", [[]], listed, 20),
     ]
@@ -151,6 +152,11 @@ def main():
                 thread.start()
             for thread in threads:
                 thread.join()
+            # A directory whose stated size lies is fetched in growing pieces after the tail:
+            # 64 KiB, 128 KiB, 256 KiB... not one request per 64 KiB.
+            lying = hostile.log.count("/lying-size/x.zip")
+            if lying > 4:
+                failures.append(f"lying-size/x.zip: {lying} requests, more than 4")
     for failure in failures:
         print(failure)
     print(f"hostile_listing: {len(threads)} runs, {len(failures)} failed")

@@ -24,6 +24,7 @@ Paths (the archive's name last, always ending in .zip):
   /coalesce/NAME         several ranges answered as one part that spans them
   /interim/NAME          a 103 Early Hints and a 100 Continue before each answer
   /no-reason/NAME        status lines without a reason phrase
+  /lying-size/NAME       the archive with its end record stating a 46-byte directory
   /redirect/TARGET/NAME  302 to TARGET, percent-decoded (another scheme, a raw space, "..")
   anything else          the archive, as /good/ sends it: a made-up path that a client asks
                          for is answered, as a careless server would
@@ -58,6 +59,9 @@ def archive(prefix):
 ARCHIVE = archive("alpha")
 SWAPPED = archive("bravo")
 assert len(ARCHIVE) == len(SWAPPED)
+# The same archive whose end record states a directory of one header (46 bytes), as some
+# writers get wrong: the reader walks on past it.
+LYING = ARCHIVE[:-22 + 12] + (46).to_bytes(4, "little") + ARCHIVE[-22 + 16:]
 
 
 def ranges_of(header, size):
@@ -146,6 +150,8 @@ class Connection:
                      "lm-swap": [("ETag", 'W/"same"'),
                                  ("Last-Modified", "Tue, 02 Jan 2024 03:04:06 GMT" if first
                                   else "Wed, 03 Jan 2024 03:04:06 GMT")]}[kind]
+        if kind == "lying-size":
+            body = LYING
         if kind == "later-silent" and self.answered > 0:
             while self.alive():
                 time.sleep(0.5)
