@@ -274,13 +274,13 @@ void CheckZip64Blocks(TContext& c, int index, const TFullZipFileEntry& entry) {
 const char* FolderBy(const TFullZipFileEntry& entry) {
   constexpr std::uint8_t kUnix = 3;
   constexpr std::uint32_t kDosFolder = 0x10;
-  constexpr std::uint32_t kTypeMask = 0170000;
   constexpr std::uint32_t kFolderMode = 0040000;
   const std::string_view name = entry.ArchiveFileName();
   const std::uint32_t attributes = entry.Stored().externalAttributes;
   if (!name.empty() && name.back() == '/') return "by its name (a trailing separator)";
-  if (entry.OS() == kUnix && ((attributes >> 16) & kTypeMask) == kFolderMode)
-    return "by its Unix mode";
+  if (UnixFileType(entry) == kFolderMode)
+    return entry.OS() == kUnix ? "by its Unix mode"
+                               : "by the Unix mode in its attributes, though not made on Unix";
   if ((attributes & kDosFolder) != 0) return "by its DOS attributes";
   return nullptr;
 }
@@ -322,11 +322,16 @@ int CentralZip64Blocks(const TFullZipFileEntry& entry) {
       std::count(ids.begin(), ids.end(), ExtraFieldHeader::kZip64ExtendedInfoId));
 }
 
-bool IsSymlink(const TFullZipFileEntry& entry) {
-  constexpr std::uint8_t kUnix = 3;
+std::uint32_t UnixFileType(const TFullZipFileEntry& entry) {
   constexpr std::uint32_t kTypeMask = 0170000;
+  // Readers that take the high word as a Unix mode do so whatever host wrote the archive; a
+  // high word of zero is no mode.
+  return (entry.Stored().externalAttributes >> 16) & kTypeMask;
+}
+
+bool IsSymlink(const TFullZipFileEntry& entry) {
   constexpr std::uint32_t kLink = 0120000;
-  return entry.OS() == kUnix && ((entry.Stored().externalAttributes >> 16) & kTypeMask) == kLink;
+  return UnixFileType(entry) == kLink;
 }
 
 bool TargetReadable(const TFullZipFileEntry& entry) {

@@ -107,6 +107,9 @@ void ReportCodePage(const TUnZipper& reader, TReport& report);
 // ---- Shared helpers
 // How many ZIP64 extra blocks the central header holds (header.zip64-twice beyond one).
 int CentralZip64Blocks(const TFullZipFileEntry& entry);
+// The file type of the Unix mode in the external attributes' high word (S_IFDIR, S_IFLNK...),
+// whatever host made the entry; 0 when the high word holds none.
+std::uint32_t UnixFileType(const TFullZipFileEntry& entry);
 // Where a Unix mode in the external attributes says symbolic link.
 bool IsSymlink(const TFullZipFileEntry& entry);
 // Whether a link target, read from where the link stands, leads out of the extracted tree.

@@ -217,6 +217,16 @@ std::vector<Case> Cases() {
   EntryFields folderByName = File("dir/", "data");
   EntryFields folderByMode = File("dir", "data");
   folderByMode.externalAttributes = 040755u << 16;
+  // Readers that read the high word as a mode whatever the host: made by DOS (0) and macOS (19).
+  EntryFields folderByModeFromDos = folderByMode;
+  folderByModeFromDos.versionMadeBy = 0x0014;
+  EntryFields folderByModeFromMac = folderByMode;
+  folderByModeFromMac.versionMadeBy = (19 << 8) | 20;
+  EntryFields linkFromDos = Link("a/b", "c");
+  linkFromDos.versionMadeBy = 0x0014;
+  EntryFields fileByModeFromDos = File("file", "data");
+  fileByModeFromDos.versionMadeBy = 0x0014;
+  fileByModeFromDos.externalAttributes = (0100644u << 16) | 0x20;
   EntryFields folderByDos = File("dir", "data");
   folderByDos.versionMadeBy = 0x0014;
   folderByDos.externalAttributes = 0x10;
@@ -376,6 +386,14 @@ std::vector<Case> Cases() {
       {"folder_by_name_holds_data", FullArchive(Of({folderByName})), {"type.folder-data"}},
       {"folder_by_unix_mode_holds_data", FullArchive(Of({folderByMode})), {"type.folder-data"}},
       {"folder_by_dos_attributes_holds_data", FullArchive(Of({folderByDos})), {"type.folder-data"}},
+      {"folder_by_mode_made_by_dos_holds_data",
+       FullArchive(Of({folderByModeFromDos})),
+       {"type.folder-data"}},
+      {"folder_by_mode_made_by_macos_holds_data",
+       FullArchive(Of({folderByModeFromMac})),
+       {"type.folder-data"}},
+      {"symlink_by_mode_made_by_dos", FullArchive(Of({linkFromDos})), {"type.symlink"}},
+      {"file_by_mode_made_by_dos", FullArchive(Of({fileByModeFromDos})), {}},
       {"empty_folders", FullArchive(Of({emptyFolder, emptyFolderDeflated})), {}},
       {"encrypted_in_one_header", FullArchive(Of({encryptedLocally})), {"header.local-encryption"}},
       {"directory_size_covers_fewer_headers",
