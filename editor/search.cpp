@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/document.h"
+#include "editor/word_rule.h"
 #include "text/utf.h"
 
 namespace fendrel {
@@ -155,6 +156,30 @@ class TSearcher {
   TDecoded decoded_;
 };
 
+// The code point that ends just before UTF-16 column, or that starts at it (after).
+char32_t PointAround(std::u16string_view line, int column, bool after) {
+  const auto at = static_cast<std::size_t>(column);
+  if (after) {
+    if (at >= line.size()) return 0;
+    std::size_t i = at;
+    return NextCodePoint(line, i);
+  }
+  if (at == 0 || at > line.size()) return 0;
+  std::size_t i = at - 1;
+  if (i > 0 && line[i] >= 0xDC00 && line[i] <= 0xDFFF && line[i - 1] >= 0xD800 &&
+      line[i - 1] <= 0xDBFF)
+    --i;
+  return NextCodePoint(line, i);
+}
+
+bool StandsAlone(std::string_view text, int start, int end) {
+  const std::u16string line = Utf8ToUtf16(text);
+  const char32_t before = PointAround(line, start, false);
+  const char32_t after = PointAround(line, end, true);
+  return (before == 0 || ClassOf(before) != TCharClass::kWord) &&
+         (after == 0 || ClassOf(after) != TCharClass::kWord);
+}
+
 }  // namespace
 
 std::optional<TSearchMatch> FindText(const TDocument& document, std::u16string_view needle,
@@ -164,9 +189,21 @@ std::optional<TSearchMatch> FindText(const TDocument& document, std::u16string_v
   if (searcher.Empty() || lines == 0) return std::nullopt;
   from = document.Clamp(from);
   int end = 0;
+  // The first (or last) match in the range of starts, passing over those inside a word when
+  // only whole words are wanted.
+  auto find = [&](std::string_view text, int fromColumn, int toColumn, int maxEnd) {
+    for (;;) {
+      const int column = searcher.Find(text, fromColumn, toColumn, options.backward, &end, maxEnd);
+      if (column < 0 || !options.wholeWord || StandsAlone(text, column, end)) return column;
+      if (options.backward)
+        toColumn = column;
+      else
+        fromColumn = column + 1;
+    }
+  };
   auto at = [&](int line, int fromColumn, int toColumn) -> std::optional<TSearchMatch> {
     const std::string_view text = document.Lines().Line(line);
-    const int column = searcher.Find(text, fromColumn, toColumn, options.backward, &end);
+    const int column = find(text, fromColumn, toColumn, kEndOfLine);
     if (column < 0) return std::nullopt;
     return TSearchMatch{{line, column}, {line, end}};
   };
@@ -181,7 +218,7 @@ std::optional<TSearchMatch> FindText(const TDocument& document, std::u16string_v
   // wrapping to the end, then the rest of from's line.
   {
     const std::string_view text = document.Lines().Line(from.line);
-    const int column = searcher.Find(text, 0, kEndOfLine, true, &end, from.column);
+    const int column = find(text, 0, kEndOfLine, from.column);
     if (column >= 0) return TSearchMatch{{from.line, column}, {from.line, end}};
   }
   for (int i = 1; i < lines; ++i)

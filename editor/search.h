@@ -22,6 +22,8 @@ struct TSearchMatch {
 struct TSearchOptions {
   bool matchCase = false;
   bool backward = false;  // the last match that ends at or before from
+  // Only a match with no word character (the editor's word rule) right before or after it.
+  bool wholeWord = false;
 };
 
 // Forward: the first match that starts at or after from; backward: the last that ends at or

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 #include "qt/qt_text.h"
 
@@ -23,6 +24,7 @@ TFindDialog::TFindDialog(QWidget* owner, TFind find) : QDialog(owner), find_(std
   auto* label = new QLabel(QStringLiteral("Fi&nd what:"), this);
   what_ = new QLineEdit(this);
   label->setBuddy(what_);
+  wholeWord_ = new QCheckBox(QStringLiteral("Match &whole word only"), this);
   matchCase_ = new QCheckBox(QStringLiteral("Match &case"), this);
   auto* direction = new QGroupBox(QStringLiteral("Direction"), this);
   up_ = new QRadioButton(QStringLiteral("&Up"), direction);
@@ -40,7 +42,11 @@ TFindDialog::TFindDialog(QWidget* owner, TFind find) : QDialog(owner), find_(std
   auto* grid = new QGridLayout(this);
   grid->addWidget(label, 0, 0);
   grid->addWidget(what_, 0, 1, 1, 2);
-  grid->addWidget(matchCase_, 1, 0, 1, 2);
+  // As the system's dialog on Windows lays them out: whole word above case, beside Direction.
+  auto* checks = new QVBoxLayout();
+  checks->addWidget(wholeWord_);
+  checks->addWidget(matchCase_);
+  grid->addLayout(checks, 1, 0, 1, 2);
   grid->addWidget(direction, 1, 2);
   grid->addWidget(status_, 2, 0, 1, 3);
   grid->addWidget(buttons, 0, 3, 3, 1);
@@ -79,6 +85,7 @@ bool TFindDialog::Run(bool backward) {
   if (needle.isEmpty()) return false;
   TSearchOptions options;
   options.matchCase = matchCase_->isChecked();
+  options.wholeWord = wholeWord_->isChecked();
   options.backward = backward;
   const bool found = find_(ToUtf16(needle), options);
   status_->setText(found ? QString() : QStringLiteral("Cannot find \"%1\"").arg(needle));

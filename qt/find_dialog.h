@@ -1,5 +1,6 @@
-// The view's Find dialog on Qt, modeless, as Notepad's: the text to find, "Match case", the
-// direction, Find Next and Cancel. Not finding anything is said in the dialog, with a beep.
+// The view's Find dialog on Qt, modeless, as Notepad's: the text to find, "Match whole word only",
+// "Match case", the direction, Find Next and Cancel. Not finding anything is said in the dialog,
+// with a beep.
 #pragma once
 
 #include <QDialog>
@@ -35,6 +36,7 @@ class TFindDialog : public QDialog {
   TFind find_;
   QLineEdit* what_;
   QCheckBox* matchCase_;
+  QCheckBox* wholeWord_;
   QRadioButton* up_;
   QLabel* status_;
 };

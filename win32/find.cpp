@@ -66,7 +66,7 @@ void TfmWinFendrel::ShowFind() {
   findRequest_.hwndOwner = hwnd_;
   findRequest_.lpstrFindWhat = findWhat_;
   findRequest_.wFindWhatLen = static_cast<WORD>(std::size(findWhat_));
-  findRequest_.Flags = FR_DOWN | (findFlags_ & FR_MATCHCASE);
+  findRequest_.Flags = FR_DOWN | (findFlags_ & (FR_MATCHCASE | FR_WHOLEWORD));
   findDialog_ = FindTextW(&findRequest_);
 }
 
@@ -78,6 +78,7 @@ void TfmWinFendrel::FindAgain(bool backward) {
 void TfmWinFendrel::Find(bool backward) {
   TSearchOptions options;
   options.matchCase = (findFlags_ & FR_MATCHCASE) != 0;
+  options.wholeWord = (findFlags_ & FR_WHOLEWORD) != 0;
   options.backward = backward;
   const std::u16string needle(findWhat_, findWhat_ + std::char_traits<wchar_t>::length(findWhat_));
   // Nothing found is said with the system's beep, never with a box.
