@@ -9,6 +9,8 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -50,8 +52,29 @@ QStringList NameFilters(const TFileDialog& settings) {
   return filters;
 }
 
+// A file dialog that takes a name holding "*" or "?" as the Windows dialog does: as a pattern
+// the folder's listing is filtered by, the dialog staying open. No file is ever named so.
+class TPatternFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString typed = edit ? edit->text().trimmed() : QString();
+    if (!typed.contains(u'*') && !typed.contains(u'?')) {
+      QFileDialog::accept();
+      return;
+    }
+    // The listing's own filter, under the chosen type: the types list stays as it is.
+    if (auto* model = findChild<QFileSystemModel*>()) {
+      model->setNameFilterDisables(false);
+      model->setNameFilters(typed.split(u';', Qt::SkipEmptyParts));
+    }
+  }
+};
+
 QFileDialog* MakeDialog(QWidget* owner, const char* name, const TFileDialog& settings) {
-  auto* dialog = new QFileDialog(owner, Q(settings.Title()));
+  auto* dialog = new TPatternFileDialog(owner, Q(settings.Title()));
   dialog->setObjectName(QString::fromLatin1(name));
   dialog->setAcceptMode(settings.Kind() == TFileDialog::TKind::kOpen ? QFileDialog::AcceptOpen
                                                                      : QFileDialog::AcceptSave);

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -476,6 +477,33 @@ class WindowTest : public QObject {
     QTest::keyClick(w->Memo1, Qt::Key_O, Qt::ControlModifier);
     QTRY_VERIFY(!w->OpenDialog1->isVisible());
     QTRY_VERIFY(!w->btnList->isEnabled());
+  }
+
+  // A name with "*" or "?" filters the folder's listing, as the Windows dialog does: the
+  // dialog stays open and no file of that name is made.
+  void aWildcardNameFiltersTheDialog() {
+    Choose(WriteFile("w.zip", test::SimpleArchive({test::Named("a.txt")})));
+    FocusPathBox();
+    Click(w->btnList);
+    QTRY_VERIFY(ViewText().contains(QStringLiteral("Total: 1")));
+    const QString folder = QFileInfo(Q(WriteFile("keep.txt", "k"))).absolutePath();
+    bool stayed = false;
+    QStringList filters;
+    WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+      dialog->setDirectory(folder);
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(edit);
+      edit->setText(QStringLiteral("*.txt"));
+      static_cast<QDialog*>(dialog)->accept();
+      stayed = dialog->isVisible();
+      if (auto* model = dialog->findChild<QFileSystemModel*>()) filters = model->nameFilters();
+      dialog->reject();
+    });
+    Click(w->btnSave);
+    QTRY_VERIFY(!w->SaveDialog1->isVisible());
+    QVERIFY(stayed);
+    QCOMPARE(filters, QStringList{QStringLiteral("*.txt")});
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/*.txt")));
   }
 
   void editsInTheViewAreSaved() {
