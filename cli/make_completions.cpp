@@ -111,12 +111,14 @@ std::string Zsh() {
       "# fendrel-list's completion for zsh, made from its option table at build time.\n"
       "_arguments -s -S \\\n";
   for (const TOption& option : Options()) {
-    const std::string help = "[" + Plain(ShortHelp(option)) + "]";
+    // Appended piece by piece: g++ 12 at -O3 takes "[" + text + "]" for an overlapping copy.
+    std::string help = "[";
+    help.append(Plain(ShortHelp(option))).append("]");
     std::string action;
     if (!option.argument.empty()) {
       const std::vector<std::string> values = OptionValues(option);
-      action =
-          ":" + Plain(option.argument) + ":" + (values.empty() ? "" : "(" + Joined(values) + ")");
+      action.append(":").append(Plain(option.argument)).append(":");
+      if (!values.empty()) action.append("(").append(Joined(values)).append(")");
     }
     // A long option's argument may follow in the same word after "=", or in the next.
     for (const std::string_view name : {option.shortName, option.longName}) {
