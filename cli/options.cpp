@@ -205,6 +205,13 @@ std::string FindingIds() {
   return ids;
 }
 
+// The offered legacy pages in numeric order, as every list of them shows them.
+std::vector<int> SortedCodePages() {
+  std::vector<int> pages(LegacyCodePages().begin(), LegacyCodePages().end());
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
 // "-l, --long" or "--code-page CP", as --help shows the option.
 std::string Label(const TOption& option) {
   std::string label(option.shortName);
@@ -286,10 +293,8 @@ std::optional<TGivenOption> FindOption(std::span<const std::string> args, std::s
 }
 
 std::string CodePageNumbers(std::string_view separator) {
-  std::vector<int> pages(LegacyCodePages().begin(), LegacyCodePages().end());
-  std::sort(pages.begin(), pages.end());
   std::string numbers;
-  for (const int codePage : pages) {
+  for (const int codePage : SortedCodePages()) {
     if (!numbers.empty()) numbers += separator;
     numbers += std::to_string(codePage);
   }
@@ -300,9 +305,7 @@ std::vector<std::string> OptionValues(const TOption& option) {
   if (option.id == TOptionId::kFailOn) return {"error", "warn"};
   if (option.id != TOptionId::kCodePage) return {};
   std::vector<std::string> values{"auto", "utf-8"};
-  std::vector<int> pages(LegacyCodePages().begin(), LegacyCodePages().end());
-  std::sort(pages.begin(), pages.end());
-  for (const int page : pages) values.push_back(std::to_string(page));
+  for (const int page : SortedCodePages()) values.push_back(std::to_string(page));
   return values;
 }
 
