@@ -103,7 +103,6 @@ struct THttpConnection::TState {
     auto& s = *static_cast<TState*>(self);
     if (type != CURLINFO_DATA_IN) return 0;
     s.wireBytes += size;
-    s.progress->Received(0);
     if (s.wireBytes > s.bodyBytes + s.bodyBytes / 1000 + s.limits.mostFramingBytes)
       s.tooMuch = true;
     return 0;
