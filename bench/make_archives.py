@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes stored ZIP archives of N empty files named like "dir0123/file_0123456.txt".
 
-Usage: make_archives.py [--cp866 | --rich] OUTDIR N [N...]
+Usage: make_archives.py [--cp866 | --utf8 | --rich] OUTDIR N [N...]
 
 With --cp866 the names are Russian words in code page 866 without the UTF-8 flag, as Windows'
-own compressed folders write them ("Папка0123/Отчёт_0123456.txt"), in legacy-N.zip.
+own compressed folders write them ("Папка0123/Отчёт_0123456.txt"), in legacy-N.zip; with
+--utf8 the same names in UTF-8 with the flag, their twin, in utf8-N.zip.
 
 With --rich, in rich-N.zip, every name is long (about 150 characters, four folders deep) and in
 code page 866 without the flag, and every header carries three extra blocks as Info-ZIP writes
@@ -36,7 +37,7 @@ def rich_extra(stored, utf8):
     return timestamp + owner + unicode_path
 
 
-def write_archive(path, count, legacy=False, rich=False):
+def write_archive(path, count, legacy=False, rich=False, utf8=False):
     crc = zlib.crc32(b"")
     local_parts, central_parts = [], []
     offset = 0
@@ -45,13 +46,15 @@ def write_archive(path, count, legacy=False, rich=False):
         if rich:
             name, utf8 = rich_name(i)
             extra = rich_extra(name, utf8)
-        elif legacy:
-            name = ("Папка%04d/Отчёт_%07d.txt" % (i // 1000, i)).encode("cp866")
+        elif legacy or utf8:
+            name = ("Папка%04d/Отчёт_%07d.txt" % (i // 1000, i)).encode(
+                "utf-8" if utf8 else "cp866")
         else:
             name = b"dir%04d/file_%07d.txt" % (i // 1000, i)
-        local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 10, 0, 0, DOS_TIME, DOS_DATE,
+        local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 10, 0x800 if utf8 else 0, 0, DOS_TIME, DOS_DATE,
                             crc, 0, 0, len(name), len(extra)) + name + extra
-        central_parts.append(struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 0x031E, 10, 0, 0,
+        flags = 0x800 if utf8 else 0
+        central_parts.append(struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 0x031E, 10, flags, 0,
                                          DOS_TIME, DOS_DATE, crc, 0, 0, len(name), len(extra),
                                          0, 0, 0, 0o100644 << 16, offset) + name + extra)
         local_parts.append(local)
@@ -78,9 +81,10 @@ if __name__ == "__main__":
     args = sys.argv[1:]
     legacy = args[0] == "--cp866"
     rich = args[0] == "--rich"
-    if legacy or rich:
+    utf8 = args[0] == "--utf8"
+    if legacy or rich or utf8:
         args = args[1:]
     out = args[0]
-    kind = "rich" if rich else "legacy" if legacy else "entries"
+    kind = "rich" if rich else "legacy" if legacy else "utf8" if utf8 else "entries"
     for n in map(int, args[1:]):
-        write_archive(f"{out}/{kind}-{n}.zip", n, legacy, rich)
+        write_archive(f"{out}/{kind}-{n}.zip", n, legacy, rich, utf8)

@@ -213,6 +213,18 @@ void CheckIgnoredUnicodePaths(TContext& c) {
 void CheckUnicodePath(TContext& c, int index, const TFullZipFileEntry& entry) {
   if (!entry.HasUTF8ArchiveFileName()) return;
   const std::string upath = entry.UTF8ArchiveFileName();
+  const std::string_view stored = entry.StoredName();
+  const bool flagged = (entry.BitFlags() & CentralFileHeader::kFlagUtf8Name) != 0;
+  // The field names a plain ASCII name, as in this listing; readers that leave fields aside
+  // show the header's name.
+  if (!flagged && IsAscii(stored)) {
+    if (AsListed(stored) != entry.ArchiveFileName())
+      c.report.Entry(rules::kNameUpathMismatch, index,
+                     "its header names it " + Quoted(std::string(stored)) +
+                         ", its Unicode path field otherwise: readers that leave the field "
+                         "aside show another name");
+    return;
+  }
   if (AsListed(upath) == entry.ArchiveFileName()) return;
   // A name in an old code page differs from its Unicode form: that is what the field is for.
   const bool headerIsUnicode = (entry.BitFlags() & CentralFileHeader::kFlagUtf8Name) != 0 ||

@@ -201,7 +201,7 @@ bool TJsonLines::Entry(std::string_view archivePath, int index, const TFullZipFi
       .Number("dos_datetime", (static_cast<std::uint32_t>(stored.dosDate) << 16) | stored.dosTime)
       .Plain("mtime", dated ? std::string_view(when, sizeof when) : std::string_view())
       .Numbers("extra", entry.ExtraIds())
-      .String("comment", legacy ? DecodedIn(codePage_, entry.Comment()) : entry.Comment())
+      .String("comment", legacy ? CommentIn(codePage_, entry.Comment()) : entry.Comment())
       .End();
   return output_.Added();
 }
@@ -210,7 +210,7 @@ bool TJsonLines::Total(std::string_view archivePath, int count, std::string_view
   TJsonObject(output_.Buffer(), "archive")
       .String("archive", archivePath)
       .Number("entries", static_cast<std::uint64_t>(count))
-      .String("comment", DecodedIn(codePage_, archiveComment))
+      .String("comment", CommentIn(codePage_, archiveComment))
       .String("code_page", CodePageName(codePage_))
       .End();
   return output_.Added();

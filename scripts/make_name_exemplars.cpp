@@ -2,9 +2,12 @@
 // everyday writing, from the Unicode CLDR's exemplar characters (through ICU's locale data),
 // both cases; for Korean, the 2,350 Hangul syllables of KS X 1001, which are the common ones.
 // Built and run by scripts/make_name_exemplars.sh; the table it writes is committed, so that
-// both builds, Linux and Windows, judge names by the same data.
+// both builds, Linux and Windows, judge names by the same data. With --letters LOCALE it
+// prints that one locale's everyday letters, small, for scripts/make_name_letter_pairs.py.
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ulocdata.h>
+#include <unicode/unorm2.h>
 #include <unicode/uset.h>
 #include <unicode/ustring.h>
 
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/code_page_facts.h"
@@ -74,7 +78,34 @@ USet* LettersOf(const Group& group) {
     uset_addAll(letters, set);
     uset_close(set);
     ulocdata_close(data);
+    // Code pages 852 and 1250 have Romanian's s and t with a cedilla, not with the comma
+    // below that CLDR lists: names written in them use those.
+    if (name == "ro") {
+      for (const UChar32 c : {0x15E, 0x15F, 0x162, 0x163}) uset_add(letters, c);
+    }
   }
+  // Code page 1258 writes most Vietnamese letters as a letter and a combining tone mark: the
+  // marks are everyday characters too.
+  UErrorCode normalizerStatus = U_ZERO_ERROR;
+  const UNormalizer2* nfd = unorm2_getNFDInstance(&normalizerStatus);
+  USet* parts = uset_openEmpty();
+  for (int32_t i = 0; i < uset_getItemCount(letters); ++i) {
+    UChar32 start = 0, end = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    if (uset_getItem(letters, i, &start, &end, nullptr, 0, &status) != 0) continue;
+    for (UChar32 c = start; c <= end; ++c) {
+      UChar decomposed[16];
+      status = U_ZERO_ERROR;
+      const int32_t length = unorm2_getDecomposition(nfd, c, decomposed, 16, &status);
+      for (int32_t at = 0; at < length;) {
+        UChar32 part = 0;
+        U16_NEXT(decomposed, at, length, part);
+        if (part >= 0x300 && part <= 0x36F) uset_add(parts, part);
+      }
+    }
+  }
+  uset_addAll(letters, parts);
+  uset_close(parts);
   if (group.ksx1001Hangul) {
     UErrorCode status = U_ZERO_ERROR;
     UConverter* converter = ucnv_open("windows-949", &status);
@@ -92,9 +123,33 @@ USet* LettersOf(const Group& group) {
   return letters;
 }
 
+// One locale's standard exemplar letters, small ones only, as UTF-8 on one line.
+int PrintLetters(const char* locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  ULocaleData* data = ulocdata_open(locale, &status);
+  USet* set = ulocdata_getExemplarSet(data, nullptr, 0, ULOCDATA_ES_STANDARD, &status);
+  if (U_FAILURE(status)) {
+    std::fprintf(stderr, "no exemplar characters for %s: %s\n", locale, u_errorName(status));
+    return 1;
+  }
+  std::string text;
+  for (int32_t i = 0; i < uset_getItemCount(set); ++i) {
+    UChar32 start = 0, end = 0;
+    status = U_ZERO_ERROR;
+    if (uset_getItem(set, i, &start, &end, nullptr, 0, &status) != 0) continue;
+    for (UChar32 c = start; c <= end; ++c)
+      if (u_tolower(c) == c) AppendUtf8(text, c);
+  }
+  uset_close(set);
+  ulocdata_close(data);
+  std::printf("%s\n", text.c_str());
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--letters") return PrintLetters(argv[2]);
   const std::vector<Group> groups = Groups();
 
   std::printf("// Made by scripts/make_name_exemplars.sh from ICU %s (Unicode CLDR's exemplar\n",

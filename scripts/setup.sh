@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Fendrel need, when missing.
-# Usage: scripts/setup.sh [run|test|bench|package]
+# Usage: scripts/setup.sh [run|test|bench|package|dictionaries]
 #   run: what the program needs; test: what every test needs; bench: that and the tools the
-#   benchmarks compare with or time with; package: that and what builds and checks the packages.
+#   benchmarks compare with or time with; package: that and what builds and checks the packages;
+#   dictionaries: the word lists that scripts/make_name_letter_pairs.py counts letter pairs in.
 set -euo pipefail
 
 purpose=${1:-test}
@@ -12,6 +13,13 @@ if [ "$purpose" != run ]; then
              libarchive-tools python3 g++-mingw-w64-x86-64-posix wine wine64 openbox
              x11-apps x11-utils imagemagick xdotool dbus at-spi2-core python3-pyatspi
              nginx-light openssl)
+fi
+if [ "$purpose" = dictionaries ]; then
+  packages=(python3 g++ libicu-dev hunspell-tools hunspell-en-us hunspell-de-de hunspell-fr hunspell-es hunspell-pt-pt hunspell-it
+            hunspell-nl hunspell-sv hunspell-da hunspell-no hunspell-is hunspell-ca hunspell-pl
+            hunspell-cs hunspell-sk hunspell-hu hunspell-ro hunspell-hr hunspell-sl hunspell-lt
+            hunspell-lv myspell-et hunspell-tr hunspell-el hunspell-ru hunspell-uk hunspell-be
+            hunspell-bg hunspell-sr hunspell-he hunspell-ar myspell-fa hunspell-th hunspell-vi)
 fi
 if [ "$purpose" = bench ]; then
   packages+=(hyperfine time)

@@ -13,6 +13,13 @@ namespace fendrel {
 
 enum class TScript { kNone, kLatin, kGreek, kCyrillic, kHebrew, kArabic, kThai, kCjk, kHangul };
 
+// Who writes names in a page: DOS and Windows' OEM side (Windows' compressed folders, DOS tools,
+// most archivers on Windows), Windows' ANSI side (programs that pass their own strings), Unix
+// locales (Info-ZIP on Unix), Windows' both sides (Japanese, whose OEM and ANSI pages are one),
+// or every system alike (Chinese, Korean and Thai, whose Unix charsets, GB 2312, EUC-KR, Big5
+// and TIS-620, are the Windows pages' cores).
+enum class TPageFamily { kOem, kAnsi, kUnix, kWindows, kEverywhere };
+
 struct TCodePageFacts {
   int number;
   std::string_view caption;  // "Japanese", "Western European"
@@ -26,6 +33,7 @@ struct TCodePageFacts {
   // The languages (and "zh_TW"-style language and territory) of the locales that Windows gives
   // this page as their OEM code page. 437 takes every locale that no page names.
   std::string_view ownLocales;
+  TPageFamily family;
 };
 
 // In the order a tie between identical readings is settled in.

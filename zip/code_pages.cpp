@@ -86,10 +86,15 @@ bool TCodePageTable::Build() {
     if (IsCharacter(c)) single_[static_cast<std::size_t>(byte)] = c;
   }
   if (!IsDoubleByte(codePage_)) return true;
+  // EUC-JP's second byte is 0xA1 to 0xFE, as its first; Windows' table for it also takes JIS
+  // X 0212 with a second byte below 0x80, which no Unix writer makes (they write 0x8F and two
+  // bytes) and ICU's table does not know.
+  constexpr int kEucJapanese = 20932;
+  const int lowestTrail = codePage_ == kEucJapanese ? 0xA1 : 0x40;
   pairs_.assign(0x80 * 0x100, kNoCharacter);
   for (int lead = 0x81; lead < 0x100; ++lead) {
     if (single_[static_cast<std::size_t>(lead)] != kNoCharacter) continue;
-    for (int trail = 0x40; trail < 0x100; ++trail) {
+    for (int trail = lowestTrail; trail < 0x100; ++trail) {
       const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
       const char32_t c = converter.Character(std::string_view(pair, 2));
       if (!IsCharacter(c)) continue;
@@ -148,6 +153,11 @@ std::string TCodePageTable::Decoded(std::string_view bytes) const {
 std::string DecodedIn(int codePage, std::string_view bytes) {
   const TCodePageTable* table = IsAscii(bytes) ? nullptr : TCodePageTable::For(codePage);
   return table ? table->Decoded(bytes) : std::string(bytes);
+}
+
+std::string CommentIn(int codePage, std::string_view bytes) {
+  if (!IsAscii(bytes) && IsWellFormedUtf8(bytes)) return std::string(bytes);
+  return DecodedIn(codePage, bytes);
 }
 
 }  // namespace fendrel

@@ -26,6 +26,9 @@ std::string_view CodePageLanguage(int codePage);
 // Text without the UTF-8 flag (a comment, say) as the names were read: decoded from codePage
 // when that is a legacy one, as it is otherwise.
 std::string DecodedIn(int codePage, std::string_view bytes);
+// A comment without the UTF-8 flag: UTF-8 as it stands when it is well-formed UTF-8 and holds a
+// sequence of several bytes (legacy bytes almost never make one), else as DecodedIn reads it.
+std::string CommentIn(int codePage, std::string_view bytes);
 
 // One code page's characters for single bytes and, in the double-byte pages (932, 936, 949,
 // 950), for lead and trail bytes. The bytes below 0x80 are ASCII in every one of them.

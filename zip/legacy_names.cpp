@@ -22,6 +22,8 @@ void TLegacyNames::Start(int setting, int userCodePage, bool keepEntries) {
   keepEntries_ = keepEntries;
   sample_.clear();
   sampleBytes_ = 0;
+  hosts_ = {};
+  unicodePaths_.clear();
   table_ = nullptr;
   noted_.clear();
   withBackslash_.clear();
@@ -30,11 +32,12 @@ void TLegacyNames::Start(int setting, int userCodePage, bool keepEntries) {
   rival_ = 0;
 }
 
-void TLegacyNames::NoteBeyondAscii(int index, std::string_view stored) {
+void TLegacyNames::NoteBeyondAscii(int index, std::string_view stored, int host) {
   if (allUtf8_ && !IsWellFormedUtf8(stored)) allUtf8_ = false;
   if (sample_.size() < kMostSampleNames && sampleBytes_ < kMostSampleBytes) {
     sample_.emplace_back(stored);
     sampleBytes_ += stored.size();
+    hosts_.Count(host);
   }
   if (!keepEntries_) return;
   noted_.push_back(index);
@@ -50,6 +53,27 @@ std::string_view TLegacyNames::Stored(const TFullZipFileEntries& entries, std::s
   return entries[index].ArchiveFileName();
 }
 
+void TLegacyNames::NoteUnicodePath(std::string_view stored, std::string_view field) {
+  if (WantsUnicodePath(stored)) unicodePaths_.emplace_back(stored, field);
+}
+
+std::vector<int> TLegacyNames::PagesOfUnicodePaths() const {
+  std::vector<int> best;
+  std::size_t mostRead = 0;
+  for (const int codePage : LegacyCodePages()) {
+    const TCodePageTable* table = TCodePageTable::For(codePage);
+    if (!table) continue;
+    const auto read = static_cast<std::size_t>(
+        std::count_if(unicodePaths_.begin(), unicodePaths_.end(),
+                      [&](const auto& path) { return table->Decoded(path.first) == path.second; }));
+    if (read == 0 || read < mostRead) continue;
+    if (read > mostRead) best.clear();
+    mostRead = read;
+    best.push_back(codePage);
+  }
+  return best;
+}
+
 void TLegacyNames::Choose() {
   // The first name noted is always in the sample.
   if (sample_.empty() || setting_ == kCodePageUtf8) return;
@@ -57,7 +81,8 @@ void TLegacyNames::Choose() {
   if (codePage == 0) {
     if (allUtf8_) return;
     const std::vector<std::string_view> sample(sample_.begin(), sample_.end());
-    const TCodePageChoice choice = ChooseCodePage(sample, userCodePage_);
+    const std::vector<int> pages = PagesOfUnicodePaths();
+    const TCodePageChoice choice = ChooseCodePage(sample, {userCodePage_, pages, hosts_});
     codePage = choice.codePage;
     rival_ = choice.rival;
   }

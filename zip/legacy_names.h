@@ -11,6 +11,7 @@
 
 #include "text/utf.h"
 #include "zip/entries.h"
+#include "zip/name_code_page.h"
 
 namespace fendrel {
 
@@ -23,10 +24,19 @@ class TLegacyNames {
   // Finish will read the noted names of a whole collection, or each is read by ReadName once
   // the code page is chosen (then nothing grows with the number of names).
   void Start(int setting, int userCodePage, bool keepEntries = true);
-  // An entry's name, as stored, whose header has no UTF-8 flag.
-  void Note(int index, std::string_view stored) {
-    if (!IsAscii(stored)) NoteBeyondAscii(index, stored);
+  // An entry's name, as stored, whose header has no UTF-8 flag; host is the "version made by"
+  // host of its header, the writer's system.
+  void Note(int index, std::string_view stored, int host) {
+    if (!IsAscii(stored)) NoteBeyondAscii(index, stored, host);
   }
+  // Whether an accepted Unicode path field of a name so stored would still tell the choice
+  // anything.
+  bool WantsUnicodePath(std::string_view stored) const {
+    return !IsAscii(stored) && unicodePaths_.size() < kMostUnicodePaths;
+  }
+  // An accepted Unicode path field of a name without the flag: the writer's code page is one
+  // under which the stored bytes read as the field's text.
+  void NoteUnicodePath(std::string_view stored, std::string_view field);
   // Chooses the code page from the names noted, and reads them in it; an accepted Unicode path
   // field names its entry in place of a name so read.
   void Finish(TFullZipFileEntries& entries);
@@ -44,7 +54,12 @@ class TLegacyNames {
   bool Present() const { return !allUtf8_; }
 
  private:
-  void NoteBeyondAscii(int index, std::string_view stored);
+  static constexpr std::size_t kMostUnicodePaths = 64;
+
+  void NoteBeyondAscii(int index, std::string_view stored, int host);
+  // The candidates under which the most noted Unicode path fields read as their stored bytes;
+  // empty when none does.
+  std::vector<int> PagesOfUnicodePaths() const;
   std::string_view Stored(const TFullZipFileEntries& entries, std::size_t at) const;
   void Read(TFullZipFileEntry& entry, std::string_view stored);
 
@@ -54,6 +69,8 @@ class TLegacyNames {
   // The first names noted, as stored: the code page is chosen from them.
   std::vector<std::string> sample_;
   std::size_t sampleBytes_ = 0;
+  TNameHosts hosts_;
+  std::vector<std::pair<std::string, std::string>> unicodePaths_;  // stored bytes, field's text
   const TCodePageTable* table_ = nullptr;  // once chosen; null when names stay as stored
   std::string decoded_;
   std::vector<int> noted_;

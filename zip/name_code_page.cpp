@@ -9,6 +9,8 @@
 #include "text/code_page_facts.h"
 #include "text/utf.h"
 #include "zip/code_pages.h"
+#include "zip/name_language.h"
+#include "zip/name_letters.h"
 
 namespace fendrel {
 namespace {
@@ -19,6 +21,16 @@ constexpr double kNearTie = 0.35;
 // A reading is plausible when its characters are mostly everyday letters.
 constexpr double kPlausible = 2.0;
 constexpr double kRivalDistance = 1.0;
+// What the letter pairs of the page's languages weigh beside the letters themselves.
+constexpr double kLanguageWeight = 1.5;
+// An ideograph of the page's first level that is not among the everyday ones.
+constexpr double kFirstLevelIdeograph = 3;
+// A kana in a Chinese or Korean page, whose character sets hold them for writing Japanese.
+constexpr double kKanaOutsideJapanese = 3;
+// What each capital of a word of capitals costs in a page DOS did not write names in.
+constexpr double kCapitalsOutsideDos = 0.3;
+// What the writers' systems weigh at most, when all the names come from one.
+constexpr double kHostWeight = 0.3;
 
 struct TExemplars {
   std::initializer_list<int> codePages;
@@ -30,21 +42,68 @@ constexpr TExemplars kExemplars[] = {
 #include "zip/name_exemplars.inc"
 };
 
+struct TPageLetters {
+  std::vector<char32_t> everyday;  // of the page's languages
+  // The first level of ideographs of an East Asian page, beyond the everyday ones.
+  std::vector<char32_t> firstLevel;
+  bool Everyday(char32_t c) const {
+    return std::binary_search(everyday.begin(), everyday.end(), c);
+  }
+  bool FirstLevel(char32_t c) const {
+    return std::binary_search(firstLevel.begin(), firstLevel.end(), c);
+  }
+};
+
+// The bytes of the East Asian pages' first level of ideographs, the few thousand that their
+// character sets put first for frequent use: every pair with a lead byte from leadLow to
+// leadHigh and a trail byte from trailLow.
+struct TFirstLevel {
+  int codePage;
+  int leadLow;
+  int leadHigh;
+  int trailLow;
+};
+constexpr TFirstLevel kFirstLevels[] = {
+    {932, 0x88, 0x98, 0x40},    // JIS X 0208's first level, in Shift JIS
+    {20932, 0xB0, 0xCF, 0xA1},  // the same, in EUC-JP
+    {936, 0xB0, 0xD7, 0xA1},    // GB 2312's first level, in GBK
+    {950, 0xA4, 0xC6, 0x40},    // Big5's frequent characters
+};
+
+std::vector<char32_t> FirstLevelOf(int codePage) {
+  std::vector<char32_t> letters;
+  const auto level = std::find_if(std::begin(kFirstLevels), std::end(kFirstLevels),
+                                  [&](const TFirstLevel& l) { return l.codePage == codePage; });
+  const TCodePageTable* table = TCodePageTable::For(codePage);
+  if (level == std::end(kFirstLevels) || !table) return letters;
+  for (int lead = level->leadLow; lead <= level->leadHigh; ++lead)
+    for (int trail = level->trailLow; trail <= 0xFE; ++trail) {
+      const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      std::size_t i = 0;
+      const char32_t c = table->Next(std::string_view(pair, 2), i);
+      if (i == 2 && ScriptOf(c) == TScript::kCjk) letters.push_back(c);
+    }
+  std::sort(letters.begin(), letters.end());
+  return letters;
+}
+
 // The letters of one code page's languages, sorted, for a binary search.
-const std::vector<char32_t>& ExemplarsOf(int codePage) {
+const TPageLetters& LettersOf(int codePage) {
   static std::mutex guard;
-  static std::map<int, std::vector<char32_t>> sets;
+  static std::map<int, TPageLetters> sets;
   const std::lock_guard<std::mutex> lock(guard);
   auto [at, made] = sets.try_emplace(codePage);
   if (made) {
+    std::vector<char32_t>& everyday = at->second.everyday;
     for (const TExemplars& group : kExemplars) {
       if (std::find(group.codePages.begin(), group.codePages.end(), codePage) ==
           group.codePages.end())
         continue;
       const std::string_view letters = group.letters;
-      for (std::size_t i = 0; i < letters.size();) at->second.push_back(NextCodePoint(letters, i));
+      for (std::size_t i = 0; i < letters.size();) everyday.push_back(NextCodePoint(letters, i));
     }
-    std::sort(at->second.begin(), at->second.end());
+    std::sort(everyday.begin(), everyday.end());
+    at->second.firstLevel = FirstLevelOf(codePage);
   }
   return at->second;
 }
@@ -54,71 +113,34 @@ TScript ScriptOfPage(int codePage) {
   return page ? page->script : TScript::kNone;
 }
 
-bool Between(char32_t c, char32_t low, char32_t high) {
-  return c >= low && c <= high;
-}
-
-// The script of a letter; kNone for everything that is not one.
-TScript ScriptOf(char32_t c) {
-  if (Between(c, 0xC0, 0x24F) && c != 0xD7 && c != 0xF7) return TScript::kLatin;
-  if (Between(c, 0x1E00, 0x1EFF)) return TScript::kLatin;
-  if (Between(c, 0x386, 0x3FF) && c != 0x387) return TScript::kGreek;
-  if (Between(c, 0x400, 0x52F)) return TScript::kCyrillic;
-  if (Between(c, 0x5D0, 0x5F2)) return TScript::kHebrew;
-  if (Between(c, 0x620, 0x64A) || Between(c, 0x66E, 0x6D3) || Between(c, 0xFE70, 0xFEFC))
-    return TScript::kArabic;
-  if (Between(c, 0xE01, 0xE4E)) return TScript::kThai;
-  if (Between(c, 0x3040, 0x30FF) || Between(c, 0x3400, 0x4DBF) || Between(c, 0x4E00, 0x9FFF) ||
-      Between(c, 0xF900, 0xFAFF) || Between(c, 0xFF66, 0xFF9F))
-    return TScript::kCjk;
-  if (Between(c, 0xAC00, 0xD7A3) || Between(c, 0x1100, 0x11FF) || Between(c, 0x3130, 0x318F))
-    return TScript::kHangul;
-  return TScript::kNone;
-}
-
-// The case of a letter of the scripts that have one: 1 upper, -1 lower, 0 neither.
-int CaseOf(char32_t c) {
-  if (c < 0x80) return c >= 'A' && c <= 'Z' ? 1 : c >= 'a' && c <= 'z' ? -1 : 0;
-  if (Between(c, 0xC0, 0xDE) && c != 0xD7) return 1;
-  if (Between(c, 0xDF, 0xFF) && c != 0xF7) return -1;
-  if (Between(c, 0x100, 0x137) || Between(c, 0x14A, 0x177)) return c % 2 == 0 ? 1 : -1;
-  if (Between(c, 0x139, 0x148) || Between(c, 0x179, 0x17E)) return c % 2 == 1 ? 1 : -1;
-  if (Between(c, 0x391, 0x3AB) || c == 0x386 || Between(c, 0x388, 0x38F)) return 1;
-  if (Between(c, 0x3AC, 0x3CE)) return -1;
-  if (Between(c, 0x400, 0x42F)) return 1;
-  if (Between(c, 0x430, 0x45F)) return -1;
-  if (Between(c, 0x460, 0x4BF)) return c % 2 == 0 ? 1 : -1;
-  return 0;
-}
-
 // How much a character beyond ASCII speaks for a code page that gave it.
-double CharacterScore(char32_t c, int codePage, const std::vector<char32_t>& exemplars) {
+double CharacterScore(char32_t c, int codePage, const TPageLetters& letters) {
   const TScript own = ScriptOfPage(codePage);
   const bool cjkPage = own == TScript::kCjk || own == TScript::kHangul;
   // An everyday ideograph or syllable is a few thousand among tens of thousands that a pair
   // of bytes can give, far stronger evidence than one letter of an alphabet.
-  if (std::binary_search(exemplars.begin(), exemplars.end(), c)) return cjkPage ? 4 : 3;
+  if (letters.Everyday(c)) return cjkPage ? 4 : 3;
+  // Of the others, the ones the page's character set itself puts first, for frequent use.
+  if (letters.FirstLevel(c)) return kFirstLevelIdeograph;
   const TScript script = ScriptOf(c);
   if (script != TScript::kNone) {
     if (script == own || (own == TScript::kHangul && script == TScript::kCjk)) {
       // Half-width katakana: old Japanese DOS names have them, but seldom.
-      return Between(c, 0xFF66, 0xFF9F) ? 0.5 : 1;
+      if (Between(c, 0xFF66, 0xFF9F)) return 0.5;
+      // The Chinese and Korean character sets have kana for writing Japanese, which their
+      // users' names do now and then.
+      if (Between(c, 0x3041, 0x30FA)) return kKanaOutsideJapanese;
+      return 1;
     }
     return -1;
   }
   // Full-width forms and the ideographic punctuation belong to names in East Asian pages.
   if (cjkPage && (Between(c, 0x3000, 0x303F) || Between(c, 0xFF01, 0xFF5E))) return 1;
   if (Between(c, 0xE000, 0xF8FF)) return -4;
-  if (Between(c, 0x2500, 0x25FF)) return -3;
+  // Box drawing is for screens, not names: a reading with it is all but out while another
+  // reads the names without it.
+  if (Between(c, 0x2500, 0x25FF)) return -8;
   return -2;
-}
-
-bool IsLetter(char32_t c) {
-  return (c < 0x80 && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')) || ScriptOf(c) != TScript::kNone;
-}
-
-TScript LetterScript(char32_t c) {
-  return c < 0x80 ? TScript::kLatin : ScriptOf(c);
 }
 
 // The frequent and the rare letters of the alphabets whose capitals other pages share at the
@@ -137,37 +159,6 @@ constexpr TLetterFrequency kLetterFrequencies[] = {
     {874, U"านรอกงมยลวเิีั่้", U"ฃฅฆฌฎฏฐฑฒฬฦฤฯ๏๚๛"},
 };
 
-// Spelling that no word of the script breaks: Hebrew's final letters end a word and only end
-// it; Thai's vowel and tone marks sit on a consonant, and its leading vowels stand before one;
-// a Greek word carries one accent at most.
-bool BreaksSpelling(std::u32string_view word) {
-  constexpr std::u32string_view kHebrewFinals = U"ךםןףץ";
-  constexpr std::u32string_view kHebrewNonFinals = U"כמנפצ";
-  auto isThaiConsonant = [](char32_t c) { return Between(c, 0xE01, 0xE2E); };
-  auto isThaiMark = [](char32_t c) {
-    return c == 0xE31 || Between(c, 0xE34, 0xE3A) || Between(c, 0xE47, 0xE4E);
-  };
-  // Greek: a word has one accent at most.
-  auto isGreekAccented = [](char32_t c) {
-    return c == 0x386 || Between(c, 0x388, 0x390) || Between(c, 0x3AC, 0x3B0) ||
-           Between(c, 0x3CC, 0x3CE);
-  };
-  int accents = 0;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const char32_t c = word[i];
-    const bool last = i + 1 == word.size();
-    if (isGreekAccented(c) && ++accents > 1) return true;
-    if (kHebrewFinals.find(c) != std::u32string_view::npos && !last) return true;
-    if (kHebrewNonFinals.find(c) != std::u32string_view::npos && last && word.size() > 1)
-      return true;
-    if (isThaiMark(c) && (i == 0 || !(isThaiConsonant(word[i - 1]) || isThaiMark(word[i - 1]))))
-      return true;
-    if (Between(c, 0xE48, 0xE4B) && i > 0 && Between(word[i - 1], 0xE48, 0xE4B)) return true;
-    if (Between(c, 0xE40, 0xE44) && (last || !isThaiConsonant(word[i + 1]))) return true;
-  }
-  return false;
-}
-
 double FrequencyScore(char32_t c, int codePage) {
   for (const TLetterFrequency& letters : kLetterFrequencies) {
     if (letters.codePage != codePage) continue;
@@ -183,7 +174,11 @@ bool IsCurrency(char32_t c) {
 
 double ScoreUnder(std::span<const std::string_view> names, const TCodePageTable& table) {
   const int codePage = table.CodePage();
-  const std::vector<char32_t>& exemplars = ExemplarsOf(codePage);
+  const TPageLetters& letters = LettersOf(codePage);
+  const TScript own = ScriptOfPage(codePage);
+  const bool cjkPage = own == TScript::kCjk || own == TScript::kHangul;
+  const TCodePageFacts* facts = FactsOfCodePage(codePage);
+  const bool dosPage = facts && facts->family == TPageFamily::kOem;
   double total = 0;
   std::size_t characters = 0;
   std::u32string text;
@@ -202,7 +197,7 @@ double ScoreUnder(std::span<const std::string_view> names, const TCodePageTable&
       if (!IsLetter(text[start])) {
         const char32_t c = text[start++];
         if (c < 0x80) continue;
-        score += IsCurrency(c) ? 1 : CharacterScore(c, codePage, exemplars);
+        score += IsCurrency(c) ? 1 : CharacterScore(c, codePage, letters);
         ++counted;
         continue;
       }
@@ -214,9 +209,16 @@ double ScoreUnder(std::span<const std::string_view> names, const TCodePageTable&
       bool badCase = false;
       int previousCase = 0;
       int capitals = 0;
+      // In Chinese, Japanese and Korean, Latin letters inside a word are normal ("Windows版",
+      // "第1回"): the script of the word is the page's, beside them.
+      TScript wordScript = TScript::kNone;
       while (end < text.size() && IsLetter(text[end])) {
         const char32_t c = text[end];
-        mixedWord = mixedWord || LetterScript(c) != LetterScript(text[start]);
+        const TScript script = LetterScript(c);
+        if (!(cjkPage && c < 0x80) && !IsCombiningMark(c)) {
+          if (wordScript == TScript::kNone) wordScript = script;
+          mixedWord = mixedWord || script != wordScript;
+        }
         const int letterCase = CaseOf(c);
         badCase = badCase || (letterCase == 1 && previousCase == -1 && c >= 0x80) ||
                   (letterCase == -1 && capitals >= 2);
@@ -225,16 +227,29 @@ double ScoreUnder(std::span<const std::string_view> names, const TCodePageTable&
         ++end;
       }
       badCase = badCase || BreaksSpelling(std::u32string_view(text).substr(start, end - start));
-      const bool alone = end - start == 1;
+      // Latin letters stand before an ideograph or after it, not inside a Latin word around it
+      // ("cr確e").
+      for (std::size_t i = start; cjkPage && i + 1 < end; ++i) {
+        const TScript script = ScriptOf(text[i]);
+        mixedWord = mixedWord || ((script == TScript::kCjk || script == TScript::kHangul) &&
+                                  CaseOf(text[i + 1]) == -1 && text[i + 1] < 0x80);
+      }
+      // DOS wrote names in capitals, in the OEM pages; a word of capitals beyond ASCII in
+      // another page is more likely another page's small letters.
+      const bool capitalsOutsideDos =
+          !dosPage && capitals >= 3 && static_cast<std::size_t>(capitals) == end - start;
+      // One letter of an alphabet alone is seldom a word; one ideograph or syllable often is.
+      const bool alone = end - start == 1 && !cjkPage;
       for (std::size_t i = start; i < end; ++i) {
         const char32_t c = text[i];
         if (c < 0x80) continue;
-        double letter = CharacterScore(c, codePage, exemplars) + FrequencyScore(c, codePage);
+        double letter = CharacterScore(c, codePage, letters) + FrequencyScore(c, codePage);
         if (alone) letter = std::min(letter, 0.5);
+        if (capitalsOutsideDos) letter -= kCapitalsOutsideDos;
         if (mixedWord || badCase) letter = std::min(letter, -2.0);
         const TScript script = ScriptOf(c);
         if (nameScript == TScript::kNone) nameScript = script;
-        mixedName = mixedName || script != nameScript;
+        mixedName = mixedName || (script != nameScript && !IsCombiningMark(c));
         score += letter;
         ++counted;
       }
@@ -242,6 +257,7 @@ double ScoreUnder(std::span<const std::string_view> names, const TCodePageTable&
     }
     // A name is written in one script, beside ASCII.
     if (mixedName) score -= 2.0 * static_cast<double>(counted);
+    score += kLanguageWeight * LanguageScore(text, codePage);
     total += score;
     characters += counted;
   }
@@ -255,18 +271,62 @@ bool SameReading(std::span<const std::string_view> names, const TCodePageTable& 
   });
 }
 
+// The writers' systems weigh the families of pages, and rule none out: most names of an
+// archive come from one system, whose tools write one family.
+double HostWeight(const TNameHosts& hosts, int codePage) {
+  const TCodePageFacts* page = FactsOfCodePage(codePage);
+  const int all = hosts.dos + hosts.windows + hosts.unix;
+  if (!page || all == 0) return 0;
+  double weight = 0;
+  switch (page->family) {
+    case TPageFamily::kOem:
+      weight = hosts.dos - hosts.windows - hosts.unix;
+      break;
+    case TPageFamily::kAnsi:
+      weight = hosts.windows - hosts.dos;
+      break;
+    case TPageFamily::kWindows:
+      weight = hosts.dos + hosts.windows - hosts.unix;
+      break;
+    case TPageFamily::kUnix:
+      // Tools on DOS and Windows write their own system's pages, never a Unix charset; tools
+      // on Unix write whatever bytes the files' names have on disk.
+      weight = hosts.unix - 2 * (hosts.dos + hosts.windows);
+      break;
+    case TPageFamily::kEverywhere:
+      break;
+  }
+  return kHostWeight * weight / all;
+}
+
+// Code page 855 is IBM's DOS page for Cyrillic, which no Windows locale has as its own: few
+// names were ever written in it, and its readings win only clearly.
+double Seldom(int codePage) {
+  constexpr int kIbmCyrillic = 855;
+  return codePage == kIbmCyrillic ? -0.3 : 0;
+}
+
 }  // namespace
 
-TCodePageChoice ChooseCodePage(std::span<const std::string_view> names, int userCodePage) {
+double ReadingScore(std::span<const std::string_view> names, int codePage) {
+  const TCodePageTable* table = TCodePageTable::For(codePage);
+  return table ? ScoreUnder(names, *table) : kOut;
+}
+
+TCodePageChoice ChooseCodePage(std::span<const std::string_view> names,
+                               const TNameEvidence& evidence) {
   struct TScored {
     const TCodePageTable* table;
     double score;
   };
+  const int userCodePage = evidence.userCodePage;
+  const std::span<const int> candidates =
+      evidence.pages.empty() ? LegacyCodePages() : evidence.pages;
   std::vector<TScored> scored;
-  for (const int codePage : LegacyCodePages())
+  for (const int codePage : candidates)
     if (const TCodePageTable* table = TCodePageTable::For(codePage))
       if (const double score = ScoreUnder(names, *table); score > kOut)
-        scored.push_back({table, score});
+        scored.push_back({table, score + HostWeight(evidence.hosts, codePage) + Seldom(codePage)});
   TCodePageChoice choice;
   if (scored.empty()) {
     // No candidate decodes every name: the user's own page shows what it can.

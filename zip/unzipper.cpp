@@ -8,6 +8,7 @@
 
 #include "platform/code_page.h"
 #include "text/format.h"
+#include "text/utf.h"
 #include "zip/crc32.h"
 #include "zip/file_stream.h"
 #include "zip/little_endian.h"
@@ -32,8 +33,38 @@ std::int64_t LocalHeaderOffsetOf(const Zip64ExtendedInfo& info) {
   return static_cast<std::int64_t>(info.LocalHeaderOffset);
 }
 
+// Whether an Info-ZIP Unicode path block names the entry: version 1, with the CRC of the name
+// as stored. One header's extra area can hold thousands of such blocks beside a name of 64 KiB,
+// so the name's CRC is worked out once, when the first of them is met.
+class TUnicodePathTest {
+ public:
+  explicit TUnicodePathTest(std::string_view storedName) : storedName_(storedName) {}
+  std::optional<std::string_view> Accepted(std::uint16_t id, const std::uint8_t* data,
+                                           std::size_t size) {
+    if (id != ExtraFieldHeader::kUnicodePathId || size < UnicodePathExtraField::kFixedSize ||
+        data[UnicodePathExtraField::kOffVersion] != UnicodePathExtraField::kVersion)
+      return std::nullopt;
+    if (!crcKnown_) {
+      crc_ = Crc32OfString(storedName_);
+      crcKnown_ = true;
+    }
+    if (le::U32(data + UnicodePathExtraField::kOffNameCrc32) != crc_) return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(data + UnicodePathExtraField::kOffName),
+                            size - UnicodePathExtraField::kFixedSize);
+  }
+
+ private:
+  std::string_view storedName_;
+  std::uint32_t crc_ = 0;
+  bool crcKnown_ = false;
+};
+
 // The next header follows the declared lengths, whatever the extra blocks claimed (see
 // Decisions in README.md).
+int HostOf(const CentralFileHeader& header) {
+  return header.VersionMadeBy >> 8;
+}
+
 std::int64_t NextHeaderStart(const CentralFileHeader& header, std::int64_t headerStart) {
   return headerStart + static_cast<std::int64_t>(CentralFileHeader::kSize) + header.FileNameLength +
          header.ExtraFieldLength + header.FileCommentLength;
@@ -246,12 +277,18 @@ void TUnZipper::ScanDirectory(const DirectoryPlace& place) {
     const std::string_view storedName(
         reinterpret_cast<const char*>(directory.Take(header.FileNameLength)),
         header.FileNameLength);
-    if (!(header.Flags & CentralFileHeader::kFlagUtf8Name))
-      legacyNames_.Note(static_cast<int>(n), storedName);
+    const bool legacy = !(header.Flags & CentralFileHeader::kFlagUtf8Name);
+    if (legacy) legacyNames_.Note(static_cast<int>(n), storedName, HostOf(header));
+    const bool hint = legacy && legacyNames_.WantsUnicodePath(storedName);
+    if (hint) nameCopy_.assign(storedName);
     if (header.ExtraFieldLength > 0) {
       // Of the extra blocks, only a ZIP64 offset beyond what a position can hold is a fault.
+      TUnicodePathTest unicodePath(nameCopy_);
       ForEachExtraBlock(directory.Take(header.ExtraFieldLength), header.ExtraFieldLength,
                         [&](std::uint16_t id, const std::uint8_t* data, std::size_t size) {
+                          if (hint)
+                            if (const auto name = unicodePath.Accepted(id, data, size))
+                              legacyNames_.NoteUnicodePath(nameCopy_, *name);
                           if (id != ExtraFieldHeader::kZip64ExtendedInfoId) return;
                           const Zip64ExtendedInfo info =
                               Zip64ExtendedInfo::Decode(header, data, size);
@@ -286,7 +323,7 @@ std::int64_t TUnZipper::ReadEntry(TReadAhead& directory, const CentralFileHeader
       reinterpret_cast<const char*>(directory.Take(header.FileNameLength)), header.FileNameLength);
   if (pass == TPass::kCollect && observer_) observer_->StoredName(index, storedName);
   FillEntryFromHeader(entry, header, storedName);
-  if (pass == TPass::kCollect && legacy) legacyNames_.Note(index, storedName);
+  if (pass == TPass::kCollect && legacy) legacyNames_.Note(index, storedName, HostOf(header));
   extraIds_.clear();
   // The next read may move the buffer under the name, which the Unicode path test needs, and
   // so does reading it in its code page after the extra blocks.
@@ -313,6 +350,13 @@ std::int64_t TUnZipper::ReadEntry(TReadAhead& directory, const CentralFileHeader
     }
   }
   if (!extraIds_.empty() || !comment.empty()) entry.SetExtraIdsAndComment(extraIds_, comment);
+  if (legacy && entry.HasUTF8ArchiveFileName()) {
+    if (pass == TPass::kCollect)
+      legacyNames_.NoteUnicodePath(nameCopy_, entry.UTF8ArchiveFileName());
+    // A plain ASCII name beside the field is the writer's stand-in for what its code page could
+    // not hold ("A (ANSI 1252)" for "À (ANSI 1252)"): the field is the name.
+    if (IsAscii(nameCopy_)) entry.SetNameReadInCodePage(entry.UTF8ArchiveFileName(), nameCopy_);
+  }
   if (pass == TPass::kEach && legacy) legacyNames_.ReadName(entry, nameCopy_);
   layout_.directoryEnd = NextHeaderStart(header, headerStart);
   return layout_.directoryEnd;
@@ -321,13 +365,7 @@ std::int64_t TUnZipper::ReadEntry(TReadAhead& directory, const CentralFileHeader
 void TUnZipper::ReadExtraFields(TFullZipFileEntry& entry, const CentralFileHeader& header,
                                 std::string_view storedName, const std::uint8_t* area,
                                 std::size_t areaLength) {
-  // One header's extra area can hold thousands of Unicode path blocks beside a name of 64 KiB:
-  // the name's CRC is worked out once, when the first of them is met.
-  std::optional<std::uint32_t> nameCrc;
-  auto storedNameCrc = [&] {
-    if (!nameCrc) nameCrc = Crc32OfString(storedName);
-    return *nameCrc;
-  };
+  TUnicodePathTest unicodePath(storedName);
   ForEachExtraBlock(
       area, areaLength, [&](std::uint16_t id, const std::uint8_t* data, std::size_t dataSize) {
         extraIds_.push_back(id);
@@ -338,13 +376,8 @@ void TUnZipper::ReadExtraFields(TFullZipFileEntry& entry, const CentralFileHeade
           if (info.HasCompressedSize)
             entry.SetCompressedSize(static_cast<std::int64_t>(info.CompressedSize));
           if (info.HasLocalHeaderOffset) entry.SetLocalHeaderOffset(LocalHeaderOffsetOf(info));
-        } else if (id == ExtraFieldHeader::kUnicodePathId &&
-                   dataSize >= UnicodePathExtraField::kFixedSize &&
-                   data[UnicodePathExtraField::kOffVersion] == UnicodePathExtraField::kVersion &&
-                   le::U32(data + UnicodePathExtraField::kOffNameCrc32) == storedNameCrc()) {
-          const auto* name = reinterpret_cast<const char*>(data + UnicodePathExtraField::kOffName);
-          entry.SetUTF8ArchiveFileName(
-              std::string_view(name, dataSize - UnicodePathExtraField::kFixedSize));
+        } else if (const auto name = unicodePath.Accepted(id, data, dataSize)) {
+          entry.SetUTF8ArchiveFileName(*name);
         }
       });
 }

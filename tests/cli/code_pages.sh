@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Names that Info-ZIP zip stores as the bytes they have on disk, without the UTF-8 flag (made
-# under LANG=C from files named in code pages 932 and 866): every form of fendrel-list shows
+# under LANG=C from files named in code pages 932 and 866, as on a Unix machine whose locale
+# is KOI8-R or EUC-JP, and with Windows' own page 1252 as on Windows): every form of fendrel-list shows
 # them as their characters, the raw forms keep the bytes, --code-page chooses, and a wrong
 # choice is wrong usage. (7-Zip on Linux ignores -mcp and writes UTF-8 with the flag.)
 set -euo pipefail
@@ -52,6 +53,10 @@ make_archive cp932 "$work/japanese.zip" "表示.txt" "新しいフォルダ/資�
 check_names "$work/japanese.zip" cp932 "ソフト.zip" "写真.jpg" "新しいフォルダ/資料.doc" "表示.txt"
 make_archive cp866 "$work/russian.zip" "Документы/Отчёт.doc" "Фотографии.jpg" "Новая папка/Список.xls"
 check_names "$work/russian.zip" cp866 "Документы/Отчёт.doc" "Новая папка/Список.xls" "Фотографии.jpg"
+make_archive koi8_r "$work/koi8.zip" "Документы/Отчёт.doc" "кириллица.html" "Привет мир.txt"
+check_names "$work/koi8.zip" cp20866 "Документы/Отчёт.doc" "Привет мир.txt" "кириллица.html"
+make_archive euc_jp "$work/euc.zip" "表示.txt" "新しいフォルダ/資料.doc" "ダウンロード.txt"
+check_names "$work/euc.zip" cp20932 "ダウンロード.txt" "新しいフォルダ/資料.doc" "表示.txt"
 
 # The user's choice: another code page, or the bytes as UTF-8 as before.
 got=$("$list" --code-page 936 "$work/japanese.zip" | grep -c '表示' || true)
@@ -60,7 +65,7 @@ got=$("$list" --code-page 936 "$work/japanese.zip" | grep -c '表示' || true)
   fail "--code-page=866"
 "$list" --code-page utf-8 "$work/russian.zip" | grep -q $'\xef\xbf\xbd' ||
   fail "--code-page utf-8 does not show the bytes as they are"
-for wrong in 1252 65000 x ""; do
+for wrong in 1259 65000 x ""; do
   status=0
   "$list" --code-page "$wrong" "$work/russian.zip" >/dev/null 2>&1 || status=$?
   [ "$status" = 2 ] || fail "--code-page '$wrong' gave $status, not 2"

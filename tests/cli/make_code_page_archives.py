@@ -16,10 +16,9 @@ loader.loader.exec_module(names)
 
 out = os.path.abspath(sys.argv[1])
 for code_page, meant in names.NAMES.items():
-    codec = names.CODECS.get(code_page, "cp%d" % code_page)
     with tempfile.TemporaryDirectory() as folder:
         for name in meant:
-            path = os.path.join(folder.encode(), name.encode(codec))
+            path = os.path.join(folder.encode(), names.encoded(name, code_page))
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
                 f.write(b"x")

@@ -39,6 +39,7 @@
 #include "tests/support/archive_builder.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/window_scenarios.h"
+#include "zip/code_pages.h"
 
 using namespace fendrel;
 namespace fs = std::filesystem;
@@ -331,7 +332,7 @@ class WindowTest : public QObject {
                              QStringLiteral("\\写真.jpg\nTotal: 2\n");
     QCOMPARE(ViewText(), japanese);
     TCodePageMenu menu = OpenCodePageMenu(w->Memo1, QStringLiteral("Simplified Chinese (936)"));
-    QCOMPARE(menu.captions.size(), 17);
+    QCOMPARE(menu.captions.size(), static_cast<qsizetype>(LegacyCodePages().size() + 1));
     QCOMPARE(menu.captions.first(), QStringLiteral("Automatic"));
     QVERIFY(menu.captions.contains(QStringLiteral("Japanese (932)")));
     QCOMPARE(menu.chosen, QStringLiteral("Automatic"));

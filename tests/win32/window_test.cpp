@@ -28,6 +28,7 @@
 #include "win32/resource_ids.h"
 #include "win32/wide_text.h"
 #include "win32/win_fendrel.h"
+#include "zip/code_pages.h"
 
 namespace fendrel {
 namespace {
@@ -372,7 +373,7 @@ TEST_F(Win32WindowTest, TheCodePageOfNamesIsChosenFromTheViewsMenu) {
   const std::string japanese = archive + "\\表示.txt\n" + archive + "\\写真.jpg\nTotal: 2\n";
   EXPECT_EQ(ViewText(), japanese);
   TSeen seen = look(L"Simplified Chinese (936)");
-  ASSERT_EQ(seen.captions.size(), 17u);
+  ASSERT_EQ(seen.captions.size(), LegacyCodePages().size() + 1);
   EXPECT_EQ(seen.captions[0], L"Automatic");
   EXPECT_EQ(seen.checked, L"Automatic");
   W().MemoView().RunContextMenuItem(seen.id);

@@ -80,6 +80,17 @@ class LegacyNamesTest : public ::testing::Test {
   TempDir dir_;
 };
 
+// The system whose tools write names in a page: DOS (FAT) for the OEM pages, NTFS for
+// Windows' ANSI pages, Unix for the charsets of Unix locales.
+std::uint16_t VersionMadeByWriterOf(int codePage) {
+  constexpr std::uint16_t kFat = 0, kNtfs = 11, kUnix = 3;
+  const TPageFamily family = FactsOfCodePage(codePage)->family;
+  const std::uint16_t host = family == TPageFamily::kAnsi   ? kNtfs
+                             : family == TPageFamily::kUnix ? kUnix
+                                                            : kFat;
+  return static_cast<std::uint16_t>(host << 8 | 20);
+}
+
 TEST_F(LegacyNamesTest, EachCodePagesNamesReadRightWithNoHint) {
   for (const TCodePageNames& row : NamesByCodePage()) {
     SCOPED_TRACE(row.codePage);
@@ -87,6 +98,7 @@ TEST_F(LegacyNamesTest, EachCodePagesNamesReadRightWithNoHint) {
     std::vector<std::string> meant;
     for (const TName& name : row.names) {
       headers.push_back(Named(name.stored));
+      headers.back().versionMadeBy = VersionMadeByWriterOf(row.codePage);
       meant.push_back(name.meant);
     }
     int codePage = 0;
@@ -95,19 +107,26 @@ TEST_F(LegacyNamesTest, EachCodePagesNamesReadRightWithNoHint) {
   }
 }
 
-// One short name is read as the user's own system shows it; with no hint (437), most are
-// still read right.
+// One short name is read as the user's own system shows it, when the page can be a user's
+// own (Windows gives no locale an ANSI page or a Unix charset as its OEM page); with no hint
+// (437), most are still read right.
 TEST_F(LegacyNamesTest, ASingleNameFollowsTheUsersCodePage) {
   int right = 0, all = 0;
   for (const TCodePageNames& row : NamesByCodePage()) {
+    const TPageFamily family = FactsOfCodePage(row.codePage)->family;
+    const bool usersOwn = family != TPageFamily::kAnsi && family != TPageFamily::kUnix;
     for (const TName& name : row.names) {
       SCOPED_TRACE(name.meant);
-      EXPECT_EQ(Read({Named(name.stored)}, row.codePage), std::vector<std::string>{name.meant});
-      right += Read({Named(name.stored)}, 437) == std::vector<std::string>{name.meant};
+      CentralHeaderFields header = Named(name.stored);
+      header.versionMadeBy = VersionMadeByWriterOf(row.codePage);
+      if (usersOwn) {
+        EXPECT_EQ(Read({header}, row.codePage), std::vector<std::string>{name.meant});
+      }
+      right += Read({header}, 437) == std::vector<std::string>{name.meant};
       ++all;
     }
   }
-  EXPECT_GE(right * 5, all * 4) << right << " of " << all << " read right with no hint";
+  EXPECT_GE(right * 20, all * 19) << right << " of " << all << " read right with no hint";
 }
 
 TEST_F(LegacyNamesTest, TheRulesAroundTheChoice) {
@@ -116,6 +135,23 @@ TEST_F(LegacyNamesTest, TheRulesAroundTheChoice) {
   const std::string cafe = "caf\x82";                       // "café" in 437 and 850
   CentralHeaderFields withPath = Named(cafe);
   withPath.extra = UnicodePathBlock(1, Crc32OfString(cafe), "caf\xc3\xa9 (Unicode)");
+  // WinZip's stand-in for what its code page cannot hold, beside the field with the name.
+  CentralHeaderFields standIn = Named("A (ANSI 1252).txt");
+  standIn.extra = UnicodePathBlock(1, Crc32OfString(standIn.name), "\xc3\x80 (ANSI 1252).txt");
+  CentralHeaderFields wrongCrc = Named("plain.txt");
+  wrongCrc.extra = UnicodePathBlock(1, 0, "other.txt");
+  // Names whose fields all give their text under 1252 alone, beside one without a field whose
+  // bytes 1252 and 850 read differently.
+  auto withOwnPath = [](std::string stored, std::string text) {
+    CentralHeaderFields h = Named(std::move(stored));
+    h.extra = UnicodePathBlock(1, Crc32OfString(h.name), std::move(text));
+    return h;
+  };
+  const std::vector<CentralHeaderFields> westernByFields = {
+      withOwnPath("Gr\xf6\xdf"
+                  "e.txt",
+                  "Größe.txt"),
+      withOwnPath("\x8cuvre.txt", "Œuvre.txt"), Named("caf\xe9.txt")};
   struct TCase {
     const char* name;
     std::vector<CentralHeaderFields> headers;
@@ -154,6 +190,18 @@ TEST_F(LegacyNamesTest, TheRulesAroundTheChoice) {
        0,
        {"café (Unicode)", "naïve.txt"},
        437},
+      {"a Unicode path field names a plain ASCII name too",
+       {standIn, wrongCrc},
+       437,
+       0,
+       {"À (ANSI 1252).txt", "plain.txt"},
+       kCodePageUtf8},
+      {"the fields tell the writer's page, for the names without one",
+       westernByFields,
+       437,
+       0,
+       {"Größe.txt", "Œuvre.txt", "café.txt"},
+       1252},
       {"a code page chosen by the user", {Named(kanji)}, 437, 936, {"昞帵.txt"}, 936},
       {"UTF-8 chosen by the user: the bytes as today",
        {Named(kanji)},
@@ -220,10 +268,22 @@ TEST(CodePagesTest, EveryCandidateHasItsTable) {
       {936, "\xb0\xa1\x80", "啊€"},
       {949, "\xb0\xa1", "가"},
       {950, "\xa4\x40", "一"},
+      {1250, "\x8a\xb9\xe8", "Šąč"},
+      {1251, "\xc0\xff\xa8", "АяЁ"},
+      {1252, "\x80\x8c\xe9", "€Œé"},
+      {1253, "\xc1\xe1", "Αα"},
+      {1254, "\xd0\xdd\xfe", "Ğİş"},
+      {1255, "\xe0\xfa", "את"},
+      {1256, "\xc7\x90", "اگ"},
+      {1257, "\xc0\xfe", "Ąž"},
+      {1258, "\xd5\xf2", "\xc6\xa0\xcc\xa3"},  // Ơ and a combining dot below
+      {20866, "\xc1\xe1\xb3", "аАЁ"},
+      {21866, "\xa4\xb4\xad", "єЄґ"},
+      {20932, "\xb0\xa1\xa4\xa2\x8e\xb1", "亜あｱ"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TCodePageTable::For(c.codePage)->Decoded(c.bytes), c.text) << c.codePage;
-    // Where the two systems' tables differ (every other byte and pair of the 16 pages agrees): the
+    // Where the two systems' tables differ (every other byte and pair of the 28 pages agrees): the
     // sign at 0xE6 of 437 and 862 is the Greek mu in ICU, the micro sign in Windows; 0xAA of 852
     // is "¬" in Windows and undefined in ICU.
 #ifdef _WIN32
@@ -236,9 +296,51 @@ TEST(CodePagesTest, EveryCandidateHasItsTable) {
   EXPECT_EQ(TCodePageTable::For(437)->Decoded("\xe6"), mu);
   EXPECT_EQ(TCodePageTable::For(862)->Decoded("\xe6"), mu);
   EXPECT_EQ(TCodePageTable::For(852)->Decodes("\xaa"), notSign852);
+  // And beyond the OEM pages: 0xAA of 1253 is undefined in Windows and "ª" in ICU, 0xCA of
+  // 1255 the other way round (the Hebrew holam haser for vav); 0xAE and 0xBE of KOI8-U are
+  // Belarusian letters in Windows and box drawing in ICU; in EUC-JP, Windows gives 0xA1BD the
+  // horizontal bar and 0xA1F1, 0xA1F2 and 0xA2CC the plain cent, pound and not signs, where ICU
+  // has the dash and the full-width signs, and ICU alone has IBM's 0x8EE0 to 0x8EE4.
+#ifdef _WIN32
+  const bool ordinal1253 = false, holam1255 = true;
+  const char* koi8u = "ўЎ";
+  const char* euc = "―¢£¬";
+  const bool ibmEuc = false;
+#else
+  const bool ordinal1253 = true, holam1255 = false;
+  const char* koi8u = "╝╬";
+  const char* euc = "—￠￡￢";
+  const bool ibmEuc = true;
+#endif
+  EXPECT_EQ(TCodePageTable::For(1253)->Decodes("\xaa"), ordinal1253);
+  EXPECT_EQ(TCodePageTable::For(1255)->Decodes("\xca"), holam1255);
+  EXPECT_EQ(TCodePageTable::For(21866)->Decoded("\xae\xbe"), koi8u);
+  EXPECT_EQ(TCodePageTable::For(20932)->Decoded("\xa1\xbd\xa1\xf1\xa1\xf2\xa2\xcc"), euc);
+  EXPECT_EQ(TCodePageTable::For(20932)->Decodes("\x8e\xe0"), ibmEuc);
+  // JIS X 0212 as Windows' table writes it, with a second byte below 0x80, is no EUC-JP.
+  EXPECT_EQ(TCodePageTable::For(20932)->Decoded("\xb0\x40"), "\xef\xbf\xbd@");
   // Bytes a page does not define make the page unfit for the name.
   EXPECT_FALSE(TCodePageTable::For(874)->Decodes("\xdb"));
   EXPECT_FALSE(TCodePageTable::For(932)->Decodes("\x82"));  // a lead byte alone
+}
+
+// A comment without the UTF-8 flag beside names in a code page: written as UTF-8 by tools that
+// never set the flag, or in the names' page.
+TEST(CodePagesTest, ACommentIsReadAsWhatItIs) {
+  const struct {
+    const char* bytes;
+    const char* text;
+  } cases[] = {
+      {"Gr\xc3\xbc\xc3\x9f"
+       "e",
+       "Grüße"},  // UTF-8 with sequences of two bytes
+      {"Gr\x81\xe1"
+       "e",
+       "Grüße"},  // code page 437
+      {"plain", "plain"},
+      {"\xc3\xbc \x81", "├╝ ü"},  // not UTF-8 as a whole: the page throughout
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommentIn(437, c.bytes), c.text) << c.bytes;
 }
 
 }  // namespace

@@ -344,8 +344,20 @@ std::vector<Case> Cases() {
        "",
        {"new/n\xC3\xA4me.txt"},
        ""},
-      {"unicode_path_never_replaces_name",
+      // A plain ASCII name beside the field is its writer's stand-in.
+      {"unicode_path_names_a_plain_name",
        SimpleArchive({WithExtra(stored, UnicodePathBlock(1, Crc32OfString(stored), unicode))}),
+       Raises::Nothing,
+       "",
+       {"new/n\xC3\xA4me.txt"},
+       ""},
+      {"unicode_path_never_replaces_a_utf8_name",
+       SimpleArchive({[&] {
+         CentralHeaderFields flagged =
+             WithExtra(stored, UnicodePathBlock(1, Crc32OfString(stored), unicode));
+         flagged.flags = CentralFileHeader::kFlagUtf8Name;
+         return flagged;
+       }()}),
        Raises::Nothing,
        "",
        {"old/name.txt"},
