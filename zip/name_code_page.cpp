@@ -175,6 +175,7 @@ bool IsCurrency(char32_t c) {
 double ScoreUnder(std::span<const std::string_view> names, const TCodePageTable& table) {
   const int codePage = table.CodePage();
   const TPageLetters& letters = LettersOf(codePage);
+  TLanguageJudge language(codePage);
   const TScript own = ScriptOfPage(codePage);
   const bool cjkPage = own == TScript::kCjk || own == TScript::kHangul;
   const TCodePageFacts* facts = FactsOfCodePage(codePage);
@@ -257,7 +258,7 @@ double ScoreUnder(std::span<const std::string_view> names, const TCodePageTable&
     }
     // A name is written in one script, beside ASCII.
     if (mixedName) score -= 2.0 * static_cast<double>(counted);
-    score += kLanguageWeight * LanguageScore(text, codePage);
+    score += kLanguageWeight * language.Score(text);
     total += score;
     characters += counted;
   }
@@ -294,6 +295,8 @@ double HostWeight(const TNameHosts& hosts, int codePage) {
       weight = hosts.unix - 2 * (hosts.dos + hosts.windows);
       break;
     case TPageFamily::kEverywhere:
+      // EUC-KR, GB 2312, Big5 and TIS-620 are as much at home on Unix as on Windows.
+      weight = all;
       break;
   }
   return kHostWeight * weight / all;

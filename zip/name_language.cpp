@@ -32,6 +32,7 @@ constexpr TLetterPairs kLetterPairs[] = {
 constexpr double kPairWeight[] = {-0.75, 0, 0.25, 0.5};
 // A letter beyond ASCII that the language does not use every day.
 constexpr double kForeignLetter = -1.0;
+constexpr std::size_t kMostJudgedWords = 4096;
 // A language that few write, beside the others of its pages, wins a word only clearly:
 // Icelandic, whose ð, þ and ý stand in 1252 where 1254 has Turkish letters.
 struct TFewWriters {
@@ -40,6 +41,9 @@ struct TFewWriters {
 };
 constexpr TFewWriters kFewWriters[] = {{"is", -0.5}};
 
+}  // namespace
+
+// One language's everyday letters and letter pairs.
 class TLanguage {
  public:
   explicit TLanguage(const TLetterPairs& pairs) : letters_(pairs.letters) {
@@ -89,6 +93,8 @@ class TLanguage {
   std::vector<std::pair<std::uint64_t, std::uint8_t>> pairs_;
 };
 
+namespace {
+
 // The languages of a page that have letter pairs, made at the first call.
 const std::vector<TLanguage>& LanguagesOf(int codePage) {
   static std::mutex guard;
@@ -111,31 +117,38 @@ const std::vector<TLanguage>& LanguagesOf(int codePage) {
 
 }  // namespace
 
-double LanguageScore(std::u32string_view text, int codePage) {
-  const std::vector<TLanguage>& languages = LanguagesOf(codePage);
-  if (languages.empty()) return 0;
-  std::vector<std::u32string> words;
+TLanguageJudge::TLanguageJudge(int codePage)
+    : languages_(LanguagesOf(codePage)), scores_(languages_.size()) {}
+
+double TLanguageJudge::Score(std::u32string_view text) {
+  if (languages_.empty()) return 0;
+  std::fill(scores_.begin(), scores_.end(), 0.0);
   bool beyondAscii = false;
   for (std::size_t start = 0; start < text.size();) {
     if (!IsLetter(text[start])) {
       ++start;
       continue;
     }
-    std::u32string word;
+    // Words of ASCII letters alone read alike in every page: only the others are judged.
+    word_.clear();
+    bool wordBeyondAscii = false;
     for (; start < text.size() && IsLetter(text[start]); ++start) {
-      word += SmallLetter(text[start]);
-      beyondAscii = beyondAscii || text[start] >= 0x80;
+      word_ += SmallLetter(text[start]);
+      wordBeyondAscii = wordBeyondAscii || text[start] >= 0x80;
     }
-    words.push_back(std::move(word));
+    if (!wordBeyondAscii) continue;
+    beyondAscii = true;
+    auto at = judged_.find(word_);
+    if (at == judged_.end()) {
+      std::vector<double> scores(languages_.size());
+      for (std::size_t l = 0; l < languages_.size(); ++l)
+        scores[l] = languages_[l].WordScore(word_);
+      if (judged_.size() >= kMostJudgedWords) judged_.clear();
+      at = judged_.emplace(word_, std::move(scores)).first;
+    }
+    for (std::size_t l = 0; l < languages_.size(); ++l) scores_[l] += at->second[l];
   }
-  if (!beyondAscii) return 0;
-  double best = -1e9;
-  for (const TLanguage& language : languages) {
-    double score = 0;
-    for (const std::u32string& word : words) score += language.WordScore(word);
-    best = std::max(best, score);
-  }
-  return best;
+  return beyondAscii ? *std::max_element(scores_.begin(), scores_.end()) : 0;
 }
 
 }  // namespace fendrel

@@ -2,23 +2,6 @@
 
 namespace fendrel {
 
-TScript ScriptOf(char32_t c) {
-  if (Between(c, 0xC0, 0x24F) && c != 0xD7 && c != 0xF7) return TScript::kLatin;
-  if (Between(c, 0x1E00, 0x1EFF)) return TScript::kLatin;
-  if (Between(c, 0x386, 0x3FF) && c != 0x387) return TScript::kGreek;
-  if (Between(c, 0x400, 0x52F)) return TScript::kCyrillic;
-  if (Between(c, 0x5D0, 0x5F2)) return TScript::kHebrew;
-  if (Between(c, 0x620, 0x652) || Between(c, 0x66E, 0x6D3) || Between(c, 0xFE70, 0xFEFC))
-    return TScript::kArabic;
-  if (Between(c, 0xE01, 0xE4E)) return TScript::kThai;
-  if (Between(c, 0x3040, 0x30FF) || Between(c, 0x3400, 0x4DBF) || Between(c, 0x4E00, 0x9FFF) ||
-      Between(c, 0xF900, 0xFAFF) || Between(c, 0xFF66, 0xFF9F))
-    return TScript::kCjk;
-  if (Between(c, 0xAC00, 0xD7A3) || Between(c, 0x1100, 0x11FF) || Between(c, 0x3130, 0x318F))
-    return TScript::kHangul;
-  return TScript::kNone;
-}
-
 int CaseOf(char32_t c) {
   if (c < 0x80) return c >= 'A' && c <= 'Z' ? 1 : c >= 'a' && c <= 'z' ? -1 : 0;
   if (Between(c, 0xC0, 0xDE) && c != 0xD7) return 1;
@@ -31,11 +14,6 @@ int CaseOf(char32_t c) {
   if (Between(c, 0x430, 0x45F)) return -1;
   if (Between(c, 0x460, 0x4BF)) return c % 2 == 0 ? 1 : -1;
   return 0;
-}
-
-bool IsLetter(char32_t c) {
-  return (c < 0x80 && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')) || ScriptOf(c) != TScript::kNone ||
-         IsCombiningMark(c);
 }
 
 TScript LetterScript(char32_t c) {

@@ -58,6 +58,16 @@ check_names "$work/koi8.zip" cp20866 "Документы/Отчёт.doc" "При
 make_archive euc_jp "$work/euc.zip" "表示.txt" "新しいフォルダ/資料.doc" "ダウンロード.txt"
 check_names "$work/euc.zip" cp20932 "ダウンロード.txt" "新しいフォルダ/資料.doc" "表示.txt"
 
+# Every offered page's real names, as Info-ZIP on Unix stores them, are read in that page.
+mkdir "$work/pages"
+python3 "$(dirname "$0")/make_code_page_archives.py" "$work/pages"
+for archive in "$work"/pages/cp*.zip; do
+  page=$(basename "$archive" .zip)
+  record=$(LANG=C "$list" --json "$archive" | tail -1)
+  [[ "$record" == *"\"code_page\":\"$page\""* ]] ||
+    fail "$(basename "$archive") is not read in its own page: $(LANG=C "$list" "$archive" | head -3)"
+done
+
 # The user's choice: another code page, or the bytes as UTF-8 as before.
 got=$("$list" --code-page 936 "$work/japanese.zip" | grep -c '表示' || true)
 [ "$got" = 0 ] || fail "--code-page 936 read the names as 932"
