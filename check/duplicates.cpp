@@ -242,6 +242,12 @@ std::vector<TPlace> KeyedPlaces(const TFullZipFileEntries& entries) {
   return places;
 }
 
+std::uint64_t PlaceKeyOf(std::string_view name) {
+  std::string key;
+  AssignGroupKey(key, name, IsPrintableAscii(name));
+  return std::hash<std::string_view>()(key);
+}
+
 void CheckDuplicates(TContext& c) {
   // Each group is put in directory order when it is resolved.
   SortByKey(c.places);
@@ -260,6 +266,10 @@ void CheckDuplicates(TContext& c) {
     start = end;
   }
   Report(c, collisions);
+  std::vector<bool> reported(collisions.kind.size());
+  for (std::size_t i = 0; i < collisions.kind.size(); ++i)
+    reported[i] = collisions.kind[i] != TKind::kNone;
+  CheckOtherReadings(c, reported);
 }
 
 }  // namespace fendrel::check

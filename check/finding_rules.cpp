@@ -20,6 +20,7 @@ constexpr std::array kRules = {
     &rules::kDupCase,
     &rules::kDupNfc,
     &rules::kDupLookalike,
+    &rules::kDupOtherReading,
     &rules::kNameLocalMismatch,
     &rules::kNameUpathMismatch,
     &rules::kNameUpathIgnored,

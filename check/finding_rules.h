@@ -67,6 +67,13 @@ inline constexpr TFindingRule kDupCase{
 inline constexpr TFindingRule kDupNfc{"dup.nfc", TSeverity::kWarning,
                                       "Two names differ only in their Unicode form.",
                                       "A normalising file system (macOS) makes them one file."};
+inline constexpr TFindingRule kDupOtherReading{
+    "dup.other-reading", TSeverity::kWarning,
+    "Two names are one name in readers that read names otherwise.",
+    "Readers that take names as UTF-8 (most tools on Linux and macOS) or in code page 437 "
+    "(Python's zipfile, many Java and .NET readers), or that extract on Windows, which drops "
+    "trailing dots and spaces, replaces reserved characters and ignores case, make them one "
+    "file: one replaces the other."};
 inline constexpr TFindingRule kDupLookalike{
     "dup.lookalike", TSeverity::kWarning, "Two names show alike in the listing.",
     "Their bytes differ only where the listing shows a picture, a code or U+FFFD: "

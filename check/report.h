@@ -74,7 +74,12 @@ void CheckEntryFields(TContext& context);  // names, sizes, encryption, links, U
 // shares: made of the names alone, so that they can be made beside the other parts.
 std::vector<TPlace> KeyedPlaces(const TFullZipFileEntries& entries);
 void CheckDuplicates(TContext& context);  // of context.places from KeyedPlaces
-void CheckLayout(TContext& context);      // ranges, local headers, gaps; sorts places by offset
+// The key KeyedPlaces gives a name's place.
+std::uint64_t PlaceKeyOf(std::string_view name);
+// Names that readers which read names otherwise make one (dup.other-reading), beside the
+// entries already reported as duplicates; context.places sorted by key.
+void CheckOtherReadings(TContext& context, const std::vector<bool>& reported);
+void CheckLayout(TContext& context);  // ranges, local headers, gaps; sorts places by offset
 void CheckEndRecords(TContext& context);
 
 // ---- End records, read straight from the file (end_records.cpp)

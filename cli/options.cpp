@@ -101,7 +101,8 @@ the error.
 The severities are error, warn and info.
 The ids: path.parent, path.absolute (error); path.backslash, path.reserved,
 path.windows\-char (warn); name.nul (error); name.control, name.bidi (warn);
-dup.exact (error); dup.path, dup.case, dup.nfc, dup.lookalike (warn);
+dup.exact (error); dup.path, dup.case, dup.nfc, dup.lookalike, dup.other\-reading
+(warn);
 name.local\-mismatch (error); name.upath\-mismatch, name.upath\-ignored (warn);
 name.codepage (info: the code page the names were read in);
 name.codepage\-ambiguous (warn: another code page reads them as plausibly, and

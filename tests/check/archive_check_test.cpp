@@ -294,6 +294,36 @@ std::vector<Case> Cases() {
        FullArchive(Of({File("\x8e\x91\x8e\x8b\x89\x8d/\x83\x85\x87.doc"),
                        File("\x9a\x8e\x85\x90\x85\x9a.jpg"), File("\x98\x99\x89\x8e\x84.xls")})),
        {"name.codepage", "name.codepage-ambiguous"}},
+      // Names that differ only where they are not UTF-8 are one name to readers that take
+      // them as UTF-8; beside them, names that differ elsewhere too.
+      {"one_name_as_utf8",
+       FullArchive(Of({File("a\x80"
+                            "b.txt"),
+                       File("a\xc7"
+                            "b.txt")})),
+       {"name.codepage", "dup.other-reading"}},
+      {"two_names_as_utf8",
+       FullArchive(Of({File("a\x80"
+                            "b.txt"),
+                       File("a\xc7"
+                            "bc.txt")})),
+       {"name.codepage"}},
+      // Read in 866, "С" and "Т" are two letters; in 437 they are "æ" and "Æ", which Windows
+      // takes for one name.
+      {"one_name_in_437_on_windows",
+       FullArchive(Of({Utf8("\xC3\x86"
+                            "b.txt"),
+                       File("\x91"
+                            "b.txt"),
+                       File("\x8e\xe2\xe7\xa5\xe2.doc"),
+                       File("\x84\xae\xaa\xe3\xac\xa5\xad\xe2\xeb.txt")})),
+       {"name.codepage", "dup.other-reading"}},
+      {"one_name_on_windows",
+       FullArchive(Of({File("report."), File("Report"), File("a?b"), File("a_b")})),
+       {"path.reserved", "dup.other-reading", "path.windows-char", "dup.other-reading"}},
+      {"two_names_on_windows",
+       FullArchive(Of({File("report.txt"), File("report"), File("a_b")})),
+       {}},
       {"local_name_differs", FullArchive(Of({localName})), {"name.local-mismatch"}},
       {"local_name_differs_fast", FullArchive(Of({localName})), {}, false},
       {"unicode_path_differs", FullArchive(Of({upath})), {"name.upath-mismatch"}},

@@ -1,0 +1,254 @@
+// Names that are two to this listing and one to a reader that reads names otherwise:
+// - as UTF-8, what is not UTF-8 made U+FFFD (most tools on Linux and macOS, browsers' zip
+//   libraries, .NET on UTF-8): "a\x80b" and "a\xc7b" are "a\uFFFDb" twice;
+// - in code page 437 and extracted on Windows (Python's zipfile, many Java and .NET readers);
+// - as this listing reads them, extracted on Windows.
+// Windows drops trailing dots and spaces from each part, extractors put "_" for the characters
+// it refuses, and its file systems ignore case. The two byte readings are keyed from the stored
+// bytes without decoding them; only names that share a key are read in full.
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "check/finding_rules.h"
+#include "check/report.h"
+#include "platform/unicode.h"
+#include "text/utf.h"
+#include "text/visible_text.h"
+#include "zip/code_pages.h"
+#include "zip/name_letters.h"
+#include "zip/records.h"
+
+namespace fendrel::check {
+namespace {
+
+enum class TReading : std::uint16_t { kUtf8, kCp437OnWindows, kListedOnWindows };
+
+constexpr std::string_view kReaders[] = {
+    "in readers that take names as UTF-8 (most tools on Linux and macOS)",
+    "in readers that take names in code page 437 and extract on Windows (Python's zipfile, many "
+    "Java and .NET readers)",
+    "once extracted on Windows",
+};
+
+bool IsRefusedOnWindows(char c) {
+  return c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*';
+}
+
+// A name as Windows writes it: each part without its trailing dots and spaces, "_" for each
+// character that Windows refuses. The bytes beyond ASCII stay.
+std::string OnWindows(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && name[i] != '/') continue;
+    std::string_view part = name.substr(start, i - start);
+    while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
+    for (const char c : part) out += IsRefusedOnWindows(c) ? '_' : c;
+    if (i < name.size()) out += '/';
+    start = i + 1;
+  }
+  return out;
+}
+
+// Whether Windows writes a name otherwise than it is: a part ends with a dot or a space, or a
+// character is one it refuses.
+bool ChangedOnWindows(std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (IsRefusedOnWindows(c)) return true;
+    if ((c == '.' || c == ' ') && (i + 1 == name.size() || name[i + 1] == '/') &&
+        !(c == '.' && (i == 0 || name[i - 1] == '/' || name[i - 1] == '.')))
+      return true;
+  }
+  return false;
+}
+
+// Code page 437 by the byte, and each byte's small letter's byte: Windows ignores case.
+class TCp437 {
+ public:
+  TCp437() {
+    for (int b = 0; b < 0x100; ++b) smallByte_[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    for (int b = 'A'; b <= 'Z'; ++b)
+      smallByte_[static_cast<std::size_t>(b)] = static_cast<char>(b + 0x20);
+    table_ = TCodePageTable::For(437);
+    if (!table_) return;
+    std::unordered_map<char32_t, char> byteOf;
+    for (int b = 0x80; b < 0x100; ++b) {
+      const char one = static_cast<char>(b);
+      std::size_t i = 0;
+      byteOf[table_->Next(std::string_view(&one, 1), i)] = one;
+    }
+    for (int b = 0x80; b < 0x100; ++b) {
+      const char one = static_cast<char>(b);
+      std::size_t i = 0;
+      const auto small = byteOf.find(SmallLetter(table_->Next(std::string_view(&one, 1), i)));
+      if (small != byteOf.end()) smallByte_[static_cast<std::size_t>(b)] = small->second;
+    }
+    byteOf_ = std::move(byteOf);
+  }
+
+  // The key of bytes read in 437 and written on Windows.
+  std::string Key(std::string_view bytes) const {
+    std::string key = OnWindows(bytes);
+    for (char& c : key) c = smallByte_[static_cast<unsigned char>(c)];
+    return key;
+  }
+  // A UTF-8 name's bytes in 437, when it has them all.
+  bool Encode(std::string_view utf8, std::string& out) const {
+    out.clear();
+    for (std::size_t i = 0; i < utf8.size();) {
+      const char32_t c = NextCodePoint(utf8, i);
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+        continue;
+      }
+      const auto at = byteOf_.find(c);
+      if (at == byteOf_.end()) return false;
+      out += at->second;
+    }
+    return true;
+  }
+  std::string Decoded(std::string_view bytes) const {
+    return table_ ? table_->Decoded(bytes) : std::string(bytes);
+  }
+
+ private:
+  const TCodePageTable* table_ = nullptr;
+  std::array<char, 256> smallByte_{};
+  std::unordered_map<char32_t, char> byteOf_;
+};
+
+// A name read by one of the readers, and which entry it is.
+struct TRead {
+  std::uint64_t key;
+  std::uint32_t index;
+  TReading reading;
+};
+
+class TOtherReadings {
+ public:
+  explicit TOtherReadings(TContext& c, const std::vector<bool>& reported)
+      : c_(c), reported_(reported) {}
+
+  void Run() {
+    const auto& entries = c_.Entries();
+    std::string bytes;
+    for (int i = 0; i < entries.Count(); ++i) {
+      const TFullZipFileEntry& entry = entries[i];
+      const std::string_view listed = entry.ArchiveFileName();
+      const bool plain = c_.printable[static_cast<std::size_t>(i)];
+      if (ChangedOnWindows(listed)) AddListedOnWindows(i, listed);
+      if (plain) continue;
+      const std::string_view stored = entry.StoredName();
+      const bool flagged = (entry.BitFlags() & CentralFileHeader::kFlagUtf8Name) != 0;
+      if (!IsWellFormedUtf8(stored) || stored.find("\xEF\xBF\xBD") != std::string_view::npos)
+        Add(TReading::kUtf8, i, RepairedUtf8(stored));
+      if (!flagged && !IsAscii(stored))
+        Add(TReading::kCp437OnWindows, i, cp437_.Key(stored));
+      else if (flagged && !IsAscii(listed) && cp437_.Encode(listed, bytes))
+        Add(TReading::kCp437OnWindows, i, cp437_.Key(bytes));
+    }
+    std::sort(reads_.begin(), reads_.end(), [](const TRead& a, const TRead& b) {
+      return a.key != b.key ? a.key < b.key : a.index < b.index;
+    });
+    for (std::size_t start = 0; start < reads_.size();) {
+      std::size_t end = start + 1;
+      while (end < reads_.size() && reads_[end].key == reads_[start].key) ++end;
+      if (end - start > 1) Resolve(start, end);
+      start = end;
+    }
+    for (const auto& [index, message] : found_)
+      c_.report.Entry(rules::kDupOtherReading, static_cast<int>(index), message);
+  }
+
+ private:
+  void Add(TReading reading, int index, const std::string& text) {
+    const std::uint64_t key = hash_(text) * 3 + static_cast<std::uint64_t>(reading);
+    reads_.push_back({key, static_cast<std::uint32_t>(index), reading});
+  }
+
+  // A name that Windows writes otherwise may become one that the listing has as it is: that
+  // one's key is its place's, made of the name as the listing shows it.
+  void AddListedOnWindows(int index, std::string_view listed) {
+    const std::string written = OnWindows(listed);
+    Add(TReading::kListedOnWindows, index, CaseKeyUtf8(written));
+    const std::uint64_t placeKey = PlaceKeyOf(written);
+    const auto range =
+        std::equal_range(c_.places.begin(), c_.places.end(), TPlace{placeKey, 0, 0, 0},
+                         [](const TPlace& a, const TPlace& b) { return a.key < b.key; });
+    for (auto p = range.first; p != range.second; ++p)
+      if (static_cast<int>(p->index) != index)
+        Add(TReading::kListedOnWindows, static_cast<int>(p->index),
+            CaseKeyUtf8(OnWindows(c_.Entries()[static_cast<int>(p->index)].ArchiveFileName())));
+  }
+
+  // What the reader shows the entry's name as, and the key it compares names by.
+  std::pair<std::string, std::string> ReadAs(TReading reading, std::uint32_t index) const {
+    const TFullZipFileEntry& entry = c_.Entries()[static_cast<int>(index)];
+    const bool flagged = (entry.BitFlags() & CentralFileHeader::kFlagUtf8Name) != 0;
+    switch (reading) {
+      case TReading::kUtf8: {
+        std::string shown = RepairedUtf8(entry.StoredName());
+        return {shown, shown};
+      }
+      case TReading::kCp437OnWindows: {
+        if (flagged) {
+          std::string bytes;
+          cp437_.Encode(entry.ArchiveFileName(), bytes);
+          return {OnWindows(entry.ArchiveFileName()), cp437_.Key(bytes)};
+        }
+        return {OnWindows(cp437_.Decoded(entry.StoredName())), cp437_.Key(entry.StoredName())};
+      }
+      case TReading::kListedOnWindows:
+        break;
+    }
+    std::string shown = OnWindows(entry.ArchiveFileName());
+    return {shown, CaseKeyUtf8(shown)};
+  }
+
+  void Resolve(std::size_t start, std::size_t end) {
+    std::unordered_map<std::string, std::uint32_t> first;  // by reader and key
+    for (std::size_t r = start; r < end; ++r) {
+      const TRead& read = reads_[r];
+      const auto [shown, key] = ReadAs(read.reading, read.index);
+      const std::string readerKey = std::to_string(static_cast<int>(read.reading)) + ":" + key;
+      const auto [at, isFirst] = first.try_emplace(readerKey, read.index);
+      if (isFirst || at->second == read.index) continue;
+      const std::uint32_t later = std::max(at->second, read.index);
+      const std::uint32_t earlier = std::min(at->second, read.index);
+      if (Reported(later) || found_.count(later)) continue;
+      // Names the listing itself shows alike are the other duplicate findings'.
+      if (c_.Entries()[static_cast<int>(later)].ArchiveFileName() ==
+          c_.Entries()[static_cast<int>(earlier)].ArchiveFileName())
+        continue;
+      std::string message = "the same name as entry " + std::to_string(earlier) + ", ";
+      message += Quoted(VisibleText(RepairedUtf8(shown)));
+      message += ", ";
+      message += kReaders[static_cast<int>(read.reading)];
+      message += ": one replaces the other";
+      found_.emplace(later, std::move(message));
+    }
+  }
+
+  bool Reported(std::uint32_t index) const { return index < reported_.size() && reported_[index]; }
+
+  TContext& c_;
+  const std::vector<bool>& reported_;
+  TCp437 cp437_;
+  std::hash<std::string> hash_;
+  std::vector<TRead> reads_;
+  std::map<std::uint32_t, std::string> found_;  // in entry order
+};
+
+}  // namespace
+
+void CheckOtherReadings(TContext& context, const std::vector<bool>& reported) {
+  TOtherReadings(context, reported).Run();
+}
+
+}  // namespace fendrel::check
