@@ -242,6 +242,10 @@ std::vector<TPlace> KeyedPlaces(const TFullZipFileEntries& entries) {
   return places;
 }
 
+void SortPlacesByKey(std::vector<TPlace>& places) {
+  SortByKey(places);
+}
+
 std::uint64_t PlaceKeyOf(std::string_view name) {
   std::string key;
   AssignGroupKey(key, name, IsPrintableAscii(name));

@@ -68,6 +68,41 @@ bool ChangedOnWindows(std::string_view name) {
   return false;
 }
 
+// FNV-1a, fed a byte at a time: the byte readings' keys are made without a string.
+class THash {
+ public:
+  void Add(unsigned char byte) {
+    value_ ^= byte;
+    value_ *= 0x100000001B3ull;
+  }
+  std::uint64_t Value() const { return value_; }
+  static std::uint64_t Of(std::string_view text) {
+    THash hash;
+    for (const char c : text) hash.Add(static_cast<unsigned char>(c));
+    return hash.Value();
+  }
+
+ private:
+  std::uint64_t value_ = 0xCBF29CE484222325ull;
+};
+
+// What stands for U+FFFD in the UTF-8 reading's key: a byte that UTF-8 never holds.
+constexpr unsigned char kReplaced = 0xFF;
+
+// The key of a name read as UTF-8, each ill-formed sequence (and U+FFFD itself) one U+FFFD.
+std::uint64_t Utf8ReadingKey(std::string_view bytes) {
+  THash hash;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t start = i;
+    if (NextCodePoint(bytes, i) == 0xFFFD) {
+      hash.Add(kReplaced);
+      continue;
+    }
+    for (std::size_t b = start; b < i; ++b) hash.Add(static_cast<unsigned char>(bytes[b]));
+  }
+  return hash.Value();
+}
+
 // Code page 437 by the byte, and each byte's small letter's byte: Windows ignores case.
 class TCp437 {
  public:
@@ -92,11 +127,29 @@ class TCp437 {
     byteOf_ = std::move(byteOf);
   }
 
-  // The key of bytes read in 437 and written on Windows.
+  // The key of bytes read in 437 and written on Windows: each part without its trailing dots
+  // and spaces, "_" for what Windows refuses, every byte its small letter's.
   std::string Key(std::string_view bytes) const {
     std::string key = OnWindows(bytes);
     for (char& c : key) c = smallByte_[static_cast<unsigned char>(c)];
     return key;
+  }
+  // The same key, hashed as it is made.
+  std::uint64_t KeyHash(std::string_view bytes) const {
+    THash hash;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= bytes.size(); ++i) {
+      if (i < bytes.size() && bytes[i] != '/') continue;
+      std::size_t end = i;
+      while (end > start && (bytes[end - 1] == '.' || bytes[end - 1] == ' ')) --end;
+      for (std::size_t b = start; b < end; ++b) {
+        const char c = IsRefusedOnWindows(bytes[b]) ? '_' : bytes[b];
+        hash.Add(static_cast<unsigned char>(smallByte_[static_cast<unsigned char>(c)]));
+      }
+      if (i < bytes.size()) hash.Add('/');
+      start = i + 1;
+    }
+    return hash.Value();
   }
   // A UTF-8 name's bytes in 437, when it has them all.
   bool Encode(std::string_view utf8, std::string& out) const {
@@ -123,13 +176,6 @@ class TCp437 {
   std::unordered_map<char32_t, char> byteOf_;
 };
 
-// A name read by one of the readers, and which entry it is.
-struct TRead {
-  std::uint64_t key;
-  std::uint32_t index;
-  TReading reading;
-};
-
 class TOtherReadings {
  public:
   explicit TOtherReadings(TContext& c, const std::vector<bool>& reported)
@@ -147,15 +193,13 @@ class TOtherReadings {
       const std::string_view stored = entry.StoredName();
       const bool flagged = (entry.BitFlags() & CentralFileHeader::kFlagUtf8Name) != 0;
       if (!IsWellFormedUtf8(stored) || stored.find("\xEF\xBF\xBD") != std::string_view::npos)
-        Add(TReading::kUtf8, i, RepairedUtf8(stored));
+        Add(TReading::kUtf8, i, Utf8ReadingKey(stored));
       if (!flagged && !IsAscii(stored))
-        Add(TReading::kCp437OnWindows, i, cp437_.Key(stored));
+        Add(TReading::kCp437OnWindows, i, cp437_.KeyHash(stored));
       else if (flagged && !IsAscii(listed) && cp437_.Encode(listed, bytes))
-        Add(TReading::kCp437OnWindows, i, cp437_.Key(bytes));
+        Add(TReading::kCp437OnWindows, i, cp437_.KeyHash(bytes));
     }
-    std::sort(reads_.begin(), reads_.end(), [](const TRead& a, const TRead& b) {
-      return a.key != b.key ? a.key < b.key : a.index < b.index;
-    });
+    SortPlacesByKey(reads_);
     for (std::size_t start = 0; start < reads_.size();) {
       std::size_t end = start + 1;
       while (end < reads_.size() && reads_[end].key == reads_[start].key) ++end;
@@ -167,9 +211,13 @@ class TOtherReadings {
   }
 
  private:
+  // The reading rides in the place's spare field, and in its key.
+  void Add(TReading reading, int index, std::uint64_t hash) {
+    const auto r = static_cast<std::uint16_t>(reading);
+    reads_.push_back({hash * 3 + r, static_cast<std::uint32_t>(index), 0, r});
+  }
   void Add(TReading reading, int index, const std::string& text) {
-    const std::uint64_t key = hash_(text) * 3 + static_cast<std::uint64_t>(reading);
-    reads_.push_back({key, static_cast<std::uint32_t>(index), reading});
+    Add(reading, index, THash::Of(text));
   }
 
   // A name that Windows writes otherwise may become one that the listing has as it is: that
@@ -214,9 +262,10 @@ class TOtherReadings {
   void Resolve(std::size_t start, std::size_t end) {
     std::unordered_map<std::string, std::uint32_t> first;  // by reader and key
     for (std::size_t r = start; r < end; ++r) {
-      const TRead& read = reads_[r];
-      const auto [shown, key] = ReadAs(read.reading, read.index);
-      const std::string readerKey = std::to_string(static_cast<int>(read.reading)) + ":" + key;
+      const TPlace& read = reads_[r];
+      const auto reading = static_cast<TReading>(read.spare);
+      const auto [shown, key] = ReadAs(reading, read.index);
+      const std::string readerKey = std::to_string(read.spare) + ":" + key;
       const auto [at, isFirst] = first.try_emplace(readerKey, read.index);
       if (isFirst || at->second == read.index) continue;
       const std::uint32_t later = std::max(at->second, read.index);
@@ -229,7 +278,7 @@ class TOtherReadings {
       std::string message = "the same name as entry " + std::to_string(earlier) + ", ";
       message += Quoted(VisibleText(RepairedUtf8(shown)));
       message += ", ";
-      message += kReaders[static_cast<int>(read.reading)];
+      message += kReaders[read.spare];
       message += ": one replaces the other";
       found_.emplace(later, std::move(message));
     }
@@ -240,8 +289,7 @@ class TOtherReadings {
   TContext& c_;
   const std::vector<bool>& reported_;
   TCp437 cp437_;
-  std::hash<std::string> hash_;
-  std::vector<TRead> reads_;
+  std::vector<TPlace> reads_;
   std::map<std::uint32_t, std::string> found_;  // in entry order
 };
 

@@ -74,6 +74,8 @@ void CheckEntryFields(TContext& context);  // names, sizes, encryption, links, U
 // shares: made of the names alone, so that they can be made beside the other parts.
 std::vector<TPlace> KeyedPlaces(const TFullZipFileEntries& entries);
 void CheckDuplicates(TContext& context);  // of context.places from KeyedPlaces
+// By key, on two cores for many places; the order of equal keys is left open.
+void SortPlacesByKey(std::vector<TPlace>& places);
 // The key KeyedPlaces gives a name's place.
 std::uint64_t PlaceKeyOf(std::string_view name);
 // Names that readers which read names otherwise make one (dup.other-reading), beside the

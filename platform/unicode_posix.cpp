@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/unicode.h"
+#include "text/simple_case.h"
 #include "text/utf.h"
 
 namespace fendrel {
@@ -57,7 +58,7 @@ std::u16string Transformed(const std::u16string& from, Call call) {
 }  // namespace
 
 std::string NfcUtf8(std::string_view utf8) {
-  if (IsAscii(utf8)) return std::string(utf8);
+  if (IsAscii(utf8) || IsNfcInert(utf8)) return std::string(utf8);
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
   if (U_FAILURE(status)) return std::string(utf8);
@@ -74,6 +75,8 @@ void AssignCaseKey(std::string& out, std::string_view utf8) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return;
   }
+  // The names' own alphabets fold without ICU's round trip through UTF-16.
+  if (AssignSimpleCaseFold(out, utf8)) return;
   out = ToUtf8(Transformed(ToUtf16(utf8), [](const UChar* in, int32_t inLength, UChar* to,
                                              int32_t capacity, UErrorCode* error) {
     return u_strFoldCase(to, capacity, in, inLength, U_FOLD_CASE_DEFAULT, error);

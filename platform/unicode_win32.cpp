@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/unicode.h"
+#include "text/simple_case.h"
 #include "text/utf.h"
 
 namespace fendrel {
@@ -15,7 +16,7 @@ const wchar_t* Wide(const std::u16string& text) {
 }  // namespace
 
 std::string NfcUtf8(std::string_view utf8) {
-  if (IsAscii(utf8)) return std::string(utf8);
+  if (IsAscii(utf8) || IsNfcInert(utf8)) return std::string(utf8);
   const std::u16string from = Utf8ToUtf16(utf8);
   const int length = static_cast<int>(from.size());
   // The estimate NormalizeString gives is a guess; it says so with ERROR_INSUFFICIENT_BUFFER.
