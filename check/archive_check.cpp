@@ -196,7 +196,7 @@ TCheckSummary CheckStream(TStream& stream, const std::string& name, const TCheck
   check::TReport report(sink, reader.Entries());
   check::ReportCodePage(reader, report);
   check::TContext context{
-      reader, options, report, stream, std::move(backslash), {}, std::move(ignored), {}};
+      reader, options, report, stream, std::move(backslash), {}, std::move(ignored), {}, {}};
   report.Summary().entries = reader.Entries().Count();
   if (reader.Entries().Count() < kEntriesForSecondCore) {
     check::CheckEntryFields(context);

@@ -97,7 +97,9 @@ std::string ReservedPart(std::string_view part) {
   return {};
 }
 
-void CheckPath(TContext& c, int index, std::string_view name) {
+// Returns whether Windows writes a part of the name otherwise: one that ends with a dot or a
+// space.
+bool CheckPath(TContext& c, int index, std::string_view name) {
   const std::string absolute = AbsoluteKind(name);
   if (!absolute.empty())
     c.report.Entry(rules::kPathAbsolute, index,
@@ -106,10 +108,11 @@ void CheckPath(TContext& c, int index, std::string_view name) {
                        "folder chosen for it");
   // One pass over the parts, for ".." and for the first part Windows makes something else of.
   bool parent = false;
+  bool trimmedOnWindows = false;
   std::string reserved;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= name.size(); ++i) {
-    if (i < name.size() && !IsSeparator(name[i])) continue;
+  // The listing's names hold "/" for every "\": one search a part.
+  for (std::size_t start = 0; start <= name.size();) {
+    const std::size_t i = std::min(name.find('/', start), name.size());
     const std::string_view part = name.substr(start, i - start);
     const bool drive = start == 0 && part.size() == 2 && IsDriveLetter(name);  // path.absolute's
     start = i + 1;
@@ -117,7 +120,9 @@ void CheckPath(TContext& c, int index, std::string_view name) {
       parent = true;
       continue;
     }
-    if (part.empty() || part == "." || drive || !reserved.empty()) continue;
+    if (part.empty() || part == "." || drive) continue;
+    trimmedOnWindows = trimmedOnWindows || part.back() == '.' || part.back() == ' ';
+    if (!reserved.empty()) continue;
     if (MayBeDevice(part) || part.back() == '.' || part.back() == ' ')
       reserved = ReservedPart(part);
   }
@@ -129,6 +134,7 @@ void CheckPath(TContext& c, int index, std::string_view name) {
                    "the name is stored with \"\\\" as a separator, which Windows tools take as a "
                    "folder and others as part of the name");
   if (!reserved.empty()) c.report.Entry(rules::kPathReserved, index, std::move(reserved));
+  return trimmedOnWindows;
 }
 
 // The characters Windows refuses in a file name beside the controls (name.control's) and the
@@ -140,18 +146,20 @@ constexpr std::array<bool, 256> kRefusedByWindows = [] {
   return refused;
 }();
 
-void CheckWindowsCharacters(TContext& c, int index, std::string_view name) {
+// Returns whether the name holds such a character.
+bool CheckWindowsCharacters(TContext& c, int index, std::string_view name) {
   std::size_t from = IsDevicePath(name) ? 4 : 0;  // its own "?" is path.absolute's
   if (IsDriveLetter(name.substr(from))) from += 2;
   std::size_t at = from;
   while (at < name.size() && !kRefusedByWindows[static_cast<unsigned char>(name[at])]) ++at;
-  if (at == name.size()) return;
+  if (at == name.size()) return false;
   const std::string character(1, name[at]);
   c.report.Entry(rules::kPathWindowsChar, index,
                  "the name holds " + Quoted(character) +
                      (name[at] == ':' ? ", which Windows takes for an alternate data stream"
                                       : ", which Windows does not allow in a file name") +
                      ": extracting it there fails or writes another name");
+  return true;
 }
 
 bool IsBidiControl(char32_t c) {
@@ -387,13 +395,15 @@ void ReportSymlink(TContext& c, int index, const std::string* target) {
 
 void CheckEntryFields(TContext& c) {
   c.printable.assign(static_cast<std::size_t>(c.Entries().Count()), false);
+  c.changedOnWindows.assign(static_cast<std::size_t>(c.Entries().Count()), false);
   std::uint64_t total = 0;
   bool totalOverflows = false;
   for (int i = 0; i < c.Entries().Count(); ++i) {
     const TFullZipFileEntry& entry = c.Entries()[i];
     const std::string_view name = entry.ArchiveFileName();
-    CheckPath(c, i, name);
-    CheckWindowsCharacters(c, i, name);
+    const bool trimmed = CheckPath(c, i, name);
+    const bool refused = CheckWindowsCharacters(c, i, name);
+    c.changedOnWindows[static_cast<std::size_t>(i)] = trimmed || refused;
     const bool printable = IsPrintableAscii(name);
     c.printable[static_cast<std::size_t>(i)] = printable;
     CheckCharacters(c, i, name, printable);

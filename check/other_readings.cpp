@@ -47,25 +47,13 @@ std::string OnWindows(std::string_view name) {
   for (std::size_t i = 0; i <= name.size(); ++i) {
     if (i < name.size() && name[i] != '/') continue;
     std::string_view part = name.substr(start, i - start);
-    while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
+    if (part != "." && part != "..")
+      while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
     for (const char c : part) out += IsRefusedOnWindows(c) ? '_' : c;
     if (i < name.size()) out += '/';
     start = i + 1;
   }
   return out;
-}
-
-// Whether Windows writes a name otherwise than it is: a part ends with a dot or a space, or a
-// character is one it refuses.
-bool ChangedOnWindows(std::string_view name) {
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    if (IsRefusedOnWindows(c)) return true;
-    if ((c == '.' || c == ' ') && (i + 1 == name.size() || name[i + 1] == '/') &&
-        !(c == '.' && (i == 0 || name[i - 1] == '/' || name[i - 1] == '.')))
-      return true;
-  }
-  return false;
 }
 
 // FNV-1a, fed a byte at a time: the byte readings' keys are made without a string.
@@ -141,7 +129,9 @@ class TCp437 {
     for (std::size_t i = 0; i <= bytes.size(); ++i) {
       if (i < bytes.size() && bytes[i] != '/') continue;
       std::size_t end = i;
-      while (end > start && (bytes[end - 1] == '.' || bytes[end - 1] == ' ')) --end;
+      const std::string_view part = bytes.substr(start, i - start);
+      if (part != "." && part != "..")
+        while (end > start && (bytes[end - 1] == '.' || bytes[end - 1] == ' ')) --end;
       for (std::size_t b = start; b < end; ++b) {
         const char c = IsRefusedOnWindows(bytes[b]) ? '_' : bytes[b];
         hash.Add(static_cast<unsigned char>(smallByte_[static_cast<unsigned char>(c)]));
@@ -188,7 +178,7 @@ class TOtherReadings {
       const TFullZipFileEntry& entry = entries[i];
       const std::string_view listed = entry.ArchiveFileName();
       const bool plain = c_.printable[static_cast<std::size_t>(i)];
-      if (ChangedOnWindows(listed)) AddListedOnWindows(i, listed);
+      if (c_.changedOnWindows[static_cast<std::size_t>(i)]) AddListedOnWindows(i, listed);
       if (plain) continue;
       const std::string_view stored = entry.StoredName();
       const bool flagged = (entry.BitFlags() & CentralFileHeader::kFlagUtf8Name) != 0;

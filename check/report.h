@@ -64,6 +64,9 @@ struct TContext {
   std::vector<TPlace> places;
   std::vector<TIgnoredUnicodePath> ignoredUnicodePaths;
   std::vector<bool> printable;  // per entry: its name is printable ASCII (CheckEntryFields)
+  // Per entry: Windows writes its name otherwise, a part without its trailing dots and spaces
+  // or "_" for a character it refuses (CheckEntryFields).
+  std::vector<bool> changedOnWindows;
   const TFullZipFileEntries& Entries() const { return reader.Entries(); }
   const TArchiveLayout& Layout() const { return reader.Layout(); }
 };
