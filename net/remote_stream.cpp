@@ -26,7 +26,7 @@ constexpr std::int64_t kBatchBytes = 4 * 1024 * 1024;
 
 TRemoteStream::TRemoteStream(const TWebAddress& address, TTransfer* transfer,
                              const THttpLimits& limits)
-    : file_(address, transfer, limits), otherRead_(kFirstOtherRead) {
+    : file_(address, transfer, limits), transfer_(transfer), otherRead_(kFirstOtherRead) {
   TPiece tail;
   size_ = file_.FetchTail(kTailLength, tail.bytes);
   tailStart_ = size_ - static_cast<std::int64_t>(tail.bytes.Size());
@@ -48,6 +48,17 @@ std::int64_t TRemoteStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   if (target < 0) return -1;
   position_ = target;
   return position_;
+}
+
+void TRemoteStream::WillRead(TByteRange run) {
+  run_ = run;
+  // The progress can tell how much is to come: what is read already and the directory.
+  if (transfer_ && run.length > 0)
+    transfer_->expected =
+        transfer_->bytes.load() +
+        static_cast<std::uint64_t>(std::max<std::int64_t>(
+            0, std::min(run.length,
+                        run.start < tailStart_ ? tailStart_ - run.start : std::int64_t{0})));
 }
 
 void TRemoteStream::WillReadPlaces(std::span<const TByteRange> places) {

@@ -33,7 +33,7 @@ class TRemoteStream : public TStream {
   std::int64_t Position() const override { return position_; }
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
   std::size_t Read(void* buffer, std::size_t count) override;
-  void WillRead(TByteRange run) override { run_ = run; }
+  void WillRead(TByteRange run) override;
   void WillReadPlaces(std::span<const TByteRange> places) override;
   void Finish() override;
   std::size_t Ahead(std::int64_t position, std::size_t wanted) override;
@@ -61,6 +61,7 @@ class TRemoteStream : public TStream {
   void TakeAhead();
 
   TRemoteFile file_;
+  TTransfer* transfer_;
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;
   TPieces pieces_;

@@ -9,6 +9,9 @@ namespace fendrel {
 
 struct TTransfer {
   std::atomic<std::uint64_t> bytes{0};
+  // What the reading will have read once the directory is walked, when the reader has said
+  // where it is; 0 until then.
+  std::atomic<std::uint64_t> expected{0};
   std::atomic<int> requests{0};
   std::atomic<bool> cancelled{false};
 };

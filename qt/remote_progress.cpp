@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QProgressDialog>
+#include <QRect>
 
 #include "net/transfer.h"
 
@@ -21,6 +22,27 @@ TRemoteProgress::TRemoteProgress(QWidget* window, const TTransfer& transfer, QSt
 
 TRemoteProgress::~TRemoteProgress() = default;
 
+void TRemoteProgress::ShowText() {
+  const std::uint64_t bytes = transfer_.bytes.load();
+  const std::uint64_t expected = transfer_.expected.load();
+  const QLocale locale;
+  QString text = QStringLiteral("Reading %1\n%2 bytes read")
+                     .arg(shown_, locale.toString(static_cast<qulonglong>(bytes)));
+  // Once the directory's place is known, how much of the whole; a check's further reads of
+  // local headers go past it, and then the bar is busy again.
+  if (expected > 0 && bytes <= expected) {
+    const int percent = static_cast<int>(bytes * 100 / expected);
+    text += QStringLiteral(" of %1 (%2%)")
+                .arg(locale.toString(static_cast<qulonglong>(expected)))
+                .arg(percent);
+    dialog_->setRange(0, 100);
+    dialog_->setValue(percent);
+  } else {
+    dialog_->setRange(0, 0);
+  }
+  dialog_->setLabelText(text);
+}
+
 bool TRemoteProgress::Waiting() {
   if (!dialog_ && std::chrono::steady_clock::now() - start_ >= kShownAfter) {
     dialog_ = std::make_unique<QProgressDialog>(window_);
@@ -33,12 +55,16 @@ bool TRemoteProgress::Waiting() {
     dialog_->setAutoReset(false);
     dialog_->setWindowModality(Qt::ApplicationModal);
     QObject::connect(dialog_.get(), &QProgressDialog::canceled, [this] { cancelled_ = true; });
+    ShowText();
+    // Over the window it belongs to, placed here: left to the window manager, it came up in
+    // the screen's corner now and then.
+    dialog_->adjustSize();
+    QRect place = dialog_->frameGeometry();
+    place.moveCenter(window_->frameGeometry().center());
+    dialog_->move(place.topLeft());
     dialog_->show();
   }
-  if (dialog_)
-    dialog_->setLabelText(
-        QStringLiteral("Reading %1\n%2 bytes read")
-            .arg(shown_, QLocale().toString(static_cast<qulonglong>(transfer_.bytes.load()))));
+  if (dialog_) ShowText();
   // Until the modal window shows, the main window takes no input: a click on it would start
   // another command inside this one.
   QCoreApplication::processEvents(dialog_ ? QEventLoop::AllEvents

@@ -23,6 +23,9 @@ class TRemoteProgress : public TListingWait {
   bool Waiting() override;
 
  private:
+  // The bytes read, and once the whole is known how much of it; the bar with it.
+  void ShowText();
+
   QWidget* window_;
   const TTransfer& transfer_;
   QString shown_;

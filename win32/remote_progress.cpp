@@ -76,8 +76,26 @@ void TRemoteProgress::Show() {
 bool TRemoteProgress::Waiting() {
   if (!dialog_ && std::chrono::steady_clock::now() - start_ >= kShownAfter) Show();
   if (!dialog_) return true;
-  const std::wstring text =
-      L"Reading " + shown_ + L"\n" + Grouped(transfer_.bytes.load()) + L" bytes read";
+  const std::uint64_t bytes = transfer_.bytes.load();
+  const std::uint64_t expected = transfer_.expected.load();
+  std::wstring text = L"Reading " + shown_ + L"\n" + Grouped(bytes) + L" bytes read";
+  // Once the directory's place is known, how much of the whole; a check's further reads of
+  // local headers go past it, and then the bar is busy again.
+  const bool known = expected > 0 && bytes <= expected;
+  if (known) {
+    const auto percent = static_cast<int>(bytes * 100 / expected);
+    text += L" of " + Grouped(expected) + L" (" + std::to_wstring(percent) + L"%)";
+    SendDlgItemMessageW(dialog_, IDC_PROGRESS_BAR, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+  }
+  if (known != barMeasures_) {
+    // A marquee bar shows no position: the style changes with what is known.
+    const HWND bar = GetDlgItem(dialog_, IDC_PROGRESS_BAR);
+    const LONG_PTR style = GetWindowLongPtrW(bar, GWL_STYLE);
+    SetWindowLongPtrW(bar, GWL_STYLE, known ? (style & ~PBS_MARQUEE) : (style | PBS_MARQUEE));
+    SendMessageW(bar, PBM_SETMARQUEE, known ? FALSE : TRUE, 30);
+    if (known) SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(bytes * 100 / expected), 0);
+    barMeasures_ = known;
+  }
   SetDlgItemTextW(dialog_, IDC_PROGRESS_TEXT, text.c_str());
   // The main window is disabled: every message can go where it is sent, Escape and Enter to
   // the dialog's Cancel.

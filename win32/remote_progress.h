@@ -31,6 +31,7 @@ class TRemoteProgress : public TListingWait {
   std::chrono::steady_clock::time_point start_;
   HWND dialog_ = nullptr;
   bool cancelled_ = false;
+  bool barMeasures_ = false;  // a bar of how much is read, not a marquee
 };
 
 }  // namespace fendrel

@@ -96,6 +96,10 @@ TEST_F(RemoteFileTest, AStreamReadsWhatWasAnnouncedInFewRequests) {
   stream.ReadBuffer(run.data(), run.size());
   EXPECT_EQ(run, Slice(bytes, {1000000, 3000000}));
   EXPECT_EQ(transfer.requests, 2);
+  // What the progress shows as the whole: the tail read first and the run, which is now read.
+  EXPECT_GE(transfer.expected.load(), 3000000u + 65686u);
+  EXPECT_LE(transfer.bytes.load(), transfer.expected.load() + 4096);
+  EXPECT_GE(transfer.bytes.load() + 4096, transfer.expected.load());
   // Read again, the run costs nothing; places far apart come in one request.
   stream.Seek(1000000, TSeekOrigin::soBeginning);
   stream.ReadBuffer(run.data(), run.size());

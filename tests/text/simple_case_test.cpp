@@ -26,7 +26,8 @@ TEST(SimpleCaseTest, AgreesWithTheSystemOnEveryCharacterItTakes) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
     const std::string one = Utf8Of(c);
     if (IsNfcInert(one)) {
-      EXPECT_EQ(NfcUtf8("e" + one + "x" + mark), "e" + one + NfcUtf8("x" + mark)) << std::hex << static_cast<std::uint32_t>(c);
+      EXPECT_EQ(NfcUtf8("e" + one + "x" + mark), "e" + one + NfcUtf8("x" + mark))
+          << std::hex << static_cast<std::uint32_t>(c);
     }
     std::string folded;
     if (!AssignSimpleCaseFold(folded, one)) continue;
@@ -34,13 +35,16 @@ TEST(SimpleCaseTest, AgreesWithTheSystemOnEveryCharacterItTakes) {
 #ifndef _WIN32
     // Folding is a character at a time: ICU's key of the pair is the two keys. (Windows' key is
     // the upper case, which takes no shortcut.)
-    EXPECT_EQ(folded + CaseKeyUtf8(mark), CaseKeyUtf8(one + mark)) << std::hex << static_cast<std::uint32_t>(c);
+    EXPECT_EQ(folded + CaseKeyUtf8(mark), CaseKeyUtf8(one + mark))
+        << std::hex << static_cast<std::uint32_t>(c);
 #endif
   }
   EXPECT_GT(taken, 20000);
   EXPECT_FALSE(IsNfcInert("e\xCC\x81"));  // e and a combining acute compose
   std::string out;
-  EXPECT_FALSE(AssignSimpleCaseFold(out, "Stra\xC3\x9F" "e"));  // ß folds to "ss"
+  EXPECT_FALSE(AssignSimpleCaseFold(out,
+                                    "Stra\xC3\x9F"
+                                    "e"));  // ß folds to "ss"
 }
 
 }  // namespace
