@@ -24,6 +24,7 @@
 #include "qt/qt_text.h"
 #include "qt/remote_progress.h"
 #include "shell/control_table.h"
+#include "shell/window_place.h"
 #include "ui_win_fendrel.h"
 
 // The icon lives in a static library, whose resources must be registered by hand.
@@ -199,6 +200,20 @@ void TfmWinFendrel::BuildFromControlTable() {
     previous = control;
   }
   move(kWindowLeft, kWindowTop);
+}
+
+void TfmWinFendrel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  const QScreen* shown = screen();
+  if (!shown) return;
+  const QRect work = shown->availableGeometry();
+  const QRect frame = frameGeometry();
+  const TScreenPoint place =
+      PlaceInWorkArea({frame.left(), frame.top()}, frame.width(), frame.height(),
+                      {work.left(), work.top(), work.width(), work.height()});
+  if (place.x != frame.left() || place.y != frame.top()) move(place.x, place.y);
 }
 
 std::string TfmWinFendrel::PathText() const {

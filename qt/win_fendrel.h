@@ -58,6 +58,9 @@ class TfmWinFendrel : public QWidget, public TWindowCommands {
  protected:
   // A local file dropped on the window is opened as "Open with" opens it.
   void dragEnterEvent(QDragEnterEvent* event) override;
+  // The first time, the window moves in just far enough to lie whole on the screen's work
+  // area: only then does its frame have a size.
+  void showEvent(QShowEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
@@ -74,6 +77,7 @@ class TfmWinFendrel : public QWidget, public TWindowCommands {
 
   std::unique_ptr<Ui::TfmWinFendrel> ui_;
   TFindDialog* findDialog_ = nullptr;
+  bool placed_ = false;
 };
 
 // The one window.

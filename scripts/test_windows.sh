@@ -32,6 +32,11 @@ scripts/with_display.sh bash -c '
   wineserver -w
   echo "window tests at 120 dpi"
   FENDREL_EXPECT_PPI=120 quiet timeout 300 wine build/windows/tests/fendrel_win32_tests.exe --gtest_brief=1
+  echo "the window placed whole at 144 dpi"
+  wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+  wineserver -w
+  FENDREL_EXPECT_PPI=144 quiet timeout 300 wine build/windows/tests/fendrel_win32_tests.exe --gtest_brief=1 \
+    --gtest_filter=Win32WindowTest.TheWindowLiesWholeOnTheWorkArea
 '
 
 # Archives on a web server: plain http, and https whose certificate no authority of the system

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/control_table.h"
+#include "shell/window_place.h"
 #include "win32/containers.h"
 #include "win32/memo.h"
 #include "win32/object_window_proc.h"
@@ -77,9 +78,20 @@ TfmWinFendrel::TfmWinFendrel(HINSTANCE instance)
   RECT outer{0, 0, Scaled(form.width, ppi_), Scaled(form.height, ppi_)};
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   AdjustWindowRectEx(&outer, style, FALSE, WS_EX_CONTROLPARENT);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  // At the designed place, moved in just far enough to lie whole on the work area: scaled at
+  // 144 or 192 dpi, the window is larger, its place is not.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  TScreenArea work;
+  if (GetMonitorInfoW(MonitorFromPoint(POINT{kWindowLeft, kWindowTop}, MONITOR_DEFAULTTONEAREST),
+                      &monitor))
+    work = {monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right - monitor.rcWork.left,
+            monitor.rcWork.bottom - monitor.rcWork.top};
+  const TScreenPoint place = PlaceInWorkArea({kWindowLeft, kWindowTop}, width, height, work);
   hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, Wide(form.caption).c_str(), style,
-                          kWindowLeft, kWindowTop, outer.right - outer.left,
-                          outer.bottom - outer.top, nullptr, nullptr, instance, this);
+                          place.x, place.y, width, height, nullptr, nullptr, instance, this);
   // The window's own icon: the 256 x 256 image, and the same shrunk for the caption.
   bigIcon_ = static_cast<HICON>(
       LoadImageW(instance, MAKEINTRESOURCEW(IDI_WINDOW), IMAGE_ICON, 256, 256, 0));

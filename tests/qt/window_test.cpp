@@ -36,6 +36,7 @@
 
 #include "qt/application.h"
 #include "qt/win_fendrel.h"
+#include "shell/control_table.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/window_scenarios.h"
@@ -381,6 +382,27 @@ class WindowTest : public QObject {
     QVERIFY(!w->btnSave->autoDefault() && !w->btnSave->isDefault());
     QVERIFY(!w->Memo1->isReadOnly());
     QCOMPARE(w->pos(), QPoint(548, 32));
+  }
+
+  // Run at every scale: whole on the screen's work area (moved in just far enough from the
+  // designed place when that would put a part of it off) and never smaller than designed.
+  // At 200 % of a 1600 by 1000 screen the work area is 800 by 500 of the window's units.
+  void theWindowLiesWholeOnTheScreen() {
+    const QRect work = w->screen()->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    QVERIFY2(work.contains(frame) || frame.width() > work.width() || frame.height() > work.height(),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())));
+    const QPoint designed(548, 32);
+    QVERIFY(frame.right() <= work.right() || frame.left() == work.left());
+    QVERIFY(frame.bottom() <= work.bottom() || frame.top() == work.top());
+    if (frame.left() != designed.x())
+      QCOMPARE(frame.right(), std::max(work.right(), work.left() + frame.width() - 1));
+    const int ppi = qRound(w->screen()->logicalDotsPerInch());
+    QCOMPARE(w->size(), QSize(Scaled(640, ppi), Scaled(480, ppi)));
   }
 
   // At 96 pixels per inch 512 by 384 with a 50-pixel panel, at 120 (a 125 % scale) 640 by 480

@@ -10,6 +10,7 @@
 #include "shell/error_text.h"
 #include "shell/file_dialog.h"
 #include "shell/listing.h"
+#include "shell/window_place.h"
 #include "text/utf.h"
 #include "zip/zip_error.h"
 
@@ -151,6 +152,34 @@ TEST(ControlTableTest, TabOrderAndScaling) {
   EXPECT_EQ(Scaled(480, 96), 384);
   EXPECT_EQ(Scaled(Control("Panel1").height, 96), 50);
   EXPECT_EQ(Scaled(63, 120), 63);
+}
+
+// The window at its designed place, 548 by 32, 656 by 519 with its frame (the design at 120
+// pixels per inch), on a screen
+// of 1600 by 1000 pixels scaled by 100, 150, 200 and 250 percent: in the toolkit's units the
+// work area shrinks, and the window moves in just far enough, never shrinking.
+TEST(WindowPlaceTest, TheWindowMovesInJustFarEnoughToBeWhole) {
+  const struct {
+    int percent;
+    TScreenPoint placed;
+  } cases[] = {
+      {100, {548, 32}},  // as designed
+      {150, {410, 32}},  // its right edge at the area's
+      {200, {144, 0}},   // and its top edge at the area's too
+      {250, {0, 0}},     // larger than the area: its caption stays in reach
+  };
+  for (const auto& c : cases) {
+    const TScreenArea work{0, 0, 1600 * 100 / c.percent, 1000 * 100 / c.percent};
+    const TScreenPoint placed = PlaceInWorkArea({548, 32}, 656, 519, work);
+    EXPECT_EQ(placed.x, c.placed.x) << c.percent;
+    EXPECT_EQ(placed.y, c.placed.y) << c.percent;
+  }
+  // A work area that does not start at the screen's corner (a taskbar on the left or top).
+  const TScreenPoint beside = PlaceInWorkArea({548, 32}, 656, 519, {100, 60, 700, 600});
+  EXPECT_EQ(beside.x, 144);
+  EXPECT_EQ(beside.y, 60);
+  // Nothing known of the screen: the designed place.
+  EXPECT_EQ(PlaceInWorkArea({548, 32}, 656, 519, {}).x, 548);
 }
 
 }  // namespace

@@ -452,6 +452,45 @@ RECT PlaceIn(HWND w, HWND parent) {
   return r;
 }
 
+// At any dpi the window lies whole on the work area, never smaller than designed: on Xvfb's
+// 1280 by 800 screen it is at its designed place at 96 and 120 dpi, and moves in at 144 (the
+// run at 144 dpi is this test alone; at 192 the window is taller than that screen).
+TEST_F(Win32WindowTest, TheWindowLiesWholeOnTheWorkArea) {
+  const int ppi = W().PixelsPerInch();
+  if (const char* expected = std::getenv("FENDREL_EXPECT_PPI")) {
+    EXPECT_EQ(ppi, std::atoi(expected));
+  }
+  RECT outer{};
+  GetWindowRect(W().Handle(), &outer);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(W().Handle(), MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT work = monitor.rcWork;
+  const bool fitsAcross = outer.right - outer.left <= work.right - work.left;
+  const bool fitsDown = outer.bottom - outer.top <= work.bottom - work.top;
+  if (fitsAcross) {
+    EXPECT_GE(outer.left, work.left);
+    EXPECT_LE(outer.right, work.right);
+  } else {
+    EXPECT_EQ(outer.left, work.left);
+  }
+  if (fitsDown) {
+    EXPECT_GE(outer.top, work.top);
+    EXPECT_LE(outer.bottom, work.bottom);
+  } else {
+    EXPECT_EQ(outer.top, work.top);
+  }
+  const RECT client = ClientOf(W().Handle());
+  EXPECT_EQ(client.right, Scaled(640, ppi));
+  EXPECT_EQ(client.bottom, Scaled(480, ppi));
+  if (ppi <= 120) {
+    EXPECT_EQ(std::make_pair(outer.left, outer.top), std::make_pair(548L, 32L));
+  }
+  if (ppi >= 144) {
+    EXPECT_LT(outer.left, 548L);
+  }
+}
+
 // 512 by 384 with a 50-pixel panel at 96 dpi, 640 by 480 with 63 at 120. The run at 120 dpi
 // sets FENDREL_EXPECT_PPI, so that the prefix's setting is shown to reach the program.
 TEST_F(Win32WindowTest, SizesFollowTheScreenAndTheResizeRule) {
