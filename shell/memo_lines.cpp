@@ -50,4 +50,12 @@ void TMemoLines::SaveToFile(const std::string& utf8Name) const {
   SaveTextFile(utf8Name, view_.Text(), settings_);
 }
 
+int TMemoLines::FirstVisibleLine() const {
+  return view_.FirstVisibleLine();
+}
+
+void TMemoLines::ScrollTo(int line) {
+  view_.ScrollTo(line);
+}
+
 }  // namespace fendrel

@@ -32,6 +32,9 @@ class TMemoLines {
   void RemoveFrom(int line);
   // The view's text, "\n" between lines.
   std::string Text() const;
+  // The first line in sight, and the view scrolled to put a line first.
+  int FirstVisibleLine() const;
+  void ScrollTo(int line);
 
   // Replaces the text by the file's and takes its encoding and mark for later saves.
   void LoadFromFile(const std::string& utf8Name);

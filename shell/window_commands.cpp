@@ -170,8 +170,12 @@ TMenuChoices TWindowCommands::CodePageMenu() {
 void TWindowCommands::ListInCodePage(int setting) {
   if (!listed_) return;
   const TListed was = *listed_;
+  // The same archive has as many lines in any page: the view stays where the user was, which
+  // replacing the lines would otherwise scroll away from.
+  const int firstVisible = lines_->FirstVisibleLine();
   ListArchiveAt(was.path, setting, was.firstLine);
   SwitchView(true);
+  lines_->ScrollTo(firstVisible);
 }
 
 void TWindowCommands::SaveFileAs() {

@@ -342,6 +342,14 @@ class WindowTest : public QObject {
     QCOMPARE(OpenCodePageMenu(w->Memo1, QStringLiteral("Automatic")).chosen,
              QStringLiteral("Simplified Chinese (936)"));
     QCOMPARE(ViewText(), japanese);
+    // A long listing read again in another page stays where the user was.
+    std::vector<test::CentralHeaderFields> many;
+    for (int i = 0; i < 300; ++i)
+      many.push_back(test::Named("\x95\x5c\x8e\xa6" + std::to_string(i) + ".txt"));
+    w->OpenPath(WriteFile("many.zip", test::SimpleArchive(many)));
+    w->Memo1->Editor().ScrollTo(100);
+    OpenCodePageMenu(w->Memo1, QStringLiteral("Simplified Chinese (936)"));
+    QCOMPARE(w->Memo1->Editor().FirstVisibleLine(), 100);
     w->OpenPath(WriteFile("plain.zip", test::SimpleArchive({test::Named("a.txt")})));
     QVERIFY(OpenCodePageMenu(w->Memo1).captions.isEmpty());
   }

@@ -382,6 +382,15 @@ TEST_F(Win32WindowTest, TheCodePageOfNamesIsChosenFromTheViewsMenu) {
   EXPECT_EQ(seen.checked, L"Simplified Chinese (936)");
   W().MemoView().RunContextMenuItem(seen.id);
   EXPECT_EQ(ViewText(), japanese);
+  // A long listing read again in another page stays where the user was.
+  std::vector<CentralHeaderFields> many;
+  for (int i = 0; i < 300; ++i)
+    many.push_back(Named("\x95\x5c\x8e\xa6" + std::to_string(i) + ".txt"));
+  Choose(dir_.Write("many.zip", SimpleArchive(many)));
+  ASSERT_TRUE(Clicked(W().btnList));
+  W().MemoView().Editor().ScrollTo(100);
+  W().MemoView().RunContextMenuItem(look(L"Simplified Chinese (936)").id);
+  EXPECT_EQ(W().MemoView().Editor().FirstVisibleLine(), 100);
   Choose(dir_.Write("plain.zip", SimpleArchive({Named("a.txt")})));
   ASSERT_TRUE(Clicked(W().btnList));
   EXPECT_TRUE(look(L"").captions.empty());
