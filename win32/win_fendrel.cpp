@@ -260,6 +260,10 @@ LRESULT TfmWinFendrel::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (sender == btnFile) btnFileClick(sender);
         if (sender == btnList) btnListClick(sender);
         if (sender == btnSave) btnSaveClick(sender);
+        // Enter in the path box: the dialog manager asks for the default button, which the
+        // window has none of; List runs when it is on.
+        if (!sender && LOWORD(wParam) == IDOK && GetFocus() == Edit1 && IsWindowEnabled(btnList))
+          btnListClick(btnList);
         return 0;
       }
       break;

@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -502,8 +503,22 @@ class WindowTest : public QObject {
     QCOMPARE(w->Edit1->text(), Q(path));
     QTest::keyClick(w->Edit1, Qt::Key_Return);
     QTRY_VERIFY(ViewText().contains(QStringLiteral("Total: 1")));
+    // Tab, Tab reaches Save TXT, Space presses it, and the name typed into the dialog is saved.
+    const QString saved = QFileInfo(Q(WriteFile("keys-saved.txt", ""))).absoluteFilePath();
+    QFile::remove(saved);
+    QTest::keyClick(w->Edit1, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->btnSave);
+    AnswerFileDialog(saved);
+    QTest::keyClick(w->btnSave, Qt::Key_Space);
+    QTRY_VERIFY(!w->SaveDialog1->isVisible());
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), ViewText().replace("\n", "\r\n"));
     // Ctrl+O with the focus in the view runs it too; cancelled, it turns the commands off.
+    w->activateWindow();
     w->Memo1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w->Memo1);
     AnswerFileDialog({}, false);
     QTest::keyClick(w->Memo1, Qt::Key_O, Qt::ControlModifier);
     QTRY_VERIFY(!w->OpenDialog1->isVisible());

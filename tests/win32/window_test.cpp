@@ -196,14 +196,37 @@ bool LoopKey(TfmWinFendrel& window, HWND target, WPARAM key, bool ctrl, bool shi
   return taken;
 }
 
-// Ctrl+O from anywhere in the window runs "...", which takes no focus, as its click does.
+// A key pressed and let go, through the window's message loop as the user's keys go.
+void PressKey(HWND target, WPARAM key) {
+  PostMessageW(target, WM_KEYDOWN, key, 1);
+  PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+}
+
+// Without a mouse: Ctrl+O from anywhere in the window runs "...", which takes no focus, as its
+// click does; the focus is then in the path box, where Enter lists; Tab, Tab reaches Save TXT,
+// and Space saves under the name typed into the dialog.
 TEST_F(Win32WindowTest, CtrlORunsTheOpenDialogFromAnywhere) {
   const std::string archive = dir_.Write("keys.zip", SimpleArchive({Named("a.txt")}));
+  SetFocus(W().Edit1);
   AnswerFileDialog(kOpenTitle, Wide(archive));
   ASSERT_TRUE(LoopKey(W(), W().Edit1, 'O', true, false));
   Settle();
   EXPECT_EQ(TextOf(W().Edit1), Wide(archive));
   EXPECT_TRUE(IsWindowEnabled(W().btnList) && IsWindowEnabled(W().btnSave));
+  EXPECT_EQ(GetFocus(), W().Edit1);
+  PressKey(W().Edit1, VK_RETURN);
+  Settle();
+  EXPECT_EQ(ViewText(), archive + "\\a.txt\nTotal: 1\n");
+  PressKey(GetFocus(), VK_TAB);
+  Settle();
+  PressKey(GetFocus(), VK_TAB);
+  Settle();
+  ASSERT_EQ(GetFocus(), W().btnSave);
+  const std::string saved = (dir_.Path() / "keys-saved.txt").string();
+  AnswerFileDialog(kSaveTitle, Wide(saved));
+  PressKey(W().btnSave, VK_SPACE);
+  Settle();
+  EXPECT_EQ(ReadAll(saved), archive + "\\a.txt\r\nTotal: 1\r\n");
 }
 
 // "Open with", then Find: Ctrl+F, a word, Find Next selects it, Cancel gives the view the
