@@ -148,7 +148,7 @@ TfmWinFendrel::TfmWinFendrel(QWidget* parent)
   // screen readers are told of.
   connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
           TExceptionCarrier::Guarded([this] { btnFileClick(btnFile); }));
-  btnFile->setAccessibleDescription(QStringLiteral("Open a ZIP file (Ctrl+O)"));
+  btnFile->setAccessibleDescription(QString::fromUtf8(kFileButtonDescription));
   // Enter in the path box lists, as List would, once List is on.
   connect(Edit1, &QLineEdit::returnPressed, this, TExceptionCarrier::Guarded([this] {
             if (btnList->isEnabled()) btnListClick(btnList);

@@ -14,6 +14,8 @@ inline constexpr int kDesignPixelsPerInch = 120;
 inline constexpr const char* kMemoAccessibleName = "Listing";
 // Where the window opens on the screen.
 inline constexpr int kWindowLeft = 548;
+// What screen readers are told of "...", which takes no focus: its command's shortcut.
+inline constexpr const char* kFileButtonDescription = "Open a ZIP file (Ctrl+O)";
 inline constexpr int kWindowTop = 32;
 
 enum class TControlKind {

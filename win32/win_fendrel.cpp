@@ -9,6 +9,7 @@
 
 #include "shell/control_table.h"
 #include "shell/window_place.h"
+#include "win32/accessible_description.h"
 #include "win32/containers.h"
 #include "win32/memo.h"
 #include "win32/object_window_proc.h"
@@ -173,6 +174,8 @@ void TfmWinFendrel::BuildFromControlTable(HINSTANCE instance) {
   Label1 = made.at("Label1");
   Edit1 = made.at("Edit1");
   btnFile = made.at("btnFile");
+  // "..." takes no focus: screen readers are told of its shortcut, Ctrl+O.
+  SetAccessibleDescription(btnFile, Wide(kFileButtonDescription));
   btnList = made.at("btnList");
   btnSave = made.at("btnSave");
   Notebook1 = made.at("Notebook1");

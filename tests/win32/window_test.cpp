@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -200,6 +201,25 @@ bool LoopKey(TfmWinFendrel& window, HWND target, WPARAM key, bool ctrl, bool shi
 void PressKey(HWND target, WPARAM key) {
   PostMessageW(target, WM_KEYDOWN, key, 1);
   PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+}
+
+// "..." takes no focus: screen readers hear of Ctrl+O in its accessible description.
+TEST_F(Win32WindowTest, TheFileButtonTellsScreenReadersItsShortcut) {
+  IAccessible* button = nullptr;
+  ASSERT_TRUE(
+      SUCCEEDED(AccessibleObjectFromWindow(W().btnFile, static_cast<DWORD>(OBJID_CLIENT),
+                                           IID_IAccessible, reinterpret_cast<void**>(&button))));
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR description = nullptr;
+  const HRESULT got = button->get_accDescription(self, &description);
+  button->Release();
+  const std::wstring text = description ? std::wstring(description) : std::wstring();
+  if (description) SysFreeString(description);
+  // Wine's accessibility layer reads no annotations: the description shows on Windows only.
+  if (got != S_OK) GTEST_SKIP() << "this system's accessibility layer reads no annotations";
+  EXPECT_EQ(text, L"Open a ZIP file (Ctrl+O)");
 }
 
 // Without a mouse: Ctrl+O from anywhere in the window runs "...", which takes no focus, as its
