@@ -12,7 +12,7 @@ if [ "$purpose" != run ]; then
   packages+=(googletest libgtest-dev clang clang-format clang-tidy libclang-rt-14-dev xvfb xauth zip unzip 7zip
              libarchive-tools python3 g++-mingw-w64-x86-64-posix wine wine64 openbox
              x11-apps x11-utils imagemagick xdotool dbus at-spi2-core python3-pyatspi
-             nginx-light openssl)
+             nginx-light openssl fonts-wqy-microhei)
 fi
 if [ "$purpose" = dictionaries ]; then
   packages=(python3 g++ libicu-dev hunspell-tools hunspell-en-us hunspell-de-de hunspell-fr hunspell-es hunspell-pt-pt hunspell-it

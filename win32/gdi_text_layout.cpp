@@ -17,21 +17,78 @@ bool IsCombiningMark(wchar_t u) {
          (u >= 0xFE20 && u <= 0xFE2F);
 }
 
+// Whether the text holds a character beyond the alphabets every view font has (Latin, Greek,
+// Cyrillic): only such text is looked at glyph by glyph.
+bool BeyondTheCommonAlphabets(const std::wstring& text) {
+  return std::any_of(text.begin(), text.end(), [](wchar_t u) { return u >= 0x0590; });
+}
+
 }  // namespace
 
-TGdiTextLayout::TGdiTextLayout(std::u16string_view text, HDC dc)
+TGdiTextLayout::TGdiTextLayout(std::u16string_view text, HDC dc, TFontFallback* fallback)
     : text_(text.begin(), text.end()), x_(text.size() + 1, 0) {
   const int length = static_cast<int>(text_.size());
-  if (length > 0) {
+  std::vector<WORD> glyphs;
+  if (fallback && length > 0 && BeyondTheCommonAlphabets(text_) &&
+      !HasEveryGlyph(dc, text_.c_str(), length, glyphs)) {
+    mainAscent_ = fallback->MainAscent();
+    for (int i = 0; i < length; ++i) {
+      const wchar_t u = text_[static_cast<std::size_t>(i)];
+      const bool surrogate = u >= 0xD800 && u <= 0xDFFF;
+      const TFontFallback::TFont* font = glyphs[static_cast<std::size_t>(i)] == 0xFFFF && !surrogate
+                                             ? fallback->FontFor(dc, u)
+                                             : nullptr;
+      if (!runs_.empty() && runs_.back().font == font)
+        runs_.back().end = i + 1;
+      else
+        runs_.push_back({i, i + 1, font});
+    }
+    if (runs_.size() == 1 && !runs_.front().font) runs_.clear();  // no candidate had any
+  }
+  if (runs_.empty() && length > 0) {
     SIZE size{};
     std::vector<INT> extents(static_cast<std::size_t>(length), 0);
     GetTextExtentExPointW(dc, text_.c_str(), length, 0, nullptr, extents.data(), &size);
     for (int i = 0; i < length; ++i) x_[i + 1] = std::max(x_[i], static_cast<int>(extents[i]));
   }
+  for (const TRun& run : runs_) {
+    const HGDIOBJ old = run.font ? SelectObject(dc, run.font->font) : nullptr;
+    const int count = run.end - run.start;
+    SIZE size{};
+    std::vector<INT> extents(static_cast<std::size_t>(count), 0);
+    GetTextExtentExPointW(dc, text_.c_str() + run.start, count, 0, nullptr, extents.data(), &size);
+    const int origin = x_[static_cast<std::size_t>(run.start)];
+    for (int i = 0; i < count; ++i) {
+      const auto at = static_cast<std::size_t>(run.start + i);
+      x_[at + 1] =
+          std::max(x_[at], origin + static_cast<int>(extents[static_cast<std::size_t>(i)]));
+    }
+    if (old) SelectObject(dc, old);
+  }
   for (int i = 0; i <= length; ++i) {
     const bool inside =
         i > 0 && i < length && (IsLowSurrogate(text_[i]) || IsCombiningMark(text_[i]));
     if (!inside) stops_.push_back(i);
+  }
+}
+
+void TGdiTextLayout::Draw(HDC dc, int x, int y, int from, int to, UINT options,
+                          const RECT* clip) const {
+  const int origin = x - static_cast<int>(X(from));
+  if (runs_.empty()) {
+    ExtTextOutW(dc, x, y, options, clip, text_.c_str() + from, static_cast<UINT>(to - from),
+                nullptr);
+    return;
+  }
+  for (const TRun& run : runs_) {
+    const int start = std::max(run.start, from);
+    const int end = std::min(run.end, to);
+    if (start >= end) continue;
+    const HGDIOBJ old = run.font ? SelectObject(dc, run.font->font) : nullptr;
+    const int lift = run.font ? mainAscent_ - run.font->ascent : 0;
+    ExtTextOutW(dc, origin + static_cast<int>(X(start)), y + lift, options, clip,
+                text_.c_str() + start, static_cast<UINT>(end - start), nullptr);
+    if (old) SelectObject(dc, old);
   }
 }
 

@@ -21,7 +21,10 @@ void TMemo::Register(HINSTANCE instance) {
 }
 
 TMemo::TMemo(HWND parent, int id, HFONT font)
-    : font_(font), measuring_(CreateCompatibleDC(nullptr)), editor_(*this) {
+    : font_(font),
+      measuring_(CreateCompatibleDC(nullptr)),
+      fallback_(std::make_unique<TFontFallback>(font)),
+      editor_(*this) {
   SelectObject(measuring_, font_);
   TEXTMETRICW metrics{};
   GetTextMetricsW(measuring_, &metrics);
@@ -58,7 +61,7 @@ void TMemo::EnabledChanged() {
 // ---- What the model asks of Windows -----------------------------------------------------
 
 std::unique_ptr<TTextLayout> TMemo::Layout(std::u16string_view text) const {
-  return std::make_unique<TGdiTextLayout>(text, measuring_);
+  return std::make_unique<TGdiTextLayout>(text, measuring_, fallback_.get());
 }
 
 double TMemo::Advance(char32_t c) const {

@@ -19,6 +19,7 @@
 
 #include "editor/context_menu.h"
 #include "editor/editor.h"
+#include "win32/font_fallback.h"
 
 namespace fendrel {
 
@@ -88,6 +89,7 @@ class TMemo : private TEditorHost {
   HWND hwnd_ = nullptr;
   HFONT font_;
   HDC measuring_;  // a memory DC with the font selected, for measuring without a window DC
+  std::unique_ptr<TFontFallback> fallback_;  // for what font_ has no glyph for
   int lineHeight_ = 1;
   int averageCharWidth_ = 1;
   TEditor editor_;

@@ -51,15 +51,17 @@ void TMemo::Paint() {
       const auto& layout = *static_cast<const TGdiTextLayout*>(piece.layout);
       const std::wstring& text = layout.Text();
       const int x = Round(originX + piece.x);
-      ExtTextOutW(dc, x, y, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+      layout.Draw(dc, x, y, 0, static_cast<int>(text.size()), 0, nullptr);
       const int from = std::max(selection.start, piece.start) - piece.start;
       const int to = std::min(selection.end, piece.end) - piece.start;
       if (to > from) {
         const RECT band{x + Round(layout.X(from)), y, x + Round(layout.X(to)), y + height};
-        SetBkColor(dc, selectedBackground);
+        // The band is filled first: a selection over runs of two fonts is drawn run by run.
+        HBRUSH selected = CreateSolidBrush(selectedBackground);
+        FillRect(dc, &band, selected);
+        DeleteObject(selected);
         SetTextColor(dc, selectedInk);
-        ExtTextOutW(dc, band.left, y, ETO_OPAQUE | ETO_CLIPPED, &band, text.c_str() + from,
-                    static_cast<UINT>(to - from), nullptr);
+        layout.Draw(dc, band.left, y, from, to, ETO_CLIPPED, &band);
         SetTextColor(dc, ink);
       }
     });
