@@ -75,11 +75,23 @@ state() {
   echo "---"
 }
 
-openbox --sm-disable >"$run_dir/openbox.log" 2>&1 &
-manager=$!
+start_manager() {
+  openbox --sm-disable >>"$run_dir/openbox.log" 2>&1 &
+  manager=$!
+}
+start_manager
 up=false
+starts=1
 for _ in $(seq 300); do
-  kill -0 "$manager" 2>/dev/null || break
+  if ! kill -0 "$manager" 2>/dev/null; then
+    # Under load (two cores, sanitizer builds, ctest -j) openbox once failed to open a display
+    # the server had just announced: it is started again, a few times at most.
+    [ "$starts" -lt 4 ] || break
+    starts=$((starts + 1))
+    sleep 0.5
+    start_manager
+    continue
+  fi
   if manager_up; then up=true; break; fi
   sleep 0.1
 done
