@@ -137,21 +137,12 @@ bool CheckPath(TContext& c, int index, std::string_view name) {
   return trimmedOnWindows;
 }
 
-// The characters Windows refuses in a file name beside the controls (name.control's) and the
-// separators; ":" is a drive's, or names an alternate data stream. One look-up a byte: this
-// runs on every name.
-constexpr std::array<bool, 256> kRefusedByWindows = [] {
-  std::array<bool, 256> refused{};
-  for (const unsigned char c : std::string_view("\"*<>?|:")) refused[c] = true;
-  return refused;
-}();
-
 // Returns whether the name holds such a character.
 bool CheckWindowsCharacters(TContext& c, int index, std::string_view name) {
   std::size_t from = IsDevicePath(name) ? 4 : 0;  // its own "?" is path.absolute's
   if (IsDriveLetter(name.substr(from))) from += 2;
   std::size_t at = from;
-  while (at < name.size() && !kRefusedByWindows[static_cast<unsigned char>(name[at])]) ++at;
+  while (at < name.size() && !IsRefusedOnWindows(name[at])) ++at;
   if (at == name.size()) return false;
   const std::string character(1, name[at]);
   c.report.Entry(rules::kPathWindowsChar, index,

@@ -34,10 +34,6 @@ constexpr std::string_view kReaders[] = {
     "once extracted on Windows",
 };
 
-bool IsRefusedOnWindows(char c) {
-  return c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*';
-}
-
 // A name as Windows writes it: each part without its trailing dots and spaces, "_" for each
 // character that Windows refuses. The bytes beyond ASCII stay.
 std::string OnWindows(std::string_view name) {

@@ -2,6 +2,7 @@
 // the findings as it passes them on.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,18 @@ class TReport {
   const TFullZipFileEntries& entries_;
   TCheckSummary summary_;
 };
+
+// The characters Windows refuses in a file name beside the controls (name.control's) and the
+// separators; ":" is a drive's, or names an alternate data stream. One look-up a byte: this
+// runs on every name.
+inline constexpr std::array<bool, 256> kRefusedByWindows = [] {
+  std::array<bool, 256> refused{};
+  for (const unsigned char c : std::string_view("\"*<>?|:")) refused[c] = true;
+  return refused;
+}();
+inline bool IsRefusedOnWindows(char c) {
+  return kRefusedByWindows[static_cast<unsigned char>(c)];
+}
 
 // An entry's place among the others: sorted by local header offset, then by name keys.
 struct TPlace {
