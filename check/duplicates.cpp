@@ -75,18 +75,6 @@ TKeys KeysOf(std::string_view name) {
   return keys;
 }
 
-// Whether well-formed UTF-8 holds no control, C1 control included, which the listing would show
-// otherwise (the other characters it shows otherwise are none that IsNfcInert takes).
-bool ShowsAsItIs(std::string_view name) {
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    if (byte < 0x20 || byte == 0x7F) return false;
-    if (byte == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9F)
-      return false;
-  }
-  return IsWellFormedUtf8(name);
-}
-
 // The loosest key, which every kind of collision shares: the case key of the path as shown.
 void AssignGroupKey(std::string& key, std::string_view name, bool printable) {
   if (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
@@ -95,11 +83,8 @@ void AssignGroupKey(std::string& key, std::string_view name, bool printable) {
     return;
   }
   // Names of the alphabets, kana and ideographs show as they are and are their own NFC (most
-  // names read in a code page): the same key, with no copy on the way.
-  if (IsPlainPath(name) && ShowsAsItIs(name) && IsNfcInert(name)) {
-    AssignCaseKey(key, name);
-    return;
-  }
+  // names read in a code page): the same key, made in one pass with no copy on the way.
+  if (IsPlainPath(name) && AssignPlainCaseKey(key, name)) return;
   key = CaseKeyUtf8(NfcUtf8(VisibleText(PathOf(name))));
 }
 

@@ -9,6 +9,7 @@
 #include "check/finding_rules.h"
 #include "check/report.h"
 #include "platform/file_names.h"
+#include "text/byte_words.h"
 #include "text/utf.h"
 #include "zip/records.h"
 
@@ -162,6 +163,26 @@ bool IsControl(char32_t c) {
   return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
+// Whether UTF-8 has a byte that begins a control or a bidirectional control: C0, DEL, and
+// the lead bytes of C1 (0xC2), of U+061C (0xD8) and of U+200E to U+2069 (0xE2). Eight bytes
+// at a time: most names beyond ASCII have none.
+bool MayHoldControls(std::string_view name) {
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    const std::uint64_t word = words::Load(name.data() + i);
+    const std::uint64_t below = (word - words::kOnes * 0x20) & ~word;
+    if (((below | words::BytesEqual(word, 0x7F) | words::BytesEqual(word, 0xC2) |
+          words::BytesEqual(word, 0xD8) | words::BytesEqual(word, 0xE2)) &
+         words::kHighBits) != 0)
+      return true;
+  }
+  for (; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte < 0x20 || byte == 0x7F || byte == 0xC2 || byte == 0xD8 || byte == 0xE2) return true;
+  }
+  return false;
+}
+
 void CheckCharacters(TContext& c, int index, std::string_view name, bool printable) {
   if (printable) return;  // most names: no NUL, control or bidi
   const std::size_t nul = name.find('\0');
@@ -169,6 +190,7 @@ void CheckCharacters(TContext& c, int index, std::string_view name, bool printab
     c.report.Entry(rules::kNameNul, index,
                    "the name holds a NUL byte after " + Quoted(name.substr(0, nul)) +
                        ": other tools show only what comes before it");
+  if (!MayHoldControls(name)) return;
   bool control = false;
   bool bidi = false;
   for (std::size_t i = 0; i < name.size();) {

@@ -73,18 +73,22 @@ class THash {
 // What stands for U+FFFD in the UTF-8 reading's key: a byte that UTF-8 never holds.
 constexpr unsigned char kReplaced = 0xFF;
 
-// The key of a name read as UTF-8, each ill-formed sequence (and U+FFFD itself) one U+FFFD.
-std::uint64_t Utf8ReadingKey(std::string_view bytes) {
+// The key of a name read as UTF-8, each ill-formed sequence (and U+FFFD itself) one U+FFFD;
+// false when there is none, and the reading is then the name's own.
+bool Utf8ReadingKey(std::string_view bytes, std::uint64_t& key) {
   THash hash;
+  bool replaced = false;
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t start = i;
     if (NextCodePoint(bytes, i) == 0xFFFD) {
       hash.Add(kReplaced);
+      replaced = true;
       continue;
     }
     for (std::size_t b = start; b < i; ++b) hash.Add(static_cast<unsigned char>(bytes[b]));
   }
-  return hash.Value();
+  key = hash.Value();
+  return replaced;
 }
 
 // Code page 437 by the byte, and each byte's small letter's byte: Windows ignores case.
@@ -109,6 +113,11 @@ class TCp437 {
       if (small != byteOf.end()) smallByte_[static_cast<std::size_t>(b)] = small->second;
     }
     byteOf_ = std::move(byteOf);
+    for (int b = 0; b < 0x100; ++b) {
+      const auto c = static_cast<char>(b);
+      keyByte_[static_cast<std::size_t>(b)] =
+          smallByte_[static_cast<unsigned char>(IsRefusedOnWindows(c) ? '_' : c)];
+    }
   }
 
   // The key of bytes read in 437 and written on Windows: each part without its trailing dots
@@ -121,17 +130,14 @@ class TCp437 {
   // The same key, hashed as it is made.
   std::uint64_t KeyHash(std::string_view bytes) const {
     THash hash;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= bytes.size(); ++i) {
-      if (i < bytes.size() && bytes[i] != '/') continue;
+    for (std::size_t start = 0; start <= bytes.size();) {
+      const std::size_t i = std::min(bytes.find('/', start), bytes.size());
       std::size_t end = i;
       const std::string_view part = bytes.substr(start, i - start);
       if (part != "." && part != "..")
         while (end > start && (bytes[end - 1] == '.' || bytes[end - 1] == ' ')) --end;
-      for (std::size_t b = start; b < end; ++b) {
-        const char c = IsRefusedOnWindows(bytes[b]) ? '_' : bytes[b];
-        hash.Add(static_cast<unsigned char>(smallByte_[static_cast<unsigned char>(c)]));
-      }
+      for (std::size_t b = start; b < end; ++b)
+        hash.Add(static_cast<unsigned char>(keyByte_[static_cast<unsigned char>(bytes[b])]));
       if (i < bytes.size()) hash.Add('/');
       start = i + 1;
     }
@@ -159,6 +165,7 @@ class TCp437 {
  private:
   const TCodePageTable* table_ = nullptr;
   std::array<char, 256> smallByte_{};
+  std::array<char, 256> keyByte_{};  // "_" for what Windows refuses, then the small letter
   std::unordered_map<char32_t, char> byteOf_;
 };
 
@@ -178,8 +185,7 @@ class TOtherReadings {
       if (plain) continue;
       const std::string_view stored = entry.StoredName();
       const bool flagged = (entry.BitFlags() & CentralFileHeader::kFlagUtf8Name) != 0;
-      if (!IsWellFormedUtf8(stored) || stored.find("\xEF\xBF\xBD") != std::string_view::npos)
-        Add(TReading::kUtf8, i, Utf8ReadingKey(stored));
+      if (std::uint64_t key = 0; Utf8ReadingKey(stored, key)) Add(TReading::kUtf8, i, key);
       if (!flagged && !IsAscii(stored))
         Add(TReading::kCp437OnWindows, i, cp437_.KeyHash(stored));
       else if (flagged && !IsAscii(listed) && cp437_.Encode(listed, bytes))

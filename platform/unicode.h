@@ -15,6 +15,10 @@ std::string NfcUtf8(std::string_view utf8);
 std::string CaseKeyUtf8(std::string_view utf8);
 // The same key in place of what out held, reusing its room: for keys by the million.
 void AssignCaseKey(std::string& out, std::string_view utf8);
+// The same key of UTF-8 that shows as it is and is its own NFC (AssignPlainCaseFold's text:
+// what most names are), made in one pass where the system allows; false for other text, out
+// then undefined.
+bool AssignPlainCaseKey(std::string& out, std::string_view utf8);
 // Whether two well-formed UTF-8 texts in NFC are the same but for case.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 

@@ -83,6 +83,10 @@ void AssignCaseKey(std::string& out, std::string_view utf8) {
   }));
 }
 
+bool AssignPlainCaseKey(std::string& out, std::string_view utf8) {
+  return AssignPlainCaseFold(out, utf8);
+}
+
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return CaseKeyUtf8(a) == CaseKeyUtf8(b);
 }

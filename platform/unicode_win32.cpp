@@ -57,6 +57,13 @@ void AssignCaseKey(std::string& out, std::string_view utf8) {
   out = Utf16ToUtf8(upper);
 }
 
+// The system's key is the upper case, not the folding: the folding only tells the text's kind.
+bool AssignPlainCaseKey(std::string& out, std::string_view utf8) {
+  if (!AssignPlainCaseFold(out, utf8)) return false;
+  AssignCaseKey(out, utf8);
+  return true;
+}
+
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   const std::u16string wa = Utf8ToUtf16(a);
   const std::u16string wb = Utf8ToUtf16(b);

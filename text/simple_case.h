@@ -16,4 +16,9 @@ bool IsNfcInert(std::string_view utf8);
 // place of what out held; false when a character is not one this knows, out then undefined.
 bool AssignSimpleCaseFold(std::string& out, std::string_view utf8);
 
+// The same folding, of any UTF-8, in one pass: false also when the text is ill-formed, holds a
+// control (C0, DEL or C1) or is not IsNfcInert. What most names are: text that shows as it
+// is and is its own normal form, whose key is then its folding.
+bool AssignPlainCaseFold(std::string& out, std::string_view utf8);
+
 }  // namespace fendrel

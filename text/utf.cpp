@@ -30,7 +30,7 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+char32_t NextLongCodePoint(std::string_view text, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
   if (lead < 0x80) {
@@ -161,14 +161,9 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 }
 
 bool IsPrintableAscii(std::string_view text) {
-  // Eight bytes at a time: a byte from 0x80 on sets its high bit; one below 0x20 borrows into
-  // it when 0x20 is taken away; DEL is a zero byte once XORed with 0x7F.
   std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    const std::uint64_t word = words::Load(text.data() + i);
-    const std::uint64_t below = (word - words::kOnes * 0x20) & ~word;
-    if (((word | below | words::BytesEqual(word, 0x7F)) & words::kHighBits) != 0) return false;
-  }
+  for (; i + 8 <= text.size(); i += 8)
+    if (words::NotPrintableAscii(words::Load(text.data() + i)) != 0) return false;
   for (; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x20 || byte >= 0x7F) return false;

@@ -9,8 +9,30 @@ namespace fendrel {
 
 // Appends a code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t c);
+// NextCodePoint beyond ASCII and the well-formed two-byte sequences.
+char32_t NextLongCodePoint(std::string_view text, std::size_t& i);
 // Decodes the code point at text[i] and moves i past it; an ill-formed sequence gives U+FFFD.
-char32_t NextCodePoint(std::string_view text, std::size_t& i);
+// The alphabets that legacy code pages hold are two bytes each, and every name's every
+// character comes this way: those are decoded here, inline.
+inline char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  if (lead < 0xC2) {  // a continuation byte, or the lead of an overlong form: never a lead
+    ++i;
+    return 0xFFFD;
+  }
+  if (lead <= 0xDF && i + 1 < text.size()) {
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    if ((next & 0xC0) == 0x80) {
+      i += 2;
+      return static_cast<char32_t>((lead & 0x1F) << 6 | (next & 0x3F));
+    }
+  }
+  return NextLongCodePoint(text, i);
+}
 // Whether every byte is ASCII (below 0x80).
 bool IsAscii(std::string_view text);
 // Every byte from 0x20 to 0x7E: text that shows as it is and holds no control.

@@ -534,6 +534,36 @@ TEST(ArchiveCheck, CollisionsAmongManyEntries) {
             "system makes them one file");
 }
 
+// Each control and bidirectional control at every place of a name beyond ASCII, so that the
+// eight-byte screen meets each in a word and in the bytes after the last word; and the lead
+// bytes they share with letters, which must not be taken for them.
+TEST(ArchiveCheck, ControlsAnywhereInANameBeyondAscii) {
+  struct Mark {
+    std::string bytes;
+    const char* id;  // nullptr: no finding
+  };
+  const Mark marks[] = {
+      {"\x01", "name.control"},         {"\x7F", "name.control"},  {"\xC2\x85", "name.control"},
+      {"\xE2\x80\xA8", "name.control"}, {"\xD8\x9C", "name.bidi"}, {"\xE2\x80\xAE", "name.bidi"},
+      {"\xE2\x81\xA6", "name.bidi"},    {"\xC2\xA0", nullptr},     {"\xD8\xA8", nullptr},
+      {"\xE2\x82\xAC", nullptr},
+  };
+  const std::string letter = "\xD0\xB6";  // ж
+  TempDir dir;
+  for (const Mark& mark : marks) {
+    for (std::size_t at = 0; at <= 10; ++at) {
+      std::string name;
+      for (std::size_t k = 0; k < 10; ++k) name += k == at ? mark.bytes + letter : letter;
+      if (at == 10) name += mark.bytes;
+      TCollect found;
+      CheckArchive(dir.Write("c.zip", FullArchive(Of({Utf8(name)}))), {}, found);
+      const std::vector<std::string> want =
+          mark.id ? std::vector<std::string>{mark.id} : std::vector<std::string>{};
+      EXPECT_EQ(found.ids, want) << "at " << at << ": " << name;
+    }
+  }
+}
+
 TEST(ArchiveCheck, ArchivesOfRealWritersHideNothing) {
   for (const auto& file : std::filesystem::directory_iterator(FENDREL_TEST_DATA)) {
     if (file.path().extension() != ".zip") continue;

@@ -30,7 +30,17 @@ TEST(SimpleCaseTest, AgreesWithTheSystemOnEveryCharacterItTakes) {
           << std::hex << static_cast<std::uint32_t>(c);
     }
     std::string folded;
-    if (!AssignSimpleCaseFold(folded, one)) continue;
+    const bool folds = AssignSimpleCaseFold(folded, one);
+    // The one-pass form takes what shows as it is, is inert and folds, and folds it alike.
+    const bool control = c <= 0x9F || c == 0x2028 || c == 0x2029;
+    std::string plain;
+    const std::string around = "Ab" + one + "Z";
+    EXPECT_EQ(AssignPlainCaseFold(plain, around), folds && !control && IsNfcInert(one))
+        << std::hex << static_cast<std::uint32_t>(c);
+    if (folds && !control && IsNfcInert(one)) {
+      EXPECT_EQ(plain, "ab" + folded + "z");
+    }
+    if (!folds) continue;
     ++taken;
 #ifndef _WIN32
     // Folding is a character at a time: ICU's key of the pair is the two keys. (Windows' key is
@@ -42,6 +52,17 @@ TEST(SimpleCaseTest, AgreesWithTheSystemOnEveryCharacterItTakes) {
   EXPECT_GT(taken, 20000);
   EXPECT_FALSE(IsNfcInert("e\xCC\x81"));  // e and a combining acute compose
   std::string out;
+  for (const char* refused : {"a\x01", "a\x7F", "a\xC2\x85",
+                              "a\x80"
+                              "b",
+                              "\xD0", "\xEF\xBF\xBD", "\xF0\x9F\x98\x80", "e\xCC\x81"})
+    EXPECT_FALSE(AssignPlainCaseFold(out, refused)) << refused;
+  EXPECT_TRUE(AssignPlainCaseFold(out,
+                                  "\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0/"
+                                  "X.TXT"));
+  EXPECT_EQ(out,
+            "\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0/"
+            "x.txt");  // папка/x.txt
   EXPECT_FALSE(AssignSimpleCaseFold(out,
                                     "Stra\xC3\x9F"
                                     "e"));  // ß folds to "ss"

@@ -40,5 +40,28 @@ TEST(UtfTest, PrintableAsciiIsEveryByteFromSpaceToTilde) {
   EXPECT_TRUE(IsPrintableAscii(""));
 }
 
+// The inline decoding of ASCII and two-byte sequences gives what the full one gives, for every
+// lead byte before every kind of byte and at the end of the text.
+TEST(UtfTest, InlineDecodingIsTheFullOne) {
+  for (int lead = 0; lead < 256; ++lead) {
+    for (const int next : {-1, 0x00, 0x41, 0x7F, 0x80, 0x9F, 0xA0, 0xBF, 0xC0, 0xE2, 0xFF}) {
+      std::string text(1, static_cast<char>(lead));
+      if (next >= 0) text += static_cast<char>(next);
+      text += "\x80\x80";  // trails enough for three- and four-byte leads
+      std::size_t inlineAt = 0;
+      std::size_t fullAt = 0;
+      const char32_t c = NextCodePoint(text, inlineAt);
+      ASSERT_EQ(c, NextLongCodePoint(text, fullAt)) << lead << " " << next;
+      ASSERT_EQ(inlineAt, fullAt) << lead << " " << next;
+      if (next < 0) {
+        const std::string alone(1, static_cast<char>(lead));
+        inlineAt = fullAt = 0;
+        ASSERT_EQ(NextCodePoint(alone, inlineAt), NextLongCodePoint(alone, fullAt)) << lead;
+        ASSERT_EQ(inlineAt, fullAt);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fendrel
