@@ -2,7 +2,8 @@
 # fendrel-list on an archive served by nginx over loopback (http and https), beside the same
 # archive on disk: the plain listing and the check, timed with hyperfine, and for each the
 # requests the server answered and the bytes it sent, from its access log, against the size of
-# the central directory. 1,000,000 entries by default. Results go to bench/out/remote.md.
+# the central directory; and the peak memory of each form over http beside the disk's.
+# 1,000,000 entries by default. Results go to bench/out/remote.md.
 # Usage: bench/run_remote.sh [ENTRIES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,6 +56,18 @@ python3 tests/remote/web_server.py bash -c '
       "$list" $form "$http" > /dev/null
       tail -n +"$((start + 1))" "$FENDREL_TEST_LOG" | awk -v form="fendrel-list $form (http)" -v dir="$directory" \
         "{ n++; sent += \$3 } END { printf \"| %s | %d | %d | %d |\\n\", form, n, sent, sent - dir }"
+    done
+    echo
+    echo "### Peak memory over http, and on disk beside it"
+    echo
+    echo "| Form | Disk (KiB) | http (KiB) | Requests |"
+    echo "|:---|---:|---:|---:|"
+    for form in "" -l --json -0 "--check --fast" --check; do
+      disk=$(/usr/bin/time -v "$list" $form "$archive" 2>&1 >/dev/null | awk -F": " "/Maximum resident/ {print \$2}")
+      start=$(wc -l < "$FENDREL_TEST_LOG")
+      remote=$(/usr/bin/time -v "$list" $form "$http" 2>&1 >/dev/null | awk -F": " "/Maximum resident/ {print \$2}")
+      requests=$(($(wc -l < "$FENDREL_TEST_LOG") - start))
+      echo "| fendrel-list $form | $disk | $remote | $requests |"
     done
   } | tee "$FENDREL_BENCH_OUT/remote.md"
 '

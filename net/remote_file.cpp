@@ -223,6 +223,34 @@ void TRemoteFile::FetchOne(const TByteRange& range, TFetchedBytes& into) {
     Raise(kSRemoteBadAnswer);
 }
 
+void TRemoteFile::Stream(const TByteRange& range, const THttpBody& take) {
+  const auto length = static_cast<std::uint64_t>(range.length);
+  std::uint64_t got = 0;
+  bool ended = false;
+  bool overflow = false;
+  const THttpAnswer answer = Get(
+      RangeHeaders({&range, 1}),
+      [&](const THttpAnswer& a) {
+        if (a.status != 206 || !SameFile(a)) return false;
+        const TContentRange part = ParseContentRange(a.contentRange);
+        return part.ok && part.first == range.start &&
+               part.last == range.start + range.length - 1 && part.total == size_;
+      },
+      [&](const char* bytes, std::size_t count) {
+        if (got + count > length) return !(overflow = true);
+        got += count;
+        return take(bytes, count) || !(ended = true);
+      });
+  if (ended) return;
+  if (answer.status != 206) RaiseNotPart(answer);
+  const TContentRange part = ParseContentRange(answer.contentRange);
+  if (!SameFile(answer) || (part.ok && part.total >= 0 && part.total != size_))
+    Raise(kSRemoteChanged);
+  if (!part.ok || overflow || part.first != range.start ||
+      part.last != range.start + range.length - 1 || got != length)
+    Raise(kSRemoteBadAnswer);
+}
+
 void TRemoteFile::FetchMany(std::span<const TByteRange> ranges, std::vector<TFetchedBytes>& into) {
   std::size_t wanted = 0;
   for (const TByteRange& range : ranges) wanted += static_cast<std::size_t>(range.length);

@@ -38,6 +38,11 @@ class TRemoteFile {
   // inside the file; a server that sends parts one at a time only is asked one at a time.
   void Fetch(std::span<const TByteRange> ranges, std::vector<TFetchedBytes>& into);
 
+  // The range's bytes as they come, in order, each piece handed to take; take returning false
+  // ends the request there, which is then no failure. The answer is held to the range, the
+  // file's size and validators before take sees a byte, and raises as Fetch does.
+  void Stream(const TByteRange& range, const THttpBody& take);
+
   // The address as it may be shown: as typed, without user info.
   const std::string& Shown() const { return address_.shown; }
 

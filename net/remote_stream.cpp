@@ -25,10 +25,13 @@ constexpr std::int64_t kBatchBytes = 4 * 1024 * 1024;
 }  // namespace
 
 TRemoteStream::TRemoteStream(const TWebAddress& address, TTransfer* transfer,
-                             const THttpLimits& limits)
-    : file_(address, transfer, limits), transfer_(transfer), otherRead_(kFirstOtherRead) {
+                             const THttpLimits& limits, const TRemoteReading& reading)
+    : file_(address, transfer, limits),
+      transfer_(transfer),
+      otherRead_(kFirstOtherRead),
+      reading_(reading) {
   TPiece tail;
-  size_ = file_.FetchTail(kTailLength, tail.bytes);
+  size_ = file_.FetchTail(reading_.tail, tail.bytes);
   tailStart_ = size_ - static_cast<std::int64_t>(tail.bytes.Size());
   if (!tail.bytes.Empty()) pieces_.emplace(tailStart_, std::move(tail));
 }
@@ -37,10 +40,11 @@ void TRemoteStream::Finish() {
   // A server that names its file by no validator cannot be asked for the same file; asking
   // for the first piece again shows whether it is still the one read.
   if (file_.TiedToOneFile()) return;
+  StopStreaming();
   TakeAhead();
   const auto tail = pieces_.find(tailStart_);
   if (tail == pieces_.end()) return;
-  file_.CheckTailAgain(kTailLength, tail->second.bytes);
+  file_.CheckTailAgain(reading_.tail, tail->second.bytes);
 }
 
 std::int64_t TRemoteStream::Seek(std::int64_t offset, TSeekOrigin origin) {
@@ -51,14 +55,33 @@ std::int64_t TRemoteStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 }
 
 void TRemoteStream::WillRead(TByteRange run) {
+  StopStreaming();
   run_ = run;
-  // The progress can tell how much is to come: what is read already and the directory.
+  // The progress can tell how much is to come: what is read already and the directory, which
+  // a listing walks twice when it is streamed.
+  const std::int64_t fetched = std::max<std::int64_t>(
+      0, std::min(run.length, run.start < tailStart_ ? tailStart_ - run.start : std::int64_t{0}));
   if (transfer_ && run.length > 0)
-    transfer_->expected =
-        transfer_->bytes.load() +
-        static_cast<std::uint64_t>(std::max<std::int64_t>(
-            0, std::min(run.length,
-                        run.start < tailStart_ ? tailStart_ - run.start : std::int64_t{0})));
+    transfer_->expected = transfer_->bytes.load() +
+                          static_cast<std::uint64_t>(fetched) * (InStreamedRun(run.start) ? 2 : 1);
+}
+
+bool TRemoteStream::InStreamedRun(std::int64_t position) const {
+  return run_.length > reading_.mostKeptRun && position >= run_.start &&
+         position < run_.start + run_.length;
+}
+
+std::size_t TRemoteStream::StreamedAt(std::int64_t position, const std::uint8_t*& bytes) {
+  if (streamed_)
+    if (const std::size_t count = streamed_->At(position, bytes); count > 0) return count;
+  StopStreaming();
+  TakeAhead();
+  const std::int64_t end = std::min(run_.start + run_.length, NextKept(position));
+  streamed_ = std::make_unique<TStreamedRun>(file_, TByteRange{position, end - position},
+                                             reading_.mostHeld);
+  const std::size_t count = streamed_->At(position, bytes);
+  if (count == 0) throw ERemoteError(Format(kSRemoteBadAnswer, {Shown()}));
+  return count;
 }
 
 void TRemoteStream::WillReadPlaces(std::span<const TByteRange> places) {
@@ -144,6 +167,7 @@ void TRemoteStream::TakeAhead() {
 }
 
 void TRemoteStream::FetchFor(std::int64_t position) {
+  StopStreaming();
   if (position >= run_.start && position < run_.start + run_.length) {
     TFetchedBytes bytes;
     if (ahead_.valid() && aheadStart_ == position) {
@@ -180,10 +204,18 @@ std::size_t TRemoteStream::Read(void* buffer, std::size_t count) {
   auto* bytes = static_cast<std::uint8_t*>(buffer);
   std::size_t done = 0;
   while (done < count && position_ < size_) {
-    const auto piece = PieceFor(position_);
-    const auto from = static_cast<std::size_t>(position_ - piece->first);
-    const std::size_t take = std::min(count - done, piece->second.bytes.Size() - from);
-    std::memcpy(bytes + done, piece->second.bytes.Data() + from, take);
+    const std::uint8_t* from = nullptr;
+    std::size_t there = 0;
+    if (InStreamedRun(position_) && Find(position_) == pieces_.end()) {
+      there = StreamedAt(position_, from);
+    } else {
+      const auto piece = PieceFor(position_);
+      const auto at = static_cast<std::size_t>(position_ - piece->first);
+      from = piece->second.bytes.Data() + at;
+      there = piece->second.bytes.Size() - at;
+    }
+    const std::size_t take = std::min(count - done, there);
+    std::memcpy(bytes + done, from, take);
     done += take;
     position_ += static_cast<std::int64_t>(take);
   }
@@ -192,6 +224,12 @@ std::size_t TRemoteStream::Read(void* buffer, std::size_t count) {
 
 std::size_t TRemoteStream::Ahead(std::int64_t position, std::size_t wanted) {
   if (position < 0 || position >= size_) return wanted;
+  // A streamed run's bytes are read as they come: as many as the run has, and the bytes kept
+  // after it start a read of their own.
+  if (InStreamedRun(position) && Find(position) == pieces_.end())
+    return static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(wanted),
+                               std::min(run_.start + run_.length, NextKept(position)) - position));
   const auto piece = PieceFor(position);
   const auto from = static_cast<std::size_t>(position - piece->first);
   return std::min(wanted, piece->second.bytes.Size() - from);

@@ -1,33 +1,46 @@
-// A stream over an archive on a web server. Its bytes come in few large requests and are kept
-// while the stream lives, so that reading them again (the reader walks the directory twice)
-// asks the server for nothing:
+// A stream over an archive on a web server. Its bytes come in few large requests and are mostly
+// kept while the stream lives, so that reading them again (the reader walks the directory
+// twice) asks the server for nothing:
 //   - opening fetches the tail, where the end records are, and learns the size;
 //   - a run announced with WillRead (the central directory) comes in pieces of up to 16 MiB,
-//     the next one on its way while the reader walks this one;
+//     the next one on its way while the reader walks this one, when it is no longer than that;
+//     a longer one is not kept but read by one request for each walk (TStreamedRun), so that
+//     a directory of any size costs the same memory;
 //   - places announced with WillReadPlaces (the check's local headers) come in batches of
 //     ranges, one request each, and a batch is let go once the next is fetched;
 //   - any other read fetches 64 KiB from where it starts.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "net/remote_file.h"
+#include "net/streamed_run.h"
 #include "platform/stream.h"
 #include "zip/records.h"
 
 namespace fendrel {
 
+// How a remote stream reads; the defaults but in tests.
+struct TRemoteReading {
+  // What the first request asks for: the end-record search's tail.
+  std::size_t tail = kEndRecordSearchLength;
+  // A run up to this long is kept; a longer one is streamed.
+  std::int64_t mostKeptRun = 16 * 1024 * 1024;
+  // How long a streamed run's request may wait on its reader before it is ended.
+  std::chrono::milliseconds mostHeld{5000};
+};
+
 class TRemoteStream : public TStream {
  public:
-  // The end-record search's tail, fetched by the first request.
-  static constexpr std::size_t kTailLength = kEndRecordSearchLength;
-
   // Makes the first request; raises ERemoteError (or ECancelled) when it fails.
-  TRemoteStream(const TWebAddress& address, TTransfer* transfer, const THttpLimits& limits = {});
+  TRemoteStream(const TWebAddress& address, TTransfer* transfer, const THttpLimits& limits = {},
+                const TRemoteReading& reading = {});
 
   std::int64_t Size() const override { return size_; }
   std::int64_t Position() const override { return position_; }
@@ -59,6 +72,12 @@ class TRemoteStream : public TStream {
   void FetchAhead(std::int64_t start);
   // The piece fetched ahead, kept, before the connection serves another request.
   void TakeAhead();
+  bool InStreamedRun(std::int64_t position) const;
+  // The streamed run's bytes at position and how many follow; a request is made for them when
+  // the one under way does not reach them.
+  std::size_t StreamedAt(std::int64_t position, const std::uint8_t*& bytes);
+  // Ends the streamed run's request before the connection serves another one.
+  void StopStreaming() { streamed_.reset(); }
 
   TRemoteFile file_;
   TTransfer* transfer_;
@@ -74,6 +93,8 @@ class TRemoteStream : public TStream {
   // connection serves one request at a time.
   std::future<TFetchedBytes> ahead_;
   std::int64_t aheadStart_ = -1;
+  TRemoteReading reading_;
+  std::unique_ptr<TStreamedRun> streamed_;
 };
 
 }  // namespace fendrel

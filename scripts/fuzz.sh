@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz target and runs it for a bounded time, seeded with the test fixtures and the
 # real archives in tests/data: the examination for the time given, the archive check for half
-# of it, and what a web server says of the parts it sends for a tenth of it.
+# of it, what a web server says of the parts it sends for a tenth of it, and the directory's
+# walk over a server whose answers the fuzzer scripts for a quarter of it.
 # Usage: scripts/fuzz.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,3 +34,17 @@ printf 'bytes 0-4/100\n\r\n--B\r\nContent-Range: bytes 0-4/100\r\n\r\nabcde\r\n-
   > "$answer_corpus/two-lines"
 build/fuzz/fuzz/fuzz_http_answer -max_total_time="$((seconds / 10 + 1))" -timeout=5 \
   -rss_limit_mb=1024 -print_final_stats=1 "$answer_corpus" 2>&1 | tail -n 5
+# The remote walk: each small real archive behind an honest server (kept and streamed, listed
+# and checked) and behind one that lies.
+remote_corpus=build/fuzz/remote-corpus
+mkdir -p "$remote_corpus"
+for archive in tests/data/*.zip; do
+  [ "$(stat -c %s "$archive")" -le 150000 ] || continue
+  name=$(basename "$archive")
+  for options in 00 01 03 07; do
+    { printf "\\x00\\x$options"; cat "$archive"; } > "$remote_corpus/$name-$options"
+  done
+  { printf '\x05\x00\x16\x0b\x29\x0f\x01'; cat "$archive"; } > "$remote_corpus/$name-lies"
+done
+build/fuzz/fuzz/fuzz_remote_walk -max_total_time="$((seconds / 4 + 1))" -timeout=5 \
+  -rss_limit_mb=1024 -max_len=200000 -print_final_stats=1 "$remote_corpus" 2>&1 | tail -n 5

@@ -115,6 +115,50 @@ TEST_F(RemoteFileTest, AStreamReadsWhatWasAnnouncedInFewRequests) {
   EXPECT_LT(transfer.bytes, 3000000 + 65686 + 4096);
 }
 
+// A run longer than what is kept is read by one request a walk, in a few chunks of memory. A
+// reader that waits between two reads ends the request, and the rest is asked for again.
+TEST_F(RemoteFileTest, ALongRunIsStreamedOnceAWalk) {
+  const std::vector<std::uint8_t> bytes = Serve("long.zip", 12000000, 5);
+  const TByteRange runRange{500000, 10000000};
+  TRemoteReading reading;
+  reading.mostKeptRun = 1000000;
+  reading.mostHeld = std::chrono::milliseconds(300);
+  TTransfer transfer;
+  TRemoteStream stream(ParseWebAddress(Env("FENDREL_TEST_HTTP") + "/files/long.zip"), &transfer, {},
+                       reading);
+  stream.WillRead(runRange);
+  std::vector<std::uint8_t> run(static_cast<std::size_t>(runRange.length));
+  const auto walk = [&](bool pause) {
+    std::fill(run.begin(), run.end(), 0);
+    stream.Seek(runRange.start, TSeekOrigin::soBeginning);
+    for (std::size_t at = 0; at < run.size();) {
+      const std::size_t piece = std::min<std::size_t>(256 * 1024, run.size() - at);
+      stream.ReadBuffer(run.data() + at, piece);
+      at += piece;
+      if (pause && at == 256 * 1024) std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return run == Slice(bytes, runRange);
+  };
+  EXPECT_TRUE(walk(false));
+  EXPECT_EQ(transfer.requests, 2);
+  EXPECT_TRUE(walk(false));
+  EXPECT_EQ(transfer.requests, 3);
+  EXPECT_TRUE(walk(true));
+  EXPECT_EQ(transfer.requests, 5);
+  // Each walk fetched the run about once: nothing was asked for twice beyond the chunks that a
+  // held request had fetched ahead.
+  EXPECT_LT(transfer.bytes.load(),
+            65686u + 3 * 10000000u + TStreamedRun::kChunks * TStreamedRun::kChunkBytes + 65536);
+  // The file replaced under a streamed run is the same error as anywhere else.
+  Serve("long.zip", 12000000, 6);
+  const auto path = std::filesystem::path(Env("FENDREL_TEST_WWW")) / "long.zip";
+  std::filesystem::last_write_time(path,
+                                   std::filesystem::last_write_time(path) + std::chrono::hours(1));
+  EXPECT_EQ(ErrorOf([&] { walk(false); }),
+            "The archive changed on the server while it was being read: " +
+                Env("FENDREL_TEST_HTTP") + "/files/long.zip");
+}
+
 TEST_F(RemoteFileTest, AFileReplacedBetweenTwoRequestsIsAnError) {
   const std::string address = Env("FENDREL_TEST_HTTP") + "/files/replaced.zip";
   for (const std::vector<TByteRange>& ranges :
