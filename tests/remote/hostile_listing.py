@@ -47,6 +47,29 @@ WINE = {
 }
 
 
+def flat_memory(program, hostile):
+    """A directory of 64 MiB of valid headers is listed whole, at most 32 MiB at the peak as for
+    any directory, in a few requests, none of them past the file's end."""
+    child = subprocess.Popen([*program, f"{hostile.base}/huge/x.zip"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    killer = threading.Timer(120, child.kill)
+    killer.start()
+    _, status, usage = os.wait4(child.pid, 0)
+    killer.cancel()
+    err = child.stderr.read().decode(errors="replace").strip()
+    problems = []
+    if os.waitstatus_to_exitcode(status) != 0:
+        problems.append(f"status {os.waitstatus_to_exitcode(status)}: {err}")
+    if usage.ru_maxrss > 32 * 1024 and not os.environ.get("FENDREL_SANITIZED"):
+        problems.append(f"peak memory {usage.ru_maxrss} KiB, more than 32 MiB")
+    requests = hostile.log.count("/huge/x.zip")
+    if requests > 8:
+        problems.append(f"{requests} requests, more than 8")
+    if hostile.past_end:
+        problems.append(f"{hostile.past_end} ranges past the end of the file")
+    return [f"plain huge/x.zip: {p}" for p in problems]
+
+
 def cases(base):
     def redirect(target):
         return "redirect/" + urllib.parse.quote(target, safe="") + "/x.zip"
@@ -157,6 +180,8 @@ def main():
             lying = hostile.log.count("/lying-size/x.zip")
             if lying > 4:
                 failures.append(f"lying-size/x.zip: {lying} requests, more than 4")
+            if not wine:
+                failures += flat_memory(program, hostile)
     for failure in failures:
         print(failure)
     print(f"hostile_listing: {len(threads)} runs, {len(failures)} failed")

@@ -26,6 +26,9 @@ Paths (the archive's name last, always ending in .zip):
   /no-reason/NAME        status lines without a reason phrase
   /lying-size/NAME       the archive with its end record stating a 46-byte directory
   /redirect/TARGET/NAME  302 to TARGET, percent-decoded (another scheme, a raw space, "..")
+  /huge/NAME             another archive: a directory of 64 MiB of valid headers (the same
+                         block of them over and over), made as it is sent; any range that
+                         reaches past its size is counted in hostile.past_end
   anything else          the archive, as /good/ sends it: a made-up path that a client asks
                          for is answered, as a careless server would
 The archive: 3,000 empty entries whose directory (about 230 KB) is longer than the tail a
@@ -35,6 +38,7 @@ the same size and other names.
 import io
 import os
 import socket
+import struct
 import subprocess
 import sys
 import threading
@@ -62,6 +66,44 @@ assert len(ARCHIVE) == len(SWAPPED)
 # The same archive whose end record states a directory of one header (46 bytes), as some
 # writers get wrong: the reader walks on past it.
 LYING = ARCHIVE[:-22 + 12] + (46).to_bytes(4, "little") + ARCHIVE[-22 + 16:]
+
+
+def central_header(name):
+    return struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0, 0, 0x6000, 0x5821, 0, 0, 0,
+                       len(name), 0, 0, 0, 0, 0, 0) + name
+
+
+# The long archive: one local header (the one every entry names, which a listing does not
+# read), then 1,024 central headers over and over, then the ZIP64 end records that count them.
+HUGE_LOCAL = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 0, 0x6000, 0x5821, 0, 0, 0, 13, 0) \
+    + b"huge-0000.txt"
+HUGE_BLOCK = b"".join(central_header(b"huge-%04d.txt" % i) for i in range(1024))
+HUGE_COPIES = (64 << 20) // len(HUGE_BLOCK)
+HUGE_DIRECTORY = HUGE_COPIES * len(HUGE_BLOCK)
+HUGE_ENTRIES = HUGE_COPIES * 1024
+HUGE_START = len(HUGE_LOCAL)
+HUGE_TAIL_START = HUGE_START + HUGE_DIRECTORY
+HUGE_TAIL = (struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, HUGE_ENTRIES, HUGE_ENTRIES,
+                         HUGE_DIRECTORY, HUGE_START)
+             + struct.pack("<IIQI", 0x07064B50, 0, HUGE_TAIL_START, 1)
+             + struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                           0))
+HUGE_SIZE = HUGE_TAIL_START + len(HUGE_TAIL)
+
+
+def huge_pieces(low, high):
+    """The long archive's bytes from low to high, a block at a time."""
+    at = low
+    while at <= high:
+        if at < HUGE_START:
+            piece = HUGE_LOCAL[at:min(high + 1, HUGE_START)]
+        elif at < HUGE_TAIL_START:
+            offset = (at - HUGE_START) % len(HUGE_BLOCK)
+            piece = HUGE_BLOCK[offset:offset + min(high + 1, HUGE_TAIL_START) - at]
+        else:
+            piece = HUGE_TAIL[at - HUGE_TAIL_START:high - HUGE_TAIL_START + 1]
+        yield piece
+        at += len(piece)
 
 
 def ranges_of(header, size):
@@ -163,6 +205,23 @@ class Connection:
             return False
         if kind == "no-reason":
             status_phrase = False
+        if kind == "huge":
+            wanted = ranges_of(headers.get("range"), HUGE_SIZE)
+            if wanted is None or len(wanted) != 1:
+                self.send(b"HTTP/1.1 416 Range Not Satisfiable\r\nContent-Length: 0\r\n\r\n")
+                return True
+            low, high = wanted[0]
+            asked = headers["range"][len("bytes="):]
+            if not asked.startswith("-") and int(asked.partition("-")[2] or 0) >= HUGE_SIZE:
+                self.server.past_end += 1
+            self.send(f"HTTP/1.1 206 Partial Content\r\nETag: \"h1\"\r\n"
+                      f"Content-Range: bytes {low}-{high}/{HUGE_SIZE}\r\n"
+                      f"Content-Length: {high - low + 1}\r\n\r\n".encode())
+            for piece in huge_pieces(low, high):
+                if not self.alive():
+                    return False
+                self.send(piece)
+            return True
         wanted = ranges_of(headers.get("range"), len(body))
         if wanted is None:
             status, payload, fields = 200, body, [("Content-Type", "application/zip")]
@@ -222,6 +281,7 @@ class HostileServer:
         self.base = f"http://127.0.0.1:{self.sock.getsockname()[1]}"
         self.log = []
         self.counts = {}
+        self.past_end = 0
         self.lock = threading.Lock()
         self.stopped = False
         threading.Thread(target=self.accept, daemon=True).start()
