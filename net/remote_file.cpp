@@ -251,6 +251,23 @@ void TRemoteFile::Stream(const TByteRange& range, const THttpBody& take) {
     Raise(kSRemoteBadAnswer);
 }
 
+void TRemoteFile::FetchSpanning(std::span<const TByteRange> ranges,
+                                std::vector<TFetchedBytes>& into) {
+  const TByteRange span{ranges.front().start,
+                        ranges.back().start + ranges.back().length - ranges.front().start};
+  if (span.length > kMostSpan) {
+    for (std::size_t i = 0; i < ranges.size(); ++i) FetchOne(ranges[i], into[i]);
+    return;
+  }
+  TFetchedBytes whole;
+  FetchOne(span, whole);
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    into[i] = TFetchedBytes(static_cast<std::size_t>(ranges[i].length));
+    into[i].Append(reinterpret_cast<const char*>(whole.Data()) + (ranges[i].start - span.start),
+                   static_cast<std::size_t>(ranges[i].length));
+  }
+}
+
 void TRemoteFile::FetchMany(std::span<const TByteRange> ranges, std::vector<TFetchedBytes>& into) {
   std::size_t wanted = 0;
   for (const TByteRange& range : ranges) wanted += static_cast<std::size_t>(range.length);
@@ -265,7 +282,7 @@ void TRemoteFile::FetchMany(std::span<const TByteRange> ranges, std::vector<TFet
   if (answer.status == 200 && SameFile(answer)) {
     // The file is the same, but parts are sent one at a time only.
     onePartOnly_ = true;
-    for (std::size_t i = 0; i < ranges.size(); ++i) FetchOne(ranges[i], into[i]);
+    FetchSpanning(ranges, into);
     return;
   }
   if (answer.status != 206) RaiseNotPart(answer);
@@ -300,7 +317,7 @@ void TRemoteFile::FetchMany(std::span<const TByteRange> ranges, std::vector<TFet
     if (whole && !spans) {
       if (part.total >= 0 && part.total != size_) Raise(kSRemoteChanged);
       onePartOnly_ = true;
-      for (std::size_t i = 0; i < ranges.size(); ++i) FetchOne(ranges[i], into[i]);
+      FetchSpanning(ranges, into);
       return;
     }
     if (whole) take(part, body);

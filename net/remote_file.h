@@ -34,6 +34,12 @@ class TRemoteFile {
   // Asks for the tail again and raises "changed on the server" when it is not first's bytes.
   void CheckTailAgain(std::size_t length, const TFetchedBytes& first);
 
+  // The most a server that sends one part a request is asked for at once in place of several
+  // ranges: the bytes between them cost less than a request each.
+  static constexpr std::int64_t kMostSpan = 8 * 1024 * 1024;
+  // Whether the server sends one part a request only; ranges are then best asked for as one.
+  bool OnePartOnly() const { return onePartOnly_; }
+
   // Each range's bytes, into the vector of the same place. The ranges are in order, apart, and
   // inside the file; a server that sends parts one at a time only is asked one at a time.
   void Fetch(std::span<const TByteRange> ranges, std::vector<TFetchedBytes>& into);
@@ -53,6 +59,9 @@ class TRemoteFile {
                   const THttpBody& body);
   void FetchOne(const TByteRange& range, TFetchedBytes& into);
   void FetchMany(std::span<const TByteRange> ranges, std::vector<TFetchedBytes>& into);
+  // For a server that sends one part a request: the ranges by one that spans them, when it is
+  // not too long, or one at a time.
+  void FetchSpanning(std::span<const TByteRange> ranges, std::vector<TFetchedBytes>& into);
   // The message whose one argument is the address, raised.
   [[noreturn]] void Raise(const char* format) const;
   // An answer other than the part asked for, as its error.

@@ -120,6 +120,9 @@ std::vector<TByteRange> TRemoteStream::PlacesBatch(std::int64_t position) {
     ++nextPlace_;
   if (nextPlace_ == places_.size() || places_[nextPlace_].start > position) return batch;
   std::int64_t bytes = 0;
+  // A server that sends one part a request is asked for the places and what lies between them
+  // in one range, or each would be a request.
+  const std::int64_t gap = file_.OnePartOnly() ? TRemoteFile::kMostSpan : kPlacesGap;
   for (std::size_t i = nextPlace_; i < places_.size(); ++i) {
     const std::int64_t reached =
         batch.empty() ? position : batch.back().start + batch.back().length;
@@ -128,7 +131,7 @@ std::vector<TByteRange> TRemoteStream::PlacesBatch(std::int64_t position) {
     if (start >= size_ || Find(start) != pieces_.end()) continue;
     const std::int64_t end = std::min(places_[i].start + places_[i].length, NextKept(start));
     if (end <= start) continue;
-    if (!batch.empty() && start - reached <= kPlacesGap) {
+    if (!batch.empty() && start - reached <= gap) {
       batch.back().length = end - batch.back().start;
       bytes += end - reached;
     } else {

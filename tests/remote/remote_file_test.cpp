@@ -67,8 +67,9 @@ TEST_F(RemoteFileTest, RangesComeTogetherOrOneByOneAsTheServerSendsThem) {
     const char* location;
     int requests;  // for the tail and the four ranges
   };
-  // One range at most per request: the four ranges are asked together once, then one by one.
-  for (const Case& c : {Case{"/files/", 2}, Case{"/one-range/", 6}}) {
+  // One range at most per request: the four ranges are asked together once, then as one range
+  // that spans them.
+  for (const Case& c : {Case{"/files/", 2}, Case{"/one-range/", 3}}) {
     SCOPED_TRACE(c.location);
     TTransfer transfer;
     TRemoteFile file(ParseWebAddress(Env("FENDREL_TEST_HTTP") + c.location + "ranges.zip"),

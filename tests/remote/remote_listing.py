@@ -118,6 +118,14 @@ def main():
         check("the deep check of spread.zip in a few requests", requests <= 6, str(requests))
         check("the deep check of spread.zip without the entries' data",
               sent < os.path.getsize(os.path.join(web.www, "spread.zip")) / 4, str(sent))
+        # A server that sends one part a request is asked for the headers and what lies between
+        # them in long ranges, not one request a header.
+        mark = len(web.log())
+        code, _, err = run(fendrel, ["--check", f"{web.http}/one-range/spread.zip"])
+        requests, sent = requests_since(web, mark)
+        check("the deep check of spread.zip, one part a request, listed", code == 0, repr(err))
+        check("the deep check of spread.zip, one part a request, in a few requests",
+              requests <= 8, str(requests))
 
         # Failures, each with its message; nothing on standard output.
         a = names[0]
