@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -158,6 +162,27 @@ TEST_F(RemoteFileTest, ALongRunIsStreamedOnceAWalk) {
   EXPECT_EQ(ErrorOf([&] { walk(false); }),
             "The archive changed on the server while it was being read: " +
                 Env("FENDREL_TEST_HTTP") + "/files/long.zip");
+}
+
+// An IPv6 literal is asked of its host without the brackets, which are the address's own.
+TEST_F(RemoteFileTest, AnIpv6LiteralIsReached) {
+  if (Env("FENDREL_TEST_HTTP6").empty()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  const std::vector<std::uint8_t> bytes = Serve("six.zip", 100000, 7);
+  const std::string address = Env("FENDREL_TEST_HTTP6") + "/files/six.zip";
+#ifdef _WIN32
+  // Wine's WinHTTP resolves a literal as IPv4 only, bracketed or not, and never reaches ::1;
+  // Windows' connects to it.
+  if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
+    const std::string error =
+        ErrorOf([&] { TRemoteStream stream(ParseWebAddress(address), nullptr); });
+    if (error.rfind("The server's name could not be resolved", 0) == 0) GTEST_SKIP() << error;
+  }
+#endif
+  TRemoteStream stream(ParseWebAddress(address), nullptr);
+  EXPECT_EQ(stream.Size(), 100000);
+  std::vector<std::uint8_t> first(1000);
+  stream.ReadBuffer(first.data(), first.size());
+  EXPECT_EQ(first, Slice(bytes, {0, 1000}));
 }
 
 TEST_F(RemoteFileTest, AFileReplacedBetweenTwoRequestsIsAnError) {

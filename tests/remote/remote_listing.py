@@ -98,6 +98,8 @@ def main():
             local = os.path.join(web.www, name)
             same_as_local(fendrel, local, f"{web.http}/files/{name}", trusted, forms)
             same_as_local(fendrel, local, f"{web.https}/files/{name}", trusted, [[], ["--check"]])
+            if web.http6:
+                same_as_local(fendrel, local, f"{web.http6}/files/{name}", trusted, [[]])
             # A server that sends one part a time: the deep check's batches come one by one.
             same_as_local(fendrel, local, f"{web.http}/one-range/{name}", trusted, [["--check"]])
 

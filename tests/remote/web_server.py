@@ -3,10 +3,12 @@
 http and https, with a throw-away certificate authority and server certificate made by openssl
 for this run, and a server that accepts connections and never answers.
 
-As a module: `with WebServer() as web:` gives web.http, web.https (base addresses), web.www (the
+As a module: `with WebServer() as web:` gives web.http, web.https (base addresses), web.http6
+(the http address on [::1], empty where the machine has no IPv6 loopback), web.www (the
 folder served), web.ca (the authority's certificate), web.silent (a base address that never
 answers) and web.full (one whose connections are never made). As a command:
 `web_server.py COMMAND...` runs COMMAND with those in FENDREL_TEST_HTTP, FENDREL_TEST_HTTPS,
+FENDREL_TEST_HTTP6,
 FENDREL_TEST_WWW, FENDREL_TEST_CA, FENDREL_TEST_SILENT and FENDREL_TEST_FULL, and nginx's
 access log (address, status, bytes sent, range asked) in FENDREL_TEST_LOG, and stops the
 servers after it; its exit status is the command's.
@@ -39,6 +41,16 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+def free_port6():
+    """A free port on ::1, or None where the machine has no IPv6 loopback."""
+    try:
+        with socket.socket(socket.AF_INET6) as s:
+            s.bind(("::1", 0))
+            return s.getsockname()[1]
+    except OSError:
+        return None
 
 
 def run(*command, **kwargs):
@@ -78,6 +90,7 @@ http {{
   server {{
     listen 127.0.0.1:{http};
     listen 127.0.0.1:{https} ssl;
+    {listen6}
     ssl_certificate {crt};
     ssl_certificate_key {key};
     location /files/ {{ alias {www}/; }}
@@ -170,11 +183,13 @@ class WebServer:
         with open(os.path.join(self.prefix, "users"), "w") as f:
             f.write(f"{USER}:{hashed}\n")
         os.chmod(os.path.join(self.prefix, "users"), 0o644)
-        http, https = free_port(), free_port()
+        http, https, http6 = free_port(), free_port(), free_port6()
         config = os.path.join(self.prefix, "nginx.conf")
         with open(config, "w") as f:
             f.write(CONFIG.format(prefix=self.prefix, www=self.www, http=http, https=https,
+                                  listen6=f"listen [::1]:{http6};" if http6 else "",
                                   key=key, crt=crt))
+        self.http6 = f"http://[::1]:{http6}" if http6 else ""
         self.nginx = subprocess.Popen(["nginx", "-p", self.prefix, "-c", config,
                                        "-g", "daemon off;"], stderr=subprocess.DEVNULL)
         self.http = f"http://127.0.0.1:{http}"
@@ -212,6 +227,7 @@ class WebServer:
 def main():
     with WebServer() as web:
         env = dict(os.environ, FENDREL_TEST_HTTP=web.http, FENDREL_TEST_HTTPS=web.https,
+                   FENDREL_TEST_HTTP6=web.http6,
                    FENDREL_TEST_WWW=web.www, FENDREL_TEST_CA=web.ca,
                    FENDREL_TEST_SILENT=web.silent, FENDREL_TEST_FULL=web.full,
                    FENDREL_TEST_LOG=os.path.join(web.prefix, "access.log"))
