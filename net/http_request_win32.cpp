@@ -5,10 +5,10 @@
 #include <winhttp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <vector>
 
 #include "net/http_progress.h"
 #include "net/http_request.h"
@@ -75,12 +75,60 @@ std::string Header(HINTERNET request, DWORD query,
   return Narrow(value.data(), size / sizeof(wchar_t));
 }
 
-// What a secure connection's failure was, as WinHTTP tells it to the status callback.
+// One request's part of WinHTTP's asynchronous calls. Its callbacks may still come after Get
+// has given the request up (Wine's WinHTTP goes on waiting on a closed request until the server
+// stops): it lives, with the buffer a read fills, until WinHTTP says the handle is closing.
+struct TRequestCall {
+  HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  DWORD completed = 0;  // the callback status that ended the last call
+  DWORD error = 0;      // a failed call's
+  DWORD bytes = 0;      // what is available, or was read
+  DWORD secureFailure = 0;
+  // Whether the request went out: a timeout after that is the answer's, not the connection's
+  // (Wine tells the sending done only once the answer begins).
+  std::atomic<bool> sent{false};
+  std::vector<char> buffer = std::vector<char>(64 * 1024);
+  ~TRequestCall() {
+    if (done) CloseHandle(done);
+  }
+};
+
 void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length) {
-  if (status == WINHTTP_CALLBACK_STATUS_SECURE_FAILURE && context && info &&
-      length >= sizeof(DWORD))
-    *reinterpret_cast<DWORD*>(context) = *static_cast<DWORD*>(info);
+  auto* call = reinterpret_cast<TRequestCall*>(context);
+  if (!call) return;
+  switch (status) {
+    case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
+      if (info && length >= sizeof(DWORD)) call->secureFailure = *static_cast<DWORD*>(info);
+      return;
+    case WINHTTP_CALLBACK_STATUS_REQUEST_SENT:
+      call->sent = true;
+      return;
+    case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
+      delete call;
+      return;
+    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+      call->bytes = info ? *static_cast<DWORD*>(info) : 0;
+      break;
+    case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+      call->bytes = length;
+      break;
+    case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
+      call->error =
+          info ? static_cast<WINHTTP_ASYNC_RESULT*>(info)->dwError : ERROR_WINHTTP_INTERNAL_ERROR;
+      break;
+    case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+    case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+      break;
+    default:
+      return;
+  }
+  call->completed = status;
+  SetEvent(call->done);
 }
+
+constexpr DWORD kCallbacks = WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
+                             WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_HANDLES |
+                             WINHTTP_CALLBACK_FLAG_SEND_REQUEST;
 
 constexpr int kMostInterimAnswers = 8;
 
@@ -100,54 +148,44 @@ struct THttpConnection::TState {
   THttpLimits limits;
   const std::atomic<bool>* cancelled = nullptr;
 
-  // The request in course, which the watching thread closes on Cancel or when the answer
-  // stalls (not every WinHTTP keeps its receive timeout while the headers are awaited): a
-  // blocking call on it then returns at once.
-  std::mutex requestMutex;
+  // The request in course and its calls' state. Every call is asynchronous and awaited here,
+  // so that Cancel and the progress rule end a request whatever WinHTTP's own calls do.
   HINTERNET request = nullptr;
-  bool closedForCancel = false;
-  TProgress closedForStall = TProgress::kEnough;
-  DWORD secureFailure = 0;
+  TRequestCall* call = nullptr;
   // The progress rule, kept here around WinHTTP: its own receive timeout restarts with every
   // byte, and WinHTTP tells nothing of the headers until they are all in, so they must come
   // within the first window.
   std::unique_ptr<TProgressWatch> progress;
 
-  // Watches the request in course until stop.
-  void Watch(std::stop_token stop) {
-    while (!stop.stop_requested()) {
-      const bool cancel = Cancelled();
-      const TProgress stalled =
-          cancel ? TProgress::kEnough : progress->Check(TProgressWatch::TClock::now());
-      if (cancel || stalled != TProgress::kEnough) {
-        const std::lock_guard<std::mutex> lock(requestMutex);
-        if (request) {
-          if (cancel)
-            closedForCancel = true;
-          else
-            closedForStall = stalled;
-          WinHttpCloseHandle(request);
-          request = nullptr;
-        }
-        return;
+  bool Cancelled() const { return cancelled && cancelled->load(std::memory_order_relaxed); }
+
+  // Closes the request; its call's state goes with the handle.
+  void CloseRequest() {
+    if (request) WinHttpCloseHandle(request);
+    request = nullptr;
+    call = nullptr;
+  }
+
+  // Waits for the call just made on the request; returns its bytes, or fails as the call did,
+  // or as Cancel or the progress rule end it.
+  DWORD Await(TPhase phase) {
+    for (;;) {
+      if (phase == TPhase::kConnecting && call->sent) phase = TPhase::kAnswering;
+      if (WaitForSingleObject(call->done, 50) == WAIT_OBJECT_0) {
+        if (call->completed == WINHTTP_CALLBACK_STATUS_REQUEST_ERROR) Fail(call->error, phase);
+        return call->bytes;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (Cancelled()) Fail(ERROR_WINHTTP_OPERATION_CANCELLED, phase);
+      const TProgress stalled = progress->Check(TProgressWatch::TClock::now());
+      if (stalled != TProgress::kEnough) Fail(ERROR_WINHTTP_TIMEOUT, phase, stalled);
     }
   }
 
-  bool Cancelled() const { return cancelled && cancelled->load(std::memory_order_relaxed); }
-
-  void CloseRequest() {
-    const std::lock_guard<std::mutex> lock(requestMutex);
-    if (request) WinHttpCloseHandle(request);
-    request = nullptr;
-  }
-
-  [[noreturn]] void Fail(DWORD error, TPhase phase) {
-    const bool cancelledHere = closedForCancel || Cancelled();
-    const TProgress stalled = closedForStall;
+  [[noreturn]] void Fail(DWORD error, TPhase phase, TProgress stalled = TProgress::kEnough) {
+    const DWORD secureFailure = call ? call->secureFailure : 0;
     CloseRequest();
-    if (cancelledHere) throw EHttpFailure(THttpFailure::kCancelled, "cancelled");
+    if (Cancelled() || error == ERROR_WINHTTP_OPERATION_CANCELLED)
+      throw EHttpFailure(THttpFailure::kCancelled, "cancelled");
     // The certificate's own fault, whatever error the failed call gave.
     if ((secureFailure & kCertificateFlags) != 0)
       throw EHttpFailure(THttpFailure::kCertificate, Reason(ERROR_WINHTTP_SECURE_FAILURE));
@@ -167,10 +205,11 @@ THttpConnection::THttpConnection(const THttpLimits& limits, const std::atomic<bo
   state_->cancelled = cancelled;
   // The system's proxy settings: those of the user's, and the machine's where there are none.
   state_->session = WinHttpOpen(L"Fendrel", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
-                                WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+                                WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
   if (!state_->session)
-    state_->session = WinHttpOpen(L"Fendrel", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    state_->session =
+        WinHttpOpen(L"Fendrel", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                    WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
   if (!state_->session) throw EHttpFailure(THttpFailure::kOther, Reason(GetLastError()));
   const int connect = limits.connectSeconds * 1000;
   const int stall = limits.stallSeconds * 1000;
@@ -208,26 +247,27 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
     s.host = host;
     s.port = parts.nPort;
   }
-  {
-    const std::lock_guard<std::mutex> lock(s.requestMutex);
-    s.closedForCancel = false;
-    s.closedForStall = TProgress::kEnough;
-    s.secureFailure = 0;
-    s.request = WinHttpOpenRequest(s.connection, L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                   WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0);
-  }
-  // The handle as opened: the watch may close it meanwhile, after which calls on it fail.
+  s.request = WinHttpOpenRequest(s.connection, L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                 WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0);
+  if (!s.request) s.Fail(GetLastError(), TPhase::kConnecting);
   const HINTERNET handle = s.request;
-  if (!handle) s.Fail(GetLastError(), TPhase::kConnecting);
+  s.call = new TRequestCall;
+  DWORD_PTR context = reinterpret_cast<DWORD_PTR>(s.call);
+  if (!s.call->done ||
+      !WinHttpSetOption(handle, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context) ||
+      WinHttpSetStatusCallback(handle, &OnStatus, kCallbacks, 0) ==
+          WINHTTP_INVALID_STATUS_CALLBACK) {
+    const DWORD error = GetLastError();
+    delete s.call;  // no callback knows of it
+    s.call = nullptr;
+    s.Fail(error, TPhase::kConnecting);
+  }
   const int connect = s.limits.connectSeconds * 1000;
   const int stall = s.limits.stallSeconds * 1000;
   WinHttpSetTimeouts(handle, connect, connect, stall, stall);
   DWORD answerTimeout = static_cast<DWORD>(stall);
   WinHttpSetOption(handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &answerTimeout,
                    sizeof answerTimeout);
-  DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&s.secureFailure);
-  WinHttpSetOption(handle, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
-  WinHttpSetStatusCallback(handle, &OnStatus, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0);
   // Redirects are followed by the caller, which checks each one.
   DWORD feature = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
   WinHttpSetOption(handle, WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature);
@@ -244,18 +284,19 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
     s.progress = std::make_unique<TProgressWatch>(s.limits.stallSeconds, s.limits.leastBytes);
   s.progress->Start(std::chrono::steady_clock::now() +
                     std::chrono::seconds(s.limits.connectSeconds));
-  const std::jthread watcher([&s](std::stop_token stop) { s.Watch(stop); });
   std::wstring headers;
   for (const std::string& header : request.headers) headers += os::WideName(header) + L"\r\n";
   if (!WinHttpSendRequest(handle, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
                           static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0, 0))
     s.Fail(GetLastError(), TPhase::kConnecting);
+  s.Await(TPhase::kConnecting);
   s.progress->Start(std::chrono::steady_clock::now());
   // Interim answers (100 Continue, 103 Early Hints) come before the one that counts; not every
   // WinHTTP passes over them, so each is received past here.
   DWORD status = 0;
   for (int interim = 0; interim <= kMostInterimAnswers; ++interim) {
     if (!WinHttpReceiveResponse(handle, nullptr)) s.Fail(GetLastError(), TPhase::kAnswering);
+    s.Await(TPhase::kAnswering);
     status = 0;
     DWORD size = sizeof status;
     WinHttpQueryHeaders(handle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
@@ -281,17 +322,16 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
     s.CloseRequest();
     return;
   }
-  std::vector<char> buffer(64 * 1024);
   for (;;) {
-    // What has come, not a whole buffer: a read may otherwise wait for all of it, and Cancel
-    // with it.
-    DWORD available = 0;
-    if (!WinHttpQueryDataAvailable(handle, &available)) s.Fail(GetLastError(), TPhase::kAnswering);
+    // What has come, not a whole buffer: a read may otherwise wait for all of it.
+    if (!WinHttpQueryDataAvailable(handle, nullptr)) s.Fail(GetLastError(), TPhase::kAnswering);
+    const DWORD available = s.Await(TPhase::kAnswering);
     if (available == 0) break;
-    DWORD read = 0;
+    std::vector<char>& buffer = s.call->buffer;
     const DWORD asked = std::min<DWORD>(available, static_cast<DWORD>(buffer.size()));
-    if (!WinHttpReadData(handle, buffer.data(), asked, &read))
+    if (!WinHttpReadData(handle, buffer.data(), asked, nullptr))
       s.Fail(GetLastError(), TPhase::kAnswering);
+    const DWORD read = s.Await(TPhase::kAnswering);
     if (read == 0) break;
     s.progress->Received(read);
     if (s.Cancelled()) s.Fail(ERROR_WINHTTP_OPERATION_CANCELLED, TPhase::kAnswering);

@@ -36,14 +36,9 @@ WINE = {
     "endless-head/x.zip": (1, "", 20),
     "trailers/x.zip": (1, "", 20),
     "chunk-ext/x.zip": (1, "", 20),
-    # Windows bounds all the headers by WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT; Wine restarts
-    # it with every byte, and a request closed meanwhile goes on waiting until the server stops.
-    "trickle-head/2/x.zip": (1, SILENT, 100),
-    # The same wait, at times, for a body that trickles or a kept-alive connection gone silent:
-    # the watch closes the request after 30 s, and Wine's blocking call returns when it will.
-    "trickle/4/x.zip": (1, "", 100),
-    "trickle/64/x.zip": (1, "", 100),
-    "later-silent/x.zip": (1, "", 100),
+    # WinHTTP tells nothing of the headers until they are all in, so headers that trickle are
+    # nothing at all to the progress rule: given up 30 s after the connection's own 15 s.
+    "trickle-head/2/x.zip": (1, SILENT, 60),
 }
 
 

@@ -250,17 +250,15 @@ TEST_F(RemoteFileTest, NoConnectionAndNoAnswerAreGivenUpAfterTheirLimits) {
 
 TEST_F(RemoteFileTest, CancelEndsATransferThatWaitsOnTheServer) {
   const std::string address = Env("FENDREL_TEST_SILENT") + "/a.zip";
+  // Far from the stall's limit: only Cancel ends the wait this soon.
   THttpLimits limits;
-  // Where a blocked call cannot be ended from another thread (Wine's WinHTTP), Cancel comes
-  // into effect when the call gives up.
-  limits.stallSeconds = 3;
   TTransfer transfer;
   std::jthread cancel([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     transfer.cancelled = true;
   });
   bool cancelled = false;
-  [[maybe_unused]] const auto cancelStart = std::chrono::steady_clock::now();
+  const auto cancelStart = std::chrono::steady_clock::now();
   try {
     TRemoteStream stream(ParseWebAddress(address), &transfer, limits);
   } catch (const ECancelled& e) {
@@ -268,9 +266,7 @@ TEST_F(RemoteFileTest, CancelEndsATransferThatWaitsOnTheServer) {
     EXPECT_EQ(e.Message(), "Cancelled: " + address);
   }
   EXPECT_TRUE(cancelled);
-#ifndef _WIN32
   EXPECT_LT(std::chrono::steady_clock::now() - cancelStart, std::chrono::seconds(2));
-#endif
 }
 
 }  // namespace
