@@ -61,6 +61,24 @@ python3 tests/remote/web_server.py bash -c '
     done
   done
   echo "fendrel-list.exe: the same listing and check over http as the Linux build"
+  # The deep check of 10,000 entries from a server that sends one part a request: the local
+  # headers come in long ranges, in a few requests, not one each.
+  python3 - "$FENDREL_TEST_WWW/ten-thousand.zip" <<"MAKE"
+import random, sys, zipfile
+random.seed(3)
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    for i in range(10000):
+        z.writestr(f"part-{i:05}.bin", random.randbytes(2000))
+MAKE
+  chmod 644 "$FENDREL_TEST_WWW/ten-thousand.zip"
+  address="$FENDREL_TEST_HTTP/one-range/ten-thousand.zip"
+  expected=$("$0" --check "$address")
+  start=$(date +%s)
+  actual=$(timeout 90 wine build/windows/cli/fendrel-list.exe --check "$address" | tr -d "\r")
+  took=$(($(date +%s) - start))
+  [ "$expected" = "$actual" ] || { echo "fendrel-list.exe --check $address: not the Linux check"; exit 1; }
+  [ "$took" -le 60 ] || { echo "fendrel-list.exe --check $address: $took s, more than 60"; exit 1; }
+  echo "fendrel-list.exe: the deep check of 10,000 entries, one part a request, in $took s"
 ' "$linux_list"
 # The misbehaving server's cases, with WinHTTP as the client; hostile_listing.py names where
 # Wine's WinHTTP differs.

@@ -42,9 +42,11 @@ WINE = {
 }
 
 
-def flat_memory(program, hostile):
-    """A directory of 64 MiB of valid headers is listed whole, at most 32 MiB at the peak as for
-    any directory, in a few requests, none of them past the file's end."""
+def flat_memory(program, hostile, most_kib):
+    """A directory of 64 MiB of valid headers is listed whole within most_kib at the peak, as any
+    directory is (32 MiB; under Wine, whose own part is counted, 300 MB), in a few requests,
+    none of them past the file's end, in less than 60 s."""
+    start = time.monotonic()
     child = subprocess.Popen([*program, f"{hostile.base}/huge/x.zip"],
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     killer = threading.Timer(120, child.kill)
@@ -55,8 +57,10 @@ def flat_memory(program, hostile):
     problems = []
     if os.waitstatus_to_exitcode(status) != 0:
         problems.append(f"status {os.waitstatus_to_exitcode(status)}: {err}")
-    if usage.ru_maxrss > 32 * 1024 and not os.environ.get("FENDREL_SANITIZED"):
-        problems.append(f"peak memory {usage.ru_maxrss} KiB, more than 32 MiB")
+    if usage.ru_maxrss > most_kib and not os.environ.get("FENDREL_SANITIZED"):
+        problems.append(f"peak memory {usage.ru_maxrss} KiB, more than {most_kib} KiB")
+    if time.monotonic() - start > 60:
+        problems.append(f"took {time.monotonic() - start:.0f} s, more than 60")
     requests = hostile.log.count("/huge/x.zip")
     if requests > 8:
         problems.append(f"{requests} requests, more than 8")
@@ -74,10 +78,10 @@ def cases(base):
     return [
         # path, forms, (status, what standard error holds), most seconds
         ("good/x.zip", [[], ["--check"], ["--json"]], listed, 20),
-        ("trickle/4/x.zip", [[]], (1, STALLED), 75),
-        ("trickle/64/x.zip", [["--check"]], (1, STALLED), 75),
-        ("trickle-head/2/x.zip", [[]], (1, STALLED), 75),
-        ("later-silent/x.zip", [[]], (1, SILENT), 75),
+        ("trickle/4/x.zip", [[]], (1, STALLED), 60),
+        ("trickle/64/x.zip", [["--check"]], (1, STALLED), 60),
+        ("trickle-head/2/x.zip", [[]], (1, STALLED), 60),
+        ("later-silent/x.zip", [[]], (1, SILENT), 60),
         ("endless-head/x.zip", [[], ["--json"]], (1, TOO_MUCH), 20),
         ("trailers/x.zip", [[], ["--check"]], (1, TOO_MUCH), 20),
         ("chunk-ext/x.zip", [[]], (1, TOO_MUCH), 20),
@@ -175,8 +179,7 @@ def main():
             lying = hostile.log.count("/lying-size/x.zip")
             if lying > 4:
                 failures.append(f"lying-size/x.zip: {lying} requests, more than 4")
-            if not wine:
-                failures += flat_memory(program, hostile)
+            failures += flat_memory(program, hostile, 300 << 10 if wine else 32 << 10)
     for failure in failures:
         print(failure)
     print(f"hostile_listing: {len(threads)} runs, {len(failures)} failed")
