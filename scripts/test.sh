@@ -37,7 +37,7 @@ scripts/test_packages.sh
 step "the packages again, from a clone in another folder: the same bytes"
 scripts/test_reproducible.sh
 
-step "fuzzing the examination for ${FUZZ_SECONDS:=60} seconds, and the archive check for half of that"
+step "fuzzing the examination for ${FUZZ_SECONDS:=60} seconds, the archive check for half of that, the remote walk for a quarter"
 scripts/fuzz.sh "$FUZZ_SECONDS"
 
 echo
