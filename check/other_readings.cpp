@@ -34,21 +34,28 @@ constexpr std::string_view kReaders[] = {
     "once extracted on Windows",
 };
 
-// A name as Windows writes it: each part without its trailing dots and spaces, "_" for each
-// character that Windows refuses. The bytes beyond ASCII stay.
+// What Windows keeps of a name: each part without its trailing dots and spaces ("." and ".."
+// aside). Calls put with each byte kept and each separator, in order.
+template <typename Put>
+void ForEachKeptByte(std::string_view name, Put put) {
+  for (std::size_t start = 0; start <= name.size();) {
+    const std::size_t i = std::min(name.find('/', start), name.size());
+    std::size_t end = i;
+    const std::string_view part = name.substr(start, i - start);
+    if (part != "." && part != "..")
+      while (end > start && (name[end - 1] == '.' || name[end - 1] == ' ')) --end;
+    for (std::size_t b = start; b < end; ++b) put(name[b]);
+    if (i < name.size()) put('/');
+    start = i + 1;
+  }
+}
+
+// A name as Windows writes it: what it keeps, "_" for each character that it refuses. The
+// bytes beyond ASCII stay.
 std::string OnWindows(std::string_view name) {
   std::string out;
   out.reserve(name.size());
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= name.size(); ++i) {
-    if (i < name.size() && name[i] != '/') continue;
-    std::string_view part = name.substr(start, i - start);
-    if (part != "." && part != "..")
-      while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
-    for (const char c : part) out += IsRefusedOnWindows(c) ? '_' : c;
-    if (i < name.size()) out += '/';
-    start = i + 1;
-  }
+  ForEachKeptByte(name, [&out](char c) { out += IsRefusedOnWindows(c) ? '_' : c; });
   return out;
 }
 
@@ -95,52 +102,44 @@ bool Utf8ReadingKey(std::string_view bytes, std::uint64_t& key) {
 class TCp437 {
  public:
   TCp437() {
-    for (int b = 0; b < 0x100; ++b) smallByte_[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    std::array<char, 256> smallByte{};
+    for (int b = 0; b < 0x100; ++b) smallByte[static_cast<std::size_t>(b)] = static_cast<char>(b);
     for (int b = 'A'; b <= 'Z'; ++b)
-      smallByte_[static_cast<std::size_t>(b)] = static_cast<char>(b + 0x20);
+      smallByte[static_cast<std::size_t>(b)] = static_cast<char>(b + 0x20);
     table_ = TCodePageTable::For(437);
-    if (!table_) return;
-    std::unordered_map<char32_t, char> byteOf;
-    for (int b = 0x80; b < 0x100; ++b) {
-      const char one = static_cast<char>(b);
-      std::size_t i = 0;
-      byteOf[table_->Next(std::string_view(&one, 1), i)] = one;
+    if (table_) {
+      for (int b = 0x80; b < 0x100; ++b) {
+        const char one = static_cast<char>(b);
+        std::size_t i = 0;
+        byteOf_[table_->Next(std::string_view(&one, 1), i)] = one;
+      }
+      for (int b = 0x80; b < 0x100; ++b) {
+        const char one = static_cast<char>(b);
+        std::size_t i = 0;
+        const auto small = byteOf_.find(SmallLetter(table_->Next(std::string_view(&one, 1), i)));
+        if (small != byteOf_.end()) smallByte[static_cast<std::size_t>(b)] = small->second;
+      }
     }
-    for (int b = 0x80; b < 0x100; ++b) {
-      const char one = static_cast<char>(b);
-      std::size_t i = 0;
-      const auto small = byteOf.find(SmallLetter(table_->Next(std::string_view(&one, 1), i)));
-      if (small != byteOf.end()) smallByte_[static_cast<std::size_t>(b)] = small->second;
-    }
-    byteOf_ = std::move(byteOf);
     for (int b = 0; b < 0x100; ++b) {
       const auto c = static_cast<char>(b);
       keyByte_[static_cast<std::size_t>(b)] =
-          smallByte_[static_cast<unsigned char>(IsRefusedOnWindows(c) ? '_' : c)];
+          smallByte[static_cast<unsigned char>(IsRefusedOnWindows(c) ? '_' : c)];
     }
   }
 
-  // The key of bytes read in 437 and written on Windows: each part without its trailing dots
-  // and spaces, "_" for what Windows refuses, every byte its small letter's.
+  // The key of bytes read in 437 and written on Windows: what Windows keeps of each part, "_"
+  // for what it refuses, every byte its small letter's.
   std::string Key(std::string_view bytes) const {
-    std::string key = OnWindows(bytes);
-    for (char& c : key) c = smallByte_[static_cast<unsigned char>(c)];
+    std::string key;
+    ForEachKeptByte(bytes, [&](char c) { key += keyByte_[static_cast<unsigned char>(c)]; });
     return key;
   }
   // The same key, hashed as it is made.
   std::uint64_t KeyHash(std::string_view bytes) const {
     THash hash;
-    for (std::size_t start = 0; start <= bytes.size();) {
-      const std::size_t i = std::min(bytes.find('/', start), bytes.size());
-      std::size_t end = i;
-      const std::string_view part = bytes.substr(start, i - start);
-      if (part != "." && part != "..")
-        while (end > start && (bytes[end - 1] == '.' || bytes[end - 1] == ' ')) --end;
-      for (std::size_t b = start; b < end; ++b)
-        hash.Add(static_cast<unsigned char>(keyByte_[static_cast<unsigned char>(bytes[b])]));
-      if (i < bytes.size()) hash.Add('/');
-      start = i + 1;
-    }
+    ForEachKeptByte(bytes, [&](char c) {
+      hash.Add(static_cast<unsigned char>(keyByte_[static_cast<unsigned char>(c)]));
+    });
     return hash.Value();
   }
   // A UTF-8 name's bytes in 437, when it has them all.
@@ -164,7 +163,6 @@ class TCp437 {
 
  private:
   const TCodePageTable* table_ = nullptr;
-  std::array<char, 256> smallByte_{};
   std::array<char, 256> keyByte_{};  // "_" for what Windows refuses, then the small letter
   std::unordered_map<char32_t, char> byteOf_;
 };

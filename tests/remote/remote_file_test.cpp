@@ -127,7 +127,8 @@ TEST_F(RemoteFileTest, ALongRunIsStreamedOnceAWalk) {
   const TByteRange runRange{500000, 10000000};
   TRemoteReading reading;
   reading.mostKeptRun = 1000000;
-  reading.mostHeld = std::chrono::milliseconds(300);
+  // Longer than any wait between two reads of a loaded machine, shorter than the pause below.
+  reading.mostHeld = std::chrono::seconds(2);
   TTransfer transfer;
   TRemoteStream stream(ParseWebAddress(Env("FENDREL_TEST_HTTP") + "/files/long.zip"), &transfer, {},
                        reading);
@@ -140,7 +141,7 @@ TEST_F(RemoteFileTest, ALongRunIsStreamedOnceAWalk) {
       const std::size_t piece = std::min<std::size_t>(256 * 1024, run.size() - at);
       stream.ReadBuffer(run.data() + at, piece);
       at += piece;
-      if (pause && at == 256 * 1024) std::this_thread::sleep_for(std::chrono::seconds(1));
+      if (pause && at == 256 * 1024) std::this_thread::sleep_for(std::chrono::seconds(3));
     }
     return run == Slice(bytes, runRange);
   };
