@@ -283,40 +283,37 @@ TEST(CodePagesTest, EveryCandidateHasItsTable) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(TCodePageTable::For(c.codePage)->Decoded(c.bytes), c.text) << c.codePage;
-    // Where the two systems' tables differ (every other byte and pair of the 28 pages agrees): the
-    // sign at 0xE6 of 437 and 862 is the Greek mu in ICU, the micro sign in Windows; 0xAA of 852
-    // is "¬" in Windows and undefined in ICU.
+  // Where the two systems' tables differ (every other byte and pair of the 28 pages agrees):
+  // what each decodes the bytes to, or nullptr where it does not decode them.
+  const struct {
+    int codePage;
+    const char* bytes;
+    const char* windows;
+    const char* icu;
+    const char* why;
+  } differences[] = {
+      {437, "\xe6", "\xc2\xb5", "\xce\xbc", "the micro sign, or the Greek mu"},
+      {862, "\xe6", "\xc2\xb5", "\xce\xbc", "the micro sign, or the Greek mu"},
+      {852, "\xaa", "¬", nullptr, "the not sign, or nothing"},
+      {1253, "\xaa", nullptr, "ª", "nothing, or the feminine ordinal"},
+      {1255, "\xca", "\xd6\xba", nullptr, "the Hebrew holam haser for vav, or nothing"},
+      {21866, "\xae\xbe", "ўЎ", "╝╬", "Belarusian letters, or box drawing"},
+      {20932, "\xa1\xbd\xa1\xf1\xa1\xf2\xa2\xcc", "―¢£¬", "—￠￡￢",
+       "the horizontal bar and the plain signs, or the dash and the full-width ones"},
+      {20932, "\x8e\xe0", nullptr, "¢", "nothing, or IBM's own cent sign"},
+  };
+  for (const auto& d : differences) {
 #ifdef _WIN32
-  const char* mu = "\xc2\xb5";
-  const bool notSign852 = true;
+    const char* text = d.windows;
 #else
-  const char* mu = "\xce\xbc";
-  const bool notSign852 = false;
+    const char* text = d.icu;
 #endif
-  EXPECT_EQ(TCodePageTable::For(437)->Decoded("\xe6"), mu);
-  EXPECT_EQ(TCodePageTable::For(862)->Decoded("\xe6"), mu);
-  EXPECT_EQ(TCodePageTable::For(852)->Decodes("\xaa"), notSign852);
-  // And beyond the OEM pages: 0xAA of 1253 is undefined in Windows and "ª" in ICU, 0xCA of
-  // 1255 the other way round (the Hebrew holam haser for vav); 0xAE and 0xBE of KOI8-U are
-  // Belarusian letters in Windows and box drawing in ICU; in EUC-JP, Windows gives 0xA1BD the
-  // horizontal bar and 0xA1F1, 0xA1F2 and 0xA2CC the plain cent, pound and not signs, where ICU
-  // has the dash and the full-width signs, and ICU alone has IBM's 0x8EE0 to 0x8EE4.
-#ifdef _WIN32
-  const bool ordinal1253 = false, holam1255 = true;
-  const char* koi8u = "ўЎ";
-  const char* euc = "―¢£¬";
-  const bool ibmEuc = false;
-#else
-  const bool ordinal1253 = true, holam1255 = false;
-  const char* koi8u = "╝╬";
-  const char* euc = "—￠￡￢";
-  const bool ibmEuc = true;
-#endif
-  EXPECT_EQ(TCodePageTable::For(1253)->Decodes("\xaa"), ordinal1253);
-  EXPECT_EQ(TCodePageTable::For(1255)->Decodes("\xca"), holam1255);
-  EXPECT_EQ(TCodePageTable::For(21866)->Decoded("\xae\xbe"), koi8u);
-  EXPECT_EQ(TCodePageTable::For(20932)->Decoded("\xa1\xbd\xa1\xf1\xa1\xf2\xa2\xcc"), euc);
-  EXPECT_EQ(TCodePageTable::For(20932)->Decodes("\x8e\xe0"), ibmEuc);
+    const TCodePageTable* table = TCodePageTable::For(d.codePage);
+    EXPECT_EQ(table->Decodes(d.bytes), text != nullptr) << d.codePage << ": " << d.why;
+    if (text) {
+      EXPECT_EQ(table->Decoded(d.bytes), text) << d.codePage << ": " << d.why;
+    }
+  }
   // JIS X 0212 as Windows' table writes it, with a second byte below 0x80, is no EUC-JP.
   EXPECT_EQ(TCodePageTable::For(20932)->Decoded("\xb0\x40"), "\xef\xbf\xbd@");
   // Bytes a page does not define make the page unfit for the name.
