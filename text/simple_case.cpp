@@ -8,10 +8,6 @@
 namespace fendrel {
 namespace {
 
-constexpr bool Between(char32_t c, char32_t low, char32_t high) {
-  return c >= low && c <= high;
-}
-
 // Characters of no decomposition that compose with nothing before them. The scripts' combining
 // marks are left out, and so are Greek's few singletons (U+0374, U+037E, U+0387).
 constexpr bool Inert(char32_t c) {

@@ -7,6 +7,11 @@
 
 namespace fendrel {
 
+// Whether a code point lies from low to high, both included.
+constexpr bool Between(char32_t c, char32_t low, char32_t high) {
+  return c >= low && c <= high;
+}
+
 // Appends a code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t c);
 // NextCodePoint beyond ASCII and the well-formed two-byte sequences.

@@ -5,12 +5,9 @@
 #include <string_view>
 
 #include "text/code_page_facts.h"
+#include "text/utf.h"
 
 namespace fendrel {
-
-constexpr bool Between(char32_t c, char32_t low, char32_t high) {
-  return c >= low && c <= high;
-}
 
 // A combining mark, as code page 1258 writes Vietnamese tones after their letter.
 constexpr bool IsCombiningMark(char32_t c) {
