@@ -22,8 +22,18 @@ TStreamedRun::~TStreamedRun() {
 void TStreamedRun::Produce() {
   std::exception_ptr error;
   try {
-    file_.Stream(range_,
-                 [this](const char* bytes, std::size_t count) { return Put(bytes, count); });
+    // Nothing may be thrown through the HTTP library's callback: a failure to make room ends
+    // the request, and is raised from here.
+    std::exception_ptr putFailed;
+    file_.Stream(range_, [this, &putFailed](const char* bytes, std::size_t count) {
+      try {
+        return Put(bytes, count);
+      } catch (...) {
+        putFailed = std::current_exception();
+        return false;
+      }
+    });
+    if (putFailed) std::rethrow_exception(putFailed);
   } catch (...) {
     error = std::current_exception();
   }
