@@ -234,7 +234,8 @@ void TRemoteFile::Stream(const TByteRange& range, const THttpBody& take) {
         if (a.status != 206 || !SameFile(a)) return false;
         const TContentRange part = ParseContentRange(a.contentRange);
         return part.ok && part.first == range.start &&
-               part.last == range.start + range.length - 1 && part.total == size_;
+               part.last == range.start + range.length - 1 &&
+               (part.total < 0 || part.total == size_);
       },
       [&](const char* bytes, std::size_t count) {
         if (got + count > length) return !(overflow = true);

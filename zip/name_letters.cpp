@@ -63,6 +63,7 @@ bool BreaksSpelling(std::u32string_view word) {
   int accents = 0;
   for (std::size_t i = 0; i < word.size(); ++i) {
     const char32_t c = word[i];
+    if (c < 0x386) continue;  // Latin and the rest below Greek: none of these rules
     const bool last = i + 1 == word.size();
     if (isGreekAccented(c) && ++accents > 1) return true;
     if (kHebrewFinals.find(c) != std::u32string_view::npos && !last) return true;
