@@ -80,6 +80,10 @@ class THttpConnection {
 
   // Raises EHttpFailure when no whole answer came, unless a callback ended it.
   void Get(const THttpRequest& request, const THttpAnswered& answered, const THttpBody& body);
+  // From another thread: ends the transfer under way within a second, as Cancel does, and
+  // every one after it until Resume.
+  void Interrupt();
+  void Resume();
 
  private:
   struct TState;

@@ -25,6 +25,7 @@ struct THttpConnection::TState {
   CURL* curl = nullptr;
   THttpLimits limits;
   const std::atomic<bool>* cancelled = nullptr;
+  std::atomic<bool> interrupted{false};
   char error[CURL_ERROR_SIZE] = {};
 
   // Per request.
@@ -40,7 +41,9 @@ struct THttpConnection::TState {
   const THttpAnswered* answered = nullptr;
   const THttpBody* body = nullptr;
 
-  bool Cancelled() const { return cancelled && cancelled->load(std::memory_order_relaxed); }
+  bool Cancelled() const {
+    return (cancelled && cancelled->load(std::memory_order_relaxed)) || interrupted.load();
+  }
 
   // The status and headers go up with the body's first piece, or after a body-less answer.
   bool TellAnswer() {
@@ -150,6 +153,14 @@ THttpConnection::THttpConnection(const THttpLimits& limits, const std::atomic<bo
 
 THttpConnection::~THttpConnection() {
   curl_easy_cleanup(state_->curl);
+}
+
+void THttpConnection::Interrupt() {
+  state_->interrupted = true;
+}
+
+void THttpConnection::Resume() {
+  state_->interrupted = false;
 }
 
 void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answered,

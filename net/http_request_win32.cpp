@@ -147,6 +147,7 @@ struct THttpConnection::TState {
   INTERNET_PORT port = 0;
   THttpLimits limits;
   const std::atomic<bool>* cancelled = nullptr;
+  std::atomic<bool> interrupted{false};
 
   // The request in course and its calls' state. Every call is asynchronous and awaited here,
   // so that Cancel and the progress rule end a request whatever WinHTTP's own calls do.
@@ -157,7 +158,9 @@ struct THttpConnection::TState {
   // within the first window.
   std::unique_ptr<TProgressWatch> progress;
 
-  bool Cancelled() const { return cancelled && cancelled->load(std::memory_order_relaxed); }
+  bool Cancelled() const {
+    return (cancelled && cancelled->load(std::memory_order_relaxed)) || interrupted.load();
+  }
 
   // Closes the request; its call's state goes with the handle.
   void CloseRequest() {
@@ -220,6 +223,14 @@ THttpConnection::~THttpConnection() {
   state_->CloseRequest();
   if (state_->connection) WinHttpCloseHandle(state_->connection);
   WinHttpCloseHandle(state_->session);
+}
+
+void THttpConnection::Interrupt() {
+  state_->interrupted = true;
+}
+
+void THttpConnection::Resume() {
+  state_->interrupted = false;
 }
 
 void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answered,

@@ -49,6 +49,11 @@ class TRemoteFile {
   // file's size and validators before take sees a byte, and raises as Fetch does.
   void Stream(const TByteRange& range, const THttpBody& take);
 
+  // From another thread: ends the request under way (Stream's) at once, and any after it
+  // until Resume; the request raises ECancelled.
+  void Interrupt() { connection_.Interrupt(); }
+  void Resume() { connection_.Resume(); }
+
   // The address as it may be shown: as typed, without user info.
   const std::string& Shown() const { return address_.shown; }
 

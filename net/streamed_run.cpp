@@ -16,7 +16,11 @@ TStreamedRun::~TStreamedRun() {
     stop_ = true;
   }
   changed_.notify_all();
+  // The request may be waiting on a server that sends nothing: it ends now, not when the
+  // progress rule gives it up.
+  file_.Interrupt();
   thread_.join();
+  file_.Resume();
 }
 
 void TStreamedRun::Produce() {

@@ -78,6 +78,9 @@ def cases(base):
     return [
         # path, forms, (status, what standard error holds), most seconds
         ("good/x.zip", [[], ["--check"], ["--json"]], listed, 20),
+        # A broken header in a streamed directory is told at once, though the server then
+        # holds the request open without a byte.
+        ("corrupt-silent/x.zip", [[]], (1, "Corrupt ZIP file"), 10),
         ("trickle/4/x.zip", [[]], (1, STALLED), 60),
         ("trickle/64/x.zip", [["--check"]], (1, STALLED), 60),
         ("trickle-head/2/x.zip", [[]], (1, STALLED), 60),

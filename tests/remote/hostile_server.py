@@ -29,6 +29,8 @@ Paths (the archive's name last, always ending in .zip):
   /huge/NAME             another archive: a directory of 64 MiB of valid headers (the same
                          block of them over and over), made as it is sent; any range that
                          reaches past its size is counted in hostile.past_end
+  /corrupt-silent/NAME   the same with a broken header 1 MB into its directory, and every
+                         answer that would go past 2 MB stops there and sends nothing more
   anything else          the archive, as /good/ sends it: a made-up path that a client asks
                          for is answered, as a careless server would
 The archive: 3,000 empty entries whose directory (about 230 KB) is longer than the tail a
@@ -104,6 +106,11 @@ def huge_pieces(low, high):
             piece = HUGE_TAIL[at - HUGE_TAIL_START:high - HUGE_TAIL_START + 1]
         yield piece
         at += len(piece)
+
+
+# The header that /corrupt-silent/ breaks, and where its answers go silent.
+BROKEN_AT = HUGE_START + 20000 * len(central_header(b"huge-0000.txt"))
+SILENT_AFTER = 2 << 20
 
 
 def ranges_of(header, size):
@@ -205,7 +212,7 @@ class Connection:
             return False
         if kind == "no-reason":
             status_phrase = False
-        if kind == "huge":
+        if kind in ("huge", "corrupt-silent"):
             wanted = ranges_of(headers.get("range"), HUGE_SIZE)
             if wanted is None or len(wanted) != 1:
                 self.send(b"HTTP/1.1 416 Range Not Satisfiable\r\nContent-Length: 0\r\n\r\n")
@@ -217,10 +224,19 @@ class Connection:
             self.send(f"HTTP/1.1 206 Partial Content\r\nETag: \"h1\"\r\n"
                       f"Content-Range: bytes {low}-{high}/{HUGE_SIZE}\r\n"
                       f"Content-Length: {high - low + 1}\r\n\r\n".encode())
+            at = low
             for piece in huge_pieces(low, high):
                 if not self.alive():
                     return False
+                if kind == "corrupt-silent":
+                    if at - low >= SILENT_AFTER:
+                        while self.alive():
+                            time.sleep(0.5)
+                        return False
+                    if at <= BROKEN_AT < at + len(piece):
+                        piece = piece[:BROKEN_AT - at] + b"XXXX" + piece[BROKEN_AT - at + 4:]
                 self.send(piece)
+                at += len(piece)
             return True
         wanted = ranges_of(headers.get("range"), len(body))
         if wanted is None:
