@@ -90,23 +90,16 @@ void ServeScripted(std::span<const std::uint8_t> file, std::span<const std::uint
 
 struct THttpConnection::TState {
   const std::atomic<bool>* cancelled = nullptr;
-  std::atomic<bool> interrupted{false};
+  const std::atomic<bool>* interrupted = nullptr;
 };
 
 THttpConnection::THttpConnection(const THttpLimits&, const std::atomic<bool>* cancelled)
     : state_(std::make_unique<TState>()) {
   state_->cancelled = cancelled;
+  state_->interrupted = &interrupted_;
 }
 
 THttpConnection::~THttpConnection() = default;
-
-void THttpConnection::Interrupt() {
-  state_->interrupted = true;
-}
-
-void THttpConnection::Resume() {
-  state_->interrupted = false;
-}
 
 void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answered,
                           const THttpBody& body) {
@@ -154,7 +147,7 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
   if (misdeed == kLong) sent += 'x';
   if (!answered(answer)) return;
   for (std::size_t at = 0; at < sent.size(); at += piece) {
-    if ((state_->cancelled && state_->cancelled->load()) || state_->interrupted)
+    if ((state_->cancelled && state_->cancelled->load()) || state_->interrupted->load())
       throw EHttpFailure(THttpFailure::kCancelled, "cancelled");
     if (!body(sent.data() + at, std::min(piece, sent.size() - at))) return;
   }

@@ -82,11 +82,12 @@ class THttpConnection {
   void Get(const THttpRequest& request, const THttpAnswered& answered, const THttpBody& body);
   // From another thread: ends the transfer under way within a second, as Cancel does, and
   // every one after it until Resume.
-  void Interrupt();
-  void Resume();
+  void Interrupt() { interrupted_ = true; }
+  void Resume() { interrupted_ = false; }
 
  private:
   struct TState;
+  std::atomic<bool> interrupted_{false};  // watched through TState::interrupted
   std::unique_ptr<TState> state_;
 };
 

@@ -25,7 +25,7 @@ struct THttpConnection::TState {
   CURL* curl = nullptr;
   THttpLimits limits;
   const std::atomic<bool>* cancelled = nullptr;
-  std::atomic<bool> interrupted{false};
+  const std::atomic<bool>* interrupted = nullptr;
   char error[CURL_ERROR_SIZE] = {};
 
   // Per request.
@@ -42,7 +42,7 @@ struct THttpConnection::TState {
   const THttpBody* body = nullptr;
 
   bool Cancelled() const {
-    return (cancelled && cancelled->load(std::memory_order_relaxed)) || interrupted.load();
+    return (cancelled && cancelled->load(std::memory_order_relaxed)) || interrupted->load();
   }
 
   // The status and headers go up with the body's first piece, or after a body-less answer.
@@ -117,6 +117,7 @@ THttpConnection::THttpConnection(const THttpLimits& limits, const std::atomic<bo
   InitOnce();
   state_->limits = limits;
   state_->cancelled = cancelled;
+  state_->interrupted = &interrupted_;
   state_->curl = curl_easy_init();
   if (!state_->curl) throw EHttpFailure(THttpFailure::kOther, "the HTTP library did not start");
   CURL* curl = state_->curl;
@@ -153,14 +154,6 @@ THttpConnection::THttpConnection(const THttpLimits& limits, const std::atomic<bo
 
 THttpConnection::~THttpConnection() {
   curl_easy_cleanup(state_->curl);
-}
-
-void THttpConnection::Interrupt() {
-  state_->interrupted = true;
-}
-
-void THttpConnection::Resume() {
-  state_->interrupted = false;
 }
 
 void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answered,

@@ -147,7 +147,7 @@ struct THttpConnection::TState {
   INTERNET_PORT port = 0;
   THttpLimits limits;
   const std::atomic<bool>* cancelled = nullptr;
-  std::atomic<bool> interrupted{false};
+  const std::atomic<bool>* interrupted = nullptr;
 
   // The request in course and its calls' state. Every call is asynchronous and awaited here,
   // so that Cancel and the progress rule end a request whatever WinHTTP's own calls do.
@@ -159,7 +159,7 @@ struct THttpConnection::TState {
   std::unique_ptr<TProgressWatch> progress;
 
   bool Cancelled() const {
-    return (cancelled && cancelled->load(std::memory_order_relaxed)) || interrupted.load();
+    return (cancelled && cancelled->load(std::memory_order_relaxed)) || interrupted->load();
   }
 
   // Closes the request; its call's state goes with the handle.
@@ -206,6 +206,7 @@ THttpConnection::THttpConnection(const THttpLimits& limits, const std::atomic<bo
     : state_(std::make_unique<TState>()) {
   state_->limits = limits;
   state_->cancelled = cancelled;
+  state_->interrupted = &interrupted_;
   // The system's proxy settings: those of the user's, and the machine's where there are none.
   state_->session = WinHttpOpen(L"Fendrel", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
                                 WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
@@ -223,14 +224,6 @@ THttpConnection::~THttpConnection() {
   state_->CloseRequest();
   if (state_->connection) WinHttpCloseHandle(state_->connection);
   WinHttpCloseHandle(state_->session);
-}
-
-void THttpConnection::Interrupt() {
-  state_->interrupted = true;
-}
-
-void THttpConnection::Resume() {
-  state_->interrupted = false;
 }
 
 void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answered,
