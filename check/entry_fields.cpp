@@ -170,10 +170,8 @@ bool MayHoldControls(std::string_view name) {
   std::size_t i = 0;
   for (; i + 8 <= name.size(); i += 8) {
     const std::uint64_t word = words::Load(name.data() + i);
-    const std::uint64_t below = (word - words::kOnes * 0x20) & ~word;
-    if (((below | words::BytesEqual(word, 0x7F) | words::BytesEqual(word, 0xC2) |
-          words::BytesEqual(word, 0xD8) | words::BytesEqual(word, 0xE2)) &
-         words::kHighBits) != 0)
+    if ((words::ControlBytes(word) | words::BytesEqual(word, 0xC2) | words::BytesEqual(word, 0xD8) |
+         words::BytesEqual(word, 0xE2)) != 0)
       return true;
   }
   for (; i < name.size(); ++i) {

@@ -71,14 +71,21 @@ bool TRemoteStream::InStreamedRun(std::int64_t position) const {
          position < run_.start + run_.length;
 }
 
+bool TRemoteStream::Streams(std::int64_t position) const {
+  return InStreamedRun(position) && Find(position) == pieces_.end();
+}
+
+std::int64_t TRemoteStream::StreamedEnd(std::int64_t position) const {
+  return std::min(run_.start + run_.length, NextKept(position));
+}
+
 std::size_t TRemoteStream::StreamedAt(std::int64_t position, const std::uint8_t*& bytes) {
   if (streamed_)
     if (const std::size_t count = streamed_->At(position, bytes); count > 0) return count;
   StopStreaming();
   TakeAhead();
-  const std::int64_t end = std::min(run_.start + run_.length, NextKept(position));
-  streamed_ = std::make_unique<TStreamedRun>(file_, TByteRange{position, end - position},
-                                             reading_.mostHeld);
+  streamed_ = std::make_unique<TStreamedRun>(
+      file_, TByteRange{position, StreamedEnd(position) - position}, reading_.mostHeld);
   const std::size_t count = streamed_->At(position, bytes);
   if (count == 0) throw ERemoteError(Format(kSRemoteBadAnswer, {Shown()}));
   return count;
@@ -209,7 +216,7 @@ std::size_t TRemoteStream::Read(void* buffer, std::size_t count) {
   while (done < count && position_ < size_) {
     const std::uint8_t* from = nullptr;
     std::size_t there = 0;
-    if (InStreamedRun(position_) && Find(position_) == pieces_.end()) {
+    if (Streams(position_)) {
       there = StreamedAt(position_, from);
     } else {
       const auto piece = PieceFor(position_);
@@ -229,10 +236,9 @@ std::size_t TRemoteStream::Ahead(std::int64_t position, std::size_t wanted) {
   if (position < 0 || position >= size_) return wanted;
   // A streamed run's bytes are read as they come: as many as the run has, and the bytes kept
   // after it start a read of their own.
-  if (InStreamedRun(position) && Find(position) == pieces_.end())
-    return static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(wanted),
-                               std::min(run_.start + run_.length, NextKept(position)) - position));
+  if (Streams(position))
+    return static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(wanted),
+                                                           StreamedEnd(position) - position));
   const auto piece = PieceFor(position);
   const auto from = static_cast<std::size_t>(position - piece->first);
   return std::min(wanted, piece->second.bytes.Size() - from);

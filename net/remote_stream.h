@@ -73,6 +73,10 @@ class TRemoteStream : public TStream {
   // The piece fetched ahead, kept, before the connection serves another request.
   void TakeAhead();
   bool InStreamedRun(std::int64_t position) const;
+  // Whether a read at position takes the streamed run's bytes (none kept there), and where
+  // the run's request for them ends: at the run's end, or at the next kept piece.
+  bool Streams(std::int64_t position) const;
+  std::int64_t StreamedEnd(std::int64_t position) const;
   // The streamed run's bytes at position and how many follow; a request is made for them when
   // the one under way does not reach them.
   std::size_t StreamedAt(std::int64_t position, const std::uint8_t*& bytes);

@@ -27,12 +27,18 @@ inline constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
   return ZeroBytes(word ^ (kOnes * c));
 }
 
-// The high bit of each byte that is not printable ASCII (0x20 to 0x7E), and perhaps of bytes
-// above one that is not: a byte from 0x80 on sets its high bit; one below 0x20 borrows into it
-// when 0x20 is taken away; DEL is a zero byte once XORed with 0x7F.
-inline constexpr std::uint64_t NotPrintableAscii(std::uint64_t word) {
+// The high bit of each byte that is a control (below 0x20, or DEL), and perhaps of bytes above
+// one that is: one below 0x20 borrows into its high bit when 0x20 is taken away; DEL is a zero
+// byte once XORed with 0x7F.
+inline constexpr std::uint64_t ControlBytes(std::uint64_t word) {
   const std::uint64_t below = (word - kOnes * 0x20) & ~word;
-  return (word | below | BytesEqual(word, 0x7F)) & kHighBits;
+  return (below | BytesEqual(word, 0x7F)) & kHighBits;
+}
+
+// The same for each byte that is not printable ASCII (0x20 to 0x7E): a byte from 0x80 on sets
+// its high bit.
+inline constexpr std::uint64_t NotPrintableAscii(std::uint64_t word) {
+  return (word & kHighBits) | ControlBytes(word);
 }
 
 }  // namespace fendrel::words
