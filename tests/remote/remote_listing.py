@@ -187,8 +187,11 @@ def main():
                       shown.encode() in out, repr(out[:200]))
 
         # Ctrl+C ends a run at once, while it waits on a server that never answers.
+        # Ctrl+C as a terminal gives it, even where this test runs as a shell's background job,
+        # which would have it ignored.
         child = subprocess.Popen([fendrel, f"{web.silent}/a.zip"], stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE)
+                                 stderr=subprocess.PIPE,
+                                 preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
         time.sleep(0.5)
         started = time.monotonic()
         child.send_signal(signal.SIGINT)
