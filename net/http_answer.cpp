@@ -47,6 +47,16 @@ TContentRange ParseContentRange(std::string_view text) {
   return range;
 }
 
+std::int64_t BodyLength(std::string_view contentLength, std::string_view contentRange,
+                        std::string_view contentType) {
+  std::int64_t length = -1;
+  if (ParseNumber(contentLength, length)) return length;
+  const TContentRange part = ParseContentRange(contentRange);
+  if (part.ok && part.first >= 0 && BoundaryOf(contentType).empty())
+    return part.last - part.first + 1;
+  return -1;
+}
+
 std::string BoundaryOf(std::string_view contentType) {
   if (!StartsWithIgnoringAsciiCase(contentType, "multipart/byteranges")) return {};
   for (std::size_t at = 0; at < contentType.size(); ++at) {

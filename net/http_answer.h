@@ -27,6 +27,11 @@ bool ParseHeaderField(std::string_view line, THeaderField& field);
 // "bytes FIRST-LAST/TOTAL", "bytes */TOTAL" or "bytes FIRST-LAST/*".
 TContentRange ParseContentRange(std::string_view text);
 
+// How long the answer's body is by its Content-Length, or by its one part's Content-Range when
+// it has no Content-Length (a chunked answer); -1 when neither tells it.
+std::int64_t BodyLength(std::string_view contentLength, std::string_view contentRange,
+                        std::string_view contentType);
+
 // The boundary of a "multipart/byteranges; boundary=..." type; empty for any other type.
 std::string BoundaryOf(std::string_view contentType);
 

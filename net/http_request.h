@@ -20,6 +20,11 @@ struct THttpLimits {
   // (TProgressWatch); 4 KiB in 30 s is a slower line than any real one.
   int stallSeconds = 30;
   std::uint64_t leastBytes = 4096;
+  // The status line and headers must be in within this many seconds of the request going out,
+  // however many bytes they bring, and the answer must end within as long again after its
+  // body's last byte (TAnswerDeadline). Shorter than a stall window, so that a server that
+  // never answers is told the same way whichever library notices first.
+  int headSeconds = 20;
   int redirects = 5;
   // What one answer may carry besides the bytes asked for: its headers and trailers together,
   // and the chunked framing beyond a part in a thousand of the body.
@@ -34,6 +39,8 @@ enum class THttpFailure {
   kConnectTimeout,  // connecting took longer than the limit
   kStalled,         // the answer stopped coming, or never began
   kTrickled,        // the answer came, but too slowly to end (TProgressWatch)
+  kHeadLate,        // the status line and headers were not in by their deadline
+  kTailLate,        // the answer did not end in time after its body (endless trailers)
   kTooMuch,         // the answer carried more headers, trailers or framing than allowed
   kCertificate,     // the server's certificate was not trusted
   kSecure,          // any other failure of the secure connection
@@ -59,6 +66,7 @@ struct THttpRequest {
 struct THttpAnswer {
   int status = 0;
   std::string location;
+  std::string contentLength;
   std::string contentRange;
   std::string contentType;
   std::string etag;

@@ -14,6 +14,18 @@
 namespace fendrel {
 namespace {
 
+// The status of a status line ("HTTP/1.1 206 Partial Content"); 0 when it has none.
+int StatusOf(std::string_view line) {
+  const std::size_t space = line.find(' ');
+  if (space == std::string_view::npos || line.size() < space + 4) return 0;
+  int status = 0;
+  for (char c : line.substr(space + 1, 3)) {
+    if (c < '0' || c > '9') return 0;
+    status = status * 10 + (c - '0');
+  }
+  return status;
+}
+
 void InitOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -33,6 +45,10 @@ struct THttpConnection::TState {
   bool answerTold = false;
   bool endedByUs = false;
   std::unique_ptr<TProgressWatch> progress;
+  std::unique_ptr<TAnswerDeadline> deadline;
+  int headStatus = 0;  // of the header block coming in: an interim answer's, or the final one's
+  bool headIn = false;
+  std::int64_t bodyLength = -1;  // as the headers tell it
   TProgress stall = TProgress::kEnough;
   std::uint64_t headerBytes = 0;  // headers and trailers, interim answers' too
   std::uint64_t wireBytes = 0;    // the body as it came, chunked framing and all
@@ -68,12 +84,30 @@ struct THttpConnection::TState {
       s.tooMuch = true;
       return 0;
     }
+    // Lines after the final answer's headers are its trailers: the body has ended.
+    if (s.headIn) {
+      s.deadline->BodyIn(TAnswerDeadline::TClock::now());
+      return size * count;
+    }
     // Every answer's headers start with its status line: an interim one's are dropped.
-    if (line.substr(0, 5) == "HTTP/") s.answer = THttpAnswer{};
+    if (line.substr(0, 5) == "HTTP/") {
+      s.answer = THttpAnswer{};
+      s.headStatus = StatusOf(line);
+    }
+    if (line == "\r\n" || line == "\n") {
+      if (s.headStatus < 100 || s.headStatus >= 200) {
+        s.headIn = true;
+        s.deadline->HeadIn();
+        s.bodyLength =
+            BodyLength(s.answer.contentLength, s.answer.contentRange, s.answer.contentType);
+      }
+      return size * count;
+    }
     THeaderField field;
     if (!ParseHeaderField(line, field)) return size * count;
     for (const auto& [name, kept] :
          {std::pair{"Location", &s.answer.location},
+          std::pair{"Content-Length", &s.answer.contentLength},
           std::pair{"Content-Range", &s.answer.contentRange},
           std::pair{"Content-Type", &s.answer.contentType}, std::pair{"ETag", &s.answer.etag},
           std::pair{"Last-Modified", &s.answer.lastModified}})
@@ -85,6 +119,8 @@ struct THttpConnection::TState {
     auto& s = *static_cast<TState*>(self);
     s.progress->Received(size * count);
     s.bodyBytes += size * count;
+    if (s.bodyLength >= 0 && s.bodyBytes >= static_cast<std::uint64_t>(s.bodyLength))
+      s.deadline->BodyIn(TAnswerDeadline::TClock::now());
     if (s.Cancelled() || !s.TellAnswer()) return 0;
     if (!(*s.body)(bytes, size * count)) {
       s.endedByUs = true;
@@ -95,9 +131,17 @@ struct THttpConnection::TState {
 
   static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto& s = *static_cast<TState*>(self);
-    if (s.Cancelled()) return 1;
-    s.stall = s.progress->Check(TProgressWatch::TClock::now());
+    if (s.Cancelled() || s.tooMuch) return 1;
+    const auto now = TProgressWatch::TClock::now();
+    s.stall = s.progress->Check(now);
+    if (s.stall == TProgress::kEnough) s.stall = s.deadline->Check(now);
     return s.stall == TProgress::kEnough ? 0 : 1;
+  }
+
+  // The connection is made or reused, and the request goes out now.
+  static int OnSending(void* self, char*, char*, int, int) {
+    static_cast<TState*>(self)->deadline->Sent(TAnswerDeadline::TClock::now());
+    return CURL_PREREQFUNC_OK;
   }
 
   // The body's bytes as they came off the connection, before the chunked framing is taken
@@ -145,6 +189,8 @@ THttpConnection::THttpConnection(const THttpLimits& limits, const std::atomic<bo
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TState::OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, state_.get());
+  curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &TState::OnSending);
+  curl_easy_setopt(curl, CURLOPT_PREREQDATA, state_.get());
   curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &TState::OnDebug);
   curl_easy_setopt(curl, CURLOPT_DEBUGDATA, state_.get());
   curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
@@ -169,10 +215,15 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
   s.stall = TProgress::kEnough;
   s.headerBytes = s.wireBytes = s.bodyBytes = 0;
   s.tooMuch = false;
-  if (!s.progress)
+  s.headStatus = 0;
+  s.headIn = false;
+  s.bodyLength = -1;
+  if (!s.progress) {
     s.progress = std::make_unique<TProgressWatch>(s.limits.stallSeconds, s.limits.leastBytes);
-  // Connecting has a limit of its own; the first window starts once it has had its time.
+    s.deadline = std::make_unique<TAnswerDeadline>(s.limits.headSeconds);
+  }
   s.progress->Start(TProgressWatch::TClock::now());
+  s.deadline->Reset();
   curl_slist* headers = nullptr;
   for (const std::string& header : request.headers)
     headers = curl_slist_append(headers, header.c_str());
@@ -193,6 +244,8 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
       if (s.stall == TProgress::kNothing)
         throw EHttpFailure(THttpFailure::kStalled, "no byte came");
       if (s.stall == TProgress::kTooLittle) throw EHttpFailure(THttpFailure::kTrickled, "too slow");
+      if (s.stall == TProgress::kHeadLate) throw EHttpFailure(THttpFailure::kHeadLate, "late");
+      if (s.stall == TProgress::kTailLate) throw EHttpFailure(THttpFailure::kTailLate, "late");
       throw EHttpFailure(THttpFailure::kCancelled, reason);
     case CURLE_WRITE_ERROR:
       if (s.Cancelled()) throw EHttpFailure(THttpFailure::kCancelled, reason);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "net/http_answer.h"
 #include "net/http_progress.h"
 #include "net/http_request.h"
 #include "platform/os_error.h"
@@ -87,6 +88,8 @@ struct TRequestCall {
   // Whether the request went out: a timeout after that is the answer's, not the connection's
   // (Wine tells the sending done only once the answer begins).
   std::atomic<bool> sent{false};
+  // When the request began to go out (the steady clock's count), 0 before.
+  std::atomic<std::chrono::steady_clock::rep> sending{0};
   std::vector<char> buffer = std::vector<char>(64 * 1024);
   ~TRequestCall() {
     if (done) CloseHandle(done);
@@ -99,6 +102,9 @@ void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, 
   switch (status) {
     case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
       if (info && length >= sizeof(DWORD)) call->secureFailure = *static_cast<DWORD*>(info);
+      return;
+    case WINHTTP_CALLBACK_STATUS_SENDING_REQUEST:
+      call->sending = std::chrono::steady_clock::now().time_since_epoch().count();
       return;
     case WINHTTP_CALLBACK_STATUS_REQUEST_SENT:
       call->sent = true;
@@ -157,6 +163,10 @@ struct THttpConnection::TState {
   // byte, and WinHTTP tells nothing of the headers until they are all in, so they must come
   // within the first window.
   std::unique_ptr<TProgressWatch> progress;
+  // The deadlines, kept here for the same reason: headers or trailers without end would
+  // otherwise last as long as the machine takes to refuse them.
+  std::unique_ptr<TAnswerDeadline> deadline;
+  bool headDue = false;  // whether the headers' deadline runs, from the request going out
 
   bool Cancelled() const {
     return (cancelled && cancelled->load(std::memory_order_relaxed)) || interrupted->load();
@@ -174,12 +184,19 @@ struct THttpConnection::TState {
   DWORD Await(TPhase phase) {
     for (;;) {
       if (phase == TPhase::kConnecting && call->sent) phase = TPhase::kAnswering;
+      if (!headDue && call->sending != 0) {
+        deadline->Sent(TAnswerDeadline::TClock::time_point(
+            TAnswerDeadline::TClock::duration(call->sending.load())));
+        headDue = true;
+      }
       if (WaitForSingleObject(call->done, 50) == WAIT_OBJECT_0) {
         if (call->completed == WINHTTP_CALLBACK_STATUS_REQUEST_ERROR) Fail(call->error, phase);
         return call->bytes;
       }
       if (Cancelled()) Fail(ERROR_WINHTTP_OPERATION_CANCELLED, phase);
-      const TProgress stalled = progress->Check(TProgressWatch::TClock::now());
+      const auto now = TProgressWatch::TClock::now();
+      TProgress stalled = progress->Check(now);
+      if (stalled == TProgress::kEnough) stalled = deadline->Check(now);
       if (stalled != TProgress::kEnough) Fail(ERROR_WINHTTP_TIMEOUT, phase, stalled);
     }
   }
@@ -192,6 +209,8 @@ struct THttpConnection::TState {
     // The certificate's own fault, whatever error the failed call gave.
     if ((secureFailure & kCertificateFlags) != 0)
       throw EHttpFailure(THttpFailure::kCertificate, Reason(ERROR_WINHTTP_SECURE_FAILURE));
+    if (stalled == TProgress::kHeadLate) throw EHttpFailure(THttpFailure::kHeadLate, "late");
+    if (stalled == TProgress::kTailLate) throw EHttpFailure(THttpFailure::kTailLate, "late");
     if (stalled == TProgress::kTooLittle)
       throw EHttpFailure(THttpFailure::kTrickled, Reason(ERROR_WINHTTP_TIMEOUT));
     if (stalled == TProgress::kNothing)
@@ -284,10 +303,14 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
                    sizeof mostDrained);
 
   // Connecting has its own limit, kept by WinHTTP; the first window allows for it.
-  if (!s.progress)
+  if (!s.progress) {
     s.progress = std::make_unique<TProgressWatch>(s.limits.stallSeconds, s.limits.leastBytes);
+    s.deadline = std::make_unique<TAnswerDeadline>(s.limits.headSeconds);
+  }
   s.progress->Start(std::chrono::steady_clock::now() +
                     std::chrono::seconds(s.limits.connectSeconds));
+  s.deadline->Reset();
+  s.headDue = false;
   std::wstring headers;
   for (const std::string& header : request.headers) headers += os::WideName(header) + L"\r\n";
   if (!WinHttpSendRequest(handle, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
@@ -314,10 +337,12 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
                         WINHTTP_NO_OUTPUT_BUFFER, &headerBytes, WINHTTP_NO_HEADER_INDEX);
     s.progress->Received(std::max<DWORD>(headerBytes / sizeof(wchar_t), 1));
   }
+  s.deadline->HeadIn();
 
   THttpAnswer answer;
   answer.status = static_cast<int>(status);
   answer.location = Header(handle, WINHTTP_QUERY_LOCATION);
+  answer.contentLength = Header(handle, WINHTTP_QUERY_CONTENT_LENGTH);
   answer.contentRange = Header(handle, WINHTTP_QUERY_CUSTOM, L"Content-Range");
   answer.contentType = Header(handle, WINHTTP_QUERY_CONTENT_TYPE);
   answer.etag = Header(handle, WINHTTP_QUERY_ETAG);
@@ -326,6 +351,11 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
     s.CloseRequest();
     return;
   }
+  // WinHTTP shows no trailers: the body's length, where the headers tell it, says when the
+  // answer's end is due.
+  const std::int64_t bodyLength =
+      BodyLength(answer.contentLength, answer.contentRange, answer.contentType);
+  std::int64_t bodyRead = 0;
   for (;;) {
     // What has come, not a whole buffer: a read may otherwise wait for all of it.
     if (!WinHttpQueryDataAvailable(handle, nullptr)) s.Fail(GetLastError(), TPhase::kAnswering);
@@ -338,6 +368,9 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
     const DWORD read = s.Await(TPhase::kAnswering);
     if (read == 0) break;
     s.progress->Received(read);
+    bodyRead += read;
+    if (bodyLength >= 0 && bodyRead >= bodyLength)
+      s.deadline->BodyIn(std::chrono::steady_clock::now());
     if (s.Cancelled()) s.Fail(ERROR_WINHTTP_OPERATION_CANCELLED, TPhase::kAnswering);
     if (!body(buffer.data(), read)) break;
   }

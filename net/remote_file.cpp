@@ -344,6 +344,10 @@ std::string RemoteFailureMessage(const EHttpFailure& failure, const THttpLimits&
     case THttpFailure::kTrickled:
       return Format(kSRemoteTrickled,
                     {static_cast<std::int64_t>(limits.leastBytes), limits.stallSeconds, shown});
+    case THttpFailure::kHeadLate:
+      return Format(kSRemoteHeadLate, {limits.headSeconds, shown});
+    case THttpFailure::kTailLate:
+      return Format(kSRemoteTailLate, {limits.headSeconds, shown});
     case THttpFailure::kTooMuch:
       return Format(kSRemoteTooMuch,
                     {static_cast<std::int64_t>(limits.mostHeaderBytes / 1024), shown});

@@ -28,6 +28,11 @@ inline constexpr const char* kSRemoteStalled = "The server sent nothing for %d s
 // The least bytes, the seconds, the address.
 inline constexpr const char* kSRemoteTrickled =
     "The server's answer stalled: less than %d bytes came in %d seconds: %s";
+// The seconds, the address.
+inline constexpr const char* kSRemoteHeadLate =
+    "The server's answer stalled: its status line and headers were not in within %d seconds: %s";
+inline constexpr const char* kSRemoteTailLate =
+    "The server's answer stalled: it did not end within %d seconds of its last byte: %s";
 // The most bytes of headers and trailers, or of framing, in KiB; the address.
 inline constexpr const char* kSRemoteTooMuch =
     "The server's answer carried more than %d KiB of headers, trailers or framing: %s";

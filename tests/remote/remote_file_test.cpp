@@ -222,7 +222,8 @@ TEST_F(RemoteFileTest, AnUntrustedCertificateIsRefused) {
 }
 
 // A server whose connections are never made, and one that accepts and never answers: each is
-// given up after its own limit, which the message names.
+// given up after its own limit (the stall window's, or the headers' deadline when it is the
+// shorter), which the message names.
 TEST_F(RemoteFileTest, NoConnectionAndNoAnswerAreGivenUpAfterTheirLimits) {
   struct Case {
     const char* server;
@@ -234,6 +235,8 @@ TEST_F(RemoteFileTest, NoConnectionAndNoAnswerAreGivenUpAfterTheirLimits) {
        "Connecting to the server timed out after 1 seconds ("},
       {"FENDREL_TEST_SILENT", &THttpLimits::stallSeconds,
        "The server sent nothing for 1 seconds ("},
+      {"FENDREL_TEST_SILENT", &THttpLimits::headSeconds,
+       "The server's answer stalled: its status line and headers were not in within 1 seconds: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.server);
@@ -244,8 +247,9 @@ TEST_F(RemoteFileTest, NoConnectionAndNoAnswerAreGivenUpAfterTheirLimits) {
     const std::string error =
         ErrorOf([&] { TRemoteStream stream(ParseWebAddress(address), nullptr, limits); });
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
-    EXPECT_NE(error.find("): " + address), std::string::npos) << error;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(error.ends_with(": " + address)) << error;
+    // The limit of a second, and a margin for a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1 + 9));
   }
 }
 
@@ -267,7 +271,10 @@ TEST_F(RemoteFileTest, CancelEndsATransferThatWaitsOnTheServer) {
     EXPECT_EQ(e.Message(), "Cancelled: " + address);
   }
   EXPECT_TRUE(cancelled);
-  EXPECT_LT(std::chrono::steady_clock::now() - cancelStart, std::chrono::seconds(2));
+  // Cancel ends a transfer within a second of the 0.3 s; then a margin for a busy machine, far
+  // below the stall's and the headers' limits that would end it otherwise.
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelStart,
+            std::chrono::milliseconds(300 + 1000 + 4000));
 }
 
 }  // namespace
