@@ -73,12 +73,12 @@ MAKE
   chmod 644 "$FENDREL_TEST_WWW/ten-thousand.zip"
   address="$FENDREL_TEST_HTTP/one-range/ten-thousand.zip"
   expected=$("$0" --check "$address")
-  start=$(date +%s)
-  actual=$(timeout 90 wine build/windows/cli/fendrel-list.exe --check "$address" | tr -d "\r")
-  took=$(($(date +%s) - start))
+  before=$(grep -c "^/one-range/ten-thousand.zip " "$FENDREL_TEST_LOG" || true)
+  actual=$(timeout 300 wine build/windows/cli/fendrel-list.exe --check "$address" | tr -d "\r")
+  requests=$(( $(grep -c "^/one-range/ten-thousand.zip " "$FENDREL_TEST_LOG") - before ))
   [ "$expected" = "$actual" ] || { echo "fendrel-list.exe --check $address: not the Linux check"; exit 1; }
-  [ "$took" -le 60 ] || { echo "fendrel-list.exe --check $address: $took s, more than 60"; exit 1; }
-  echo "fendrel-list.exe: the deep check of 10,000 entries, one part a request, in $took s"
+  [ "$requests" -le 8 ] || { echo "fendrel-list.exe --check $address: $requests requests, more than 8"; exit 1; }
+  echo "fendrel-list.exe: the deep check of 10,000 entries, one part a request, in $requests requests"
 ' "$linux_list"
 # The misbehaving server's cases, with WinHTTP as the client; hostile_listing.py names where
 # Wine's WinHTTP differs.

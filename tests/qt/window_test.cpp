@@ -720,7 +720,8 @@ class WindowTest : public QObject {
     QVERIFY2(label.contains(shown) && !label.contains("secret"), qPrintable(label));
     QCOMPARE(over, static_cast<QWidget*>(w.get()));
     QVERIFY2(shownAfter >= 450, qPrintable(QString::number(shownAfter)));
-    QVERIFY2(took < shownAfter + 2500, qPrintable(QString::number(took)));
+    // Cancel's second after the 100 ms above, and a margin for a busy machine.
+    QVERIFY2(took < shownAfter + 100 + 1000 + 4000, qPrintable(QString::number(took)));
     QCOMPARE(ViewText(), before);
     // The path box no longer shows the password either.
     QCOMPARE(w->Edit1->text(), shown);

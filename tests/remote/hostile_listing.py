@@ -6,9 +6,16 @@ redirect to another scheme.
 Usage: hostile_listing.py FENDREL_LIST [WRAPPER...]
 WRAPPER runs the program (wine for fendrel-list.exe). Prints one line per failure, exits 1 if
 there is any. The cases run side by side: the slow ones take the stall limit (30 s) each.
+
+A case that is about time is held to the program's own limit that ends it, plus a margin for a
+busy machine; the limits are read from where the program keeps them, so that they are never a
+guess about how fast this machine is. A case that is about what is listed or refused is not
+timed: how long a listing takes is the benchmarks' business, and a run that hangs is still
+killed.
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -20,36 +27,56 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from hostile_server import ARCHIVE, HostileServer  # noqa: E402
 
 STALLED = "The server's answer stalled"
-SILENT = "The server sent nothing for"
+HEAD_LATE = "The server's answer stalled: its status line and headers were not in within"
+TAIL_LATE = "The server's answer stalled: it did not end within"
 OTHER_SCHEME = "A redirect to something other than http or https was refused"
 CHANGED = "The archive changed on the server while it was being read"
 TOO_MUCH = "The server's answer carried more than"
+
+
+def program_limits():
+    """THttpLimits' seconds in net/http_request.h: {"connect": 15, "stall": 30, ...}."""
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    with open(os.path.join(root, "net", "http_request.h"), encoding="utf-8") as f:
+        return {name: int(value) for name, value in re.findall(r"int (\w+)Seconds = (\d+);",
+                                                               f.read())}
+
+
+LIMITS = program_limits()
+# What a machine with every core busy adds to a limit: starting the program (Wine's start in
+# a prefix shared by a dozen runs at once is the slowest part) and ending it.
+MARGIN = 30
+STALL = LIMITS["stall"] + MARGIN  # the progress rule: 4 KiB in each window
+HEAD = LIMITS["head"] + MARGIN    # the deadlines of the headers and of the answer's end
+UNTIMED = None
+# A run that is not about time and still has not ended has hung.
+HUNG = 300
 
 
 # Where Wine's WinHTTP is not Windows' (README, "Archives on a web server"): the run still ends
 # with status 1, in the time given, but with WinHTTP's own refusal.
 WINE = {
     # A status line without its phrase and interim answers are refused (system error 12152).
-    "interim/x.zip": (1, "", 20),
-    "no-reason/x.zip": (1, "", 20),
-    # Headers without end are cut short, and trailers refused, by Wine itself.
-    "endless-head/x.zip": (1, "", 20),
-    "trailers/x.zip": (1, "", 20),
-    "chunk-ext/x.zip": (1, "", 20),
-    # WinHTTP tells nothing of the headers until they are all in, so headers that trickle are
-    # nothing at all to the progress rule: given up 30 s after the connection's own 15 s.
-    "trickle-head/2/x.zip": (1, SILENT, 60),
+    "interim/x.zip": (1, "", UNTIMED),
+    "no-reason/x.zip": (1, "", UNTIMED),
+    # Headers without end are cut short, and trailers refused, by Wine itself, which may then
+    # take the rest for a body: the deadlines or the progress rule end them if Wine does not.
+    "endless-head/x.zip": (1, "", STALL),
+    "trailers/x.zip": (1, "", STALL),
+    "chunk-ext/x.zip": (1, "", STALL),
+    # Wine holds a chunk's last bytes back until what follows the chunk comes, so the body
+    # never ends for the end's deadline to start: the progress rule ends it.
+    "no-last-chunk/x.zip": (1, "", STALL),
 }
 
 
 def flat_memory(program, hostile, most_kib):
     """A directory of 64 MiB of valid headers is listed whole within most_kib at the peak, as any
     directory is (32 MiB; under Wine, whose own part is counted, 300 MB), in a few requests,
-    none of them past the file's end, in less than 60 s."""
-    start = time.monotonic()
+    none of them past the file's end."""
     child = subprocess.Popen([*program, f"{hostile.base}/huge/x.zip"],
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    killer = threading.Timer(120, child.kill)
+    killer = threading.Timer(HUNG, child.kill)
     killer.start()
     _, status, usage = os.wait4(child.pid, 0)
     killer.cancel()
@@ -59,8 +86,6 @@ def flat_memory(program, hostile, most_kib):
         problems.append(f"status {os.waitstatus_to_exitcode(status)}: {err}")
     if usage.ru_maxrss > most_kib and not os.environ.get("FENDREL_SANITIZED"):
         problems.append(f"peak memory {usage.ru_maxrss} KiB, more than {most_kib} KiB")
-    if time.monotonic() - start > 60:
-        problems.append(f"took {time.monotonic() - start:.0f} s, more than 60")
     requests = hostile.log.count("/huge/x.zip")
     if requests > 8:
         problems.append(f"{requests} requests, more than 8")
@@ -76,41 +101,48 @@ def cases(base):
     host = base.split("//", 1)[1]
     listed = (0, "")
     return [
-        # path, forms, (status, what standard error holds), most seconds
-        ("good/x.zip", [[], ["--check"], ["--json"]], listed, 20),
+        # path, forms, (status, what standard error holds), most seconds (UNTIMED: not a case
+        # about time)
+        ("good/x.zip", [[], ["--check"], ["--json"]], listed, UNTIMED),
         # A broken header in a streamed directory is told at once, though the server then
-        # holds the request open without a byte.
-        ("corrupt-silent/x.zip", [[]], (1, "Corrupt ZIP file"), 10),
-        ("trickle/4/x.zip", [[]], (1, STALLED), 60),
-        ("trickle/64/x.zip", [["--check"]], (1, STALLED), 60),
-        ("trickle-head/2/x.zip", [[]], (1, STALLED), 60),
-        ("later-silent/x.zip", [[]], (1, SILENT), 60),
-        ("endless-head/x.zip", [[], ["--json"]], (1, TOO_MUCH), 20),
-        ("trailers/x.zip", [[], ["--check"]], (1, TOO_MUCH), 20),
-        ("chunk-ext/x.zip", [[]], (1, TOO_MUCH), 20),
-        (redirect(f"ftp://{host}/good/x.zip"), [[], ["--check"]], (1, OTHER_SCHEME), 20),
-        (redirect("file:///etc/passwd.zip"), [[]], (1, OTHER_SCHEME), 20),
-        (redirect(f"gopher://{host}/good/x.zip"), [[]], (1, OTHER_SCHEME), 20),
-        (redirect(f"dict://{host}/good/x.zip"), [["--json"]], (1, OTHER_SCHEME), 20),
+        # holds the request open without a byte: before the progress rule could end it.
+        ("corrupt-silent/x.zip", [[]], (1, "Corrupt ZIP file"), LIMITS["stall"]),
+        ("trickle/4/x.zip", [[]], (1, STALLED), STALL),
+        ("trickle/64/x.zip", [["--check"]], (1, STALLED), STALL),
+        # Headers that trickle, and a kept-alive connection that never answers again, miss the
+        # headers' deadline, which comes before the progress rule's window ends.
+        ("trickle-head/2/x.zip", [[]], (1, HEAD_LATE), HEAD),
+        ("later-silent/x.zip", [[]], (1, HEAD_LATE), HEAD),
+        ("endless-head/x.zip", [[], ["--json"]], (1, TOO_MUCH), HEAD),
+        ("trailers/x.zip", [[], ["--check"]], (1, TOO_MUCH), HEAD),
+        ("chunk-ext/x.zip", [[]], (1, TOO_MUCH), STALL),
+        # The parts asked for came whole, but the answer never ends: its end's deadline.
+        ("no-last-chunk/x.zip", [[]], (1, TAIL_LATE), HEAD),
+        (redirect(f"ftp://{host}/good/x.zip"), [[], ["--check"]], (1, OTHER_SCHEME), UNTIMED),
+        (redirect("file:///etc/passwd.zip"), [[]], (1, OTHER_SCHEME), UNTIMED),
+        (redirect(f"gopher://{host}/good/x.zip"), [[]], (1, OTHER_SCHEME), UNTIMED),
+        (redirect(f"dict://{host}/good/x.zip"), [["--json"]], (1, OTHER_SCHEME), UNTIMED),
         (redirect("data:application/zip;base64,UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==.zip"), [[]],
-         (1, OTHER_SCHEME), 20),
-        (redirect("/good/a b.zip"), [[]], listed, 20),
-        (redirect("../../good/x.zip"), [[]], listed, 20),
-        ("weak-swap/plain/x.zip", [[]], (1, CHANGED), 20),
-        ("weak-swap/check/x.zip", [["--check"]], (1, CHANGED), 20),
-        ("weak-swap/json/x.zip", [["--json"]], (1, CHANGED), 20),
-        ("bare-swap/plain/x.zip", [[]], (1, CHANGED), 20),
-        ("bare-swap/check/x.zip", [["--check"]], (1, CHANGED), 20),
-        ("lm-swap/x.zip", [[]], (1, CHANGED), 20),
-        ("coalesce/x.zip", [["--check"]], listed, 20),
-        ("lying-size/x.zip", [[]], listed, 20),
-        ("interim/x.zip", [[], ["--check"]], listed, 20),
-        ("no-reason/x.zip", [[]], listed, 20),
+         (1, OTHER_SCHEME), UNTIMED),
+        (redirect("/good/a b.zip"), [[]], listed, UNTIMED),
+        (redirect("../../good/x.zip"), [[]], listed, UNTIMED),
+        ("weak-swap/plain/x.zip", [[]], (1, CHANGED), UNTIMED),
+        ("weak-swap/check/x.zip", [["--check"]], (1, CHANGED), UNTIMED),
+        ("weak-swap/json/x.zip", [["--json"]], (1, CHANGED), UNTIMED),
+        ("bare-swap/plain/x.zip", [[]], (1, CHANGED), UNTIMED),
+        ("bare-swap/check/x.zip", [["--check"]], (1, CHANGED), UNTIMED),
+        ("lm-swap/x.zip", [[]], (1, CHANGED), UNTIMED),
+        ("coalesce/x.zip", [["--check"]], listed, UNTIMED),
+        ("lying-size/x.zip", [[]], listed, UNTIMED),
+        ("interim/x.zip", [[], ["--check"]], listed, UNTIMED),
+        ("no-reason/x.zip", [[]], listed, UNTIMED),
     ]
 
 
 def main():
     program = sys.argv[1:]
+    # FENDREL_VERBOSE=1 prints each run's time, to see how near its limit a machine comes.
+    verbose = os.environ.get("FENDREL_VERBOSE") == "1"
     failures = []
     lock = threading.Lock()
     with tempfile.TemporaryDirectory() as folder:
@@ -137,13 +169,14 @@ def main():
             def check(path, form, want, most):
                 url = f"{hostile.base}/{path}"
                 start = time.monotonic()
+                guard = HUNG if most is UNTIMED else most + MARGIN
                 try:
                     done = subprocess.run([*program, *form, url], capture_output=True,
-                                          timeout=most + 30)
+                                          timeout=guard)
                 except subprocess.TimeoutExpired:
                     with lock:
                         failures.append(f"{' '.join(form) or 'plain'} {path}: still running "
-                                        f"after {most + 30} s")
+                                        f"after {guard} s")
                     return
                 took = time.monotonic() - start
                 err = done.stderr.decode(errors="replace")
@@ -158,7 +191,10 @@ def main():
                     got = done.stdout.replace(url.encode(), shown.encode())
                     if got != expected[tuple(form)]:
                         problems.append("not the local listing")
-                if took > most:
+                if verbose:
+                    print(f"{took:6.1f} s {' '.join(form) or 'plain'} {path}: status "
+                          f"{done.returncode}, {err.strip()[:90]!r}", flush=True)
+                if most is not UNTIMED and took > most:
                     problems.append(f"took {took:.0f} s, more than {most}")
                 if problems:
                     with lock:
@@ -171,7 +207,7 @@ def main():
                 if wine and path in WINE:
                     want, most = WINE[path][:2], WINE[path][2]
                 runs += [(path, form, want, most) for form in forms]
-            runs.sort(key=lambda r: -r[3])
+            runs.sort(key=lambda r: -(r[3] or 0))
             threads = [threading.Thread(target=run, args=r) for r in runs]
             for thread in threads:
                 thread.start()

@@ -16,6 +16,8 @@ Paths (the archive's name last, always ending in .zip):
   /endless-head/NAME     header lines of 1 KB without end
   /trailers/NAME         a chunked answer whose trailers go on without end
   /chunk-ext/NAME        a chunked answer whose first chunk has an extension without end
+  /no-last-chunk/NAME    a chunked answer that sends its one chunk of the parts asked for, and
+                         then nothing: neither the last chunk nor the connection's end
   /later-silent/NAME     the first request answered, every later one on the connection never
   /weak-swap/NAME        a weak ETag only; every answer after the first to this path from
                          another archive (a run of its own takes a NAME of its own)
@@ -263,7 +265,7 @@ class Connection:
         if kind == "interim":
             interim = (b"HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n"
                        b"HTTP/1.1 100 Continue\r\n\r\n")
-        chunked = kind in ("trailers", "chunk-ext")
+        chunked = kind in ("trailers", "chunk-ext", "no-last-chunk")
         head = f"HTTP/1.1 {status}{reason}\r\n" + "".join(f"{n}: {v}\r\n" for n, v in fields)
         head += "Transfer-Encoding: chunked\r\n" if chunked else f"Content-Length: {len(payload)}\r\n"
         head = interim + (head + "\r\n").encode("latin-1")
@@ -278,6 +280,11 @@ class Connection:
             self.send(f"{len(payload):x};ext=".encode())
             while self.alive():
                 self.send(b"e" * 65536)
+            return False
+        if kind == "no-last-chunk":
+            self.send(f"{len(payload):x}\r\n".encode() + payload + b"\r\n")
+            while self.alive():
+                time.sleep(0.5)
             return False
         if chunked:
             self.send(f"{len(payload):x}\r\n".encode() + payload + b"\r\n0\r\n")

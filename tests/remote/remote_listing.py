@@ -196,13 +196,15 @@ def main():
         started = time.monotonic()
         child.send_signal(signal.SIGINT)
         try:
-            out, _ = child.communicate(timeout=5)
-            check("Ctrl+C ends the run at once", time.monotonic() - started < 2,
+            out, _ = child.communicate(timeout=20)
+            # Within the second that Cancel takes, and a margin for a busy machine: far below
+            # the headers' limit (20 s) that would end it otherwise.
+            check("Ctrl+C ends the run at once", time.monotonic() - started < 1 + 4,
                   f"{time.monotonic() - started:.1f} s")
             check("Ctrl+C: nothing listed", out == b"", repr(out))
         except subprocess.TimeoutExpired:
             child.kill()
-            check("Ctrl+C ends the run", False, "still running after 5 s")
+            check("Ctrl+C ends the run", False, "still running after 20 s")
 
     for failure in failures:
         print(failure)

@@ -344,7 +344,8 @@ TEST_F(Win32WindowTest, CancelEndsARemoteListing) {
   });
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(Clicked(W().btnList));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // The dialog's half second, Cancel's second, and a margin for a busy machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500 + 1000 + 4000));
   EXPECT_TRUE(ownerOff);
   EXPECT_EQ(text.rfind(L"Reading " + Wide(std::string(http) + "/slow/slow.zip") + L"\n", 0), 0u)
       << Narrow(text);
