@@ -4,8 +4,8 @@
 #include "net/remote_stream.h"
 #include "platform/exceptions.h"
 #include "platform/file_names.h"
+#include "platform/file_stream.h"
 #include "text/format.h"
-#include "zip/file_stream.h"
 
 namespace fendrel {
 

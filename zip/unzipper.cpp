@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/file_stream.h"
 #include "text/format.h"
 #include "text/utf.h"
 #include "zip/crc32.h"
-#include "zip/file_stream.h"
 #include "zip/little_endian.h"
 #include "zip/read_ahead.h"
 #include "zip/zip_error.h"

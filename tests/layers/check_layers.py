@@ -128,7 +128,7 @@ def self_test():
         "check/archive_check.cpp": '#include "check/report.h"\n#include "zip/unzipper.h"\n',
         "net/http_request_win32.cpp": "#include <windows.h>\n#include <winhttp.h>\n",
         "net/remote_stream.h": '#include "platform/stream.h"\n#include "text/format.h"\n',
-        "shell/archive_stream.cpp": '#include "net/remote_stream.h"\n#include "zip/file_stream.h"\n',
+        "shell/archive_stream.cpp": '#include "net/remote_stream.h"\n#include "platform/file_stream.h"\n',
         "platform/text_file.h": '#include "text/utf.h"\n',
     }
     with tempfile.TemporaryDirectory() as tree:

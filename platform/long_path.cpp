@@ -1,4 +1,4 @@
-#include "zip/long_path.h"
+#include "platform/long_path.h"
 
 namespace fendrel {
 

@@ -1,4 +1,4 @@
-// The reader's own file stream: opens an archive for reading while others may read it but not
+// A file stream that opens a file for reading while others may read it but not
 // write it, and closes it when destroyed.
 #pragma once
 

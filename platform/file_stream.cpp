@@ -1,10 +1,10 @@
-#include "zip/file_stream.h"
+#include "platform/file_stream.h"
 
+#include "platform/exceptions.h"
+#include "platform/long_path.h"
 #include "platform/messages.h"
 #include "platform/os_file.h"
 #include "text/format.h"
-#include "zip/long_path.h"
-#include "zip/zip_error.h"
 
 namespace fendrel {
 
