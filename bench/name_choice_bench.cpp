@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "names/code_pages.h"
+#include "names/name_code_page.h"
 #include "text/code_page_facts.h"
-#include "zip/code_pages.h"
-#include "zip/name_code_page.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "check/finding_rules.h"
 #include "check/report.h"
+#include "names/code_pages.h"
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
 #include "platform/messages.h"
 #include "text/format.h"
-#include "zip/code_pages.h"
 #include "zip/crc32.h"
 #include "zip/little_endian.h"
 #include "zip/records.h"

@@ -15,11 +15,11 @@
 
 #include "check/finding_rules.h"
 #include "check/report.h"
+#include "names/code_pages.h"
+#include "names/name_letters.h"
 #include "platform/unicode.h"
 #include "text/utf.h"
 #include "text/visible_text.h"
-#include "zip/code_pages.h"
-#include "zip/name_letters.h"
 #include "zip/records.h"
 
 namespace fendrel::check {

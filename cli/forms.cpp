@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "cli/json.h"
+#include "names/code_pages.h"
 #include "text/utf.h"
-#include "zip/code_pages.h"
 #include "zip/date_time.h"
 #include "zip/records.h"
 

@@ -14,11 +14,11 @@
 #include "cli/forms.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "names/code_pages.h"
 #include "platform/console.h"
 #include "platform/exceptions.h"
 #include "shell/archive_stream.h"
 #include "shell/listing.h"
-#include "zip/code_pages.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "check/finding_rules.h"
-#include "zip/code_pages.h"
+#include "names/code_pages.h"
 
 namespace fendrel::cli {
 namespace {

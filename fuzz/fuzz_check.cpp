@@ -10,8 +10,8 @@
 #include "check/archive_check.h"
 #include "check/finding_rules.h"
 #include "fuzz/fuzz_input.h"
+#include "names/code_pages.h"
 #include "platform/exceptions.h"
-#include "zip/code_pages.h"
 #include "zip/unzipper.h"
 #include "zip/zip_error.h"
 

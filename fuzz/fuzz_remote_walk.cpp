@@ -13,10 +13,10 @@
 #include "check/archive_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scripted_http.h"
+#include "names/code_pages.h"
 #include "net/remote_stream.h"
 #include "net/url.h"
 #include "platform/exceptions.h"
-#include "zip/code_pages.h"
 #include "zip/unzipper.h"
 
 namespace {

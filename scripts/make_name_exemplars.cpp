@@ -1,4 +1,4 @@
-// Writes zip/name_exemplars.inc: for each legacy code page, the letters its languages use in
+// Writes names/name_exemplars.inc: for each legacy code page, the letters its languages use in
 // everyday writing, from the Unicode CLDR's exemplar characters (through ICU's locale data),
 // both cases; for Korean, the 2,350 Hangul syllables of KS X 1001, which are the common ones.
 // Built and run by scripts/make_name_exemplars.sh; the table it writes is committed, so that

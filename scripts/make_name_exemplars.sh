@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes zip/name_exemplars.inc anew from ICU's locale data (libicu-dev).
+# Writes names/name_exemplars.inc anew from ICU's locale data (libicu-dev).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tool=$(mktemp -d)
@@ -7,5 +7,5 @@ trap 'rm -rf "$tool"' EXIT
 # The pages and the locales whose letters they take come from the code-page table.
 g++ -std=c++20 -O1 -I. -o "$tool/make_name_exemplars" scripts/make_name_exemplars.cpp \
   text/code_page_facts.cpp -licui18n -licuuc
-"$tool/make_name_exemplars" > zip/name_exemplars.inc
-echo "wrote zip/name_exemplars.inc"
+"$tool/make_name_exemplars" > names/name_exemplars.inc
+echo "wrote names/name_exemplars.inc"

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes zip/name_letter_pairs.inc: for each language of the legacy code pages, the letters
+"""Writes names/name_letter_pairs.inc: for each language of the legacy code pages, the letters
 its words use every day (the Unicode CLDR's exemplar letters, through ICU) and how often its
 words put two letters side by side, counted in the words of Debian's hunspell dictionaries:
 their stems and, through hunspell's unmunch, the forms their affixes make (a sample of at
@@ -164,7 +164,7 @@ def main():
     with multiprocessing.Pool() as pool:
         for lines in pool.map(language_entry, [(icu_tool, language) for language in LANGUAGES]):
             out += lines
-    with open("zip/name_letter_pairs.inc", "w", encoding="utf-8") as f:
+    with open("names/name_letter_pairs.inc", "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")
 
 

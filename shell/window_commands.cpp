@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "names/code_pages.h"
 #include "net/archive_path.h"
 #include "net/transfer.h"
 #include "platform/exceptions.h"
@@ -10,7 +11,6 @@
 #include "platform/file_names.h"
 #include "shell/listing.h"
 #include "shell/listing_alongside.h"
-#include "zip/code_pages.h"
 
 namespace fendrel {
 namespace {

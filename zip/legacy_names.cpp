@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "names/code_pages.h"
+#include "names/name_code_page.h"
 #include "text/utf.h"
-#include "zip/code_pages.h"
-#include "zip/name_code_page.h"
 
 namespace fendrel {
 namespace {

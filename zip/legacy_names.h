@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "names/name_code_page.h"
 #include "text/utf.h"
 #include "zip/entries.h"
-#include "zip/name_code_page.h"
 
 namespace fendrel {
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The layering rule, read from the includes.
 
-text/ <- platform/ <- zip/, editor/ <- net/, check/ <- shell/ <- qt/, win32/, cli/, with check/
-and net/ beside each other: an include may only run down these lines or stay in its own
+text/ <- platform/ <- names/ <- zip/, and platform/ <- editor/; zip/ <- net/, check/ <- shell/ <-
+qt/, win32/, cli/, with check/ and net/ beside each other: an include may only run down these lines or stay in its own
 folder, none runs in a circle, and no Qt or Windows header reaches text/, platform/ (its
 *_win32 files aside), zip/, editor/, net/ (its *_win32 files aside), shell/ or check/.
 
@@ -18,16 +18,17 @@ import tempfile
 BELOW = {
     "text": set(),
     "platform": {"text"},
-    "zip": {"platform", "text"},
+    "names": {"platform", "text"},
+    "zip": {"names", "platform", "text"},
     "editor": {"platform", "text"},
     "net": {"zip", "platform", "text"},
-    "check": {"zip", "platform", "text"},
-    "shell": {"net", "zip", "editor", "platform", "text"},
-    "qt": {"shell", "net", "zip", "editor", "platform", "text"},
-    "win32": {"shell", "net", "zip", "editor", "platform", "text"},
-    "cli": {"shell", "check", "net", "zip", "editor", "platform", "text"},
+    "check": {"zip", "names", "platform", "text"},
+    "shell": {"net", "zip", "names", "editor", "platform", "text"},
+    "qt": {"shell", "net", "zip", "names", "editor", "platform", "text"},
+    "win32": {"shell", "net", "zip", "names", "editor", "platform", "text"},
+    "cli": {"shell", "check", "net", "zip", "names", "editor", "platform", "text"},
 }
-CORE = {"text", "platform", "zip", "editor", "net", "shell", "check"}
+CORE = {"text", "platform", "names", "zip", "editor", "net", "shell", "check"}
 # Rooms whose *_win32 files are the system's own code.
 SYSTEM_SEAMS = {"platform", "net"}
 # Folders of the tree that no program code may include.
@@ -115,6 +116,7 @@ def self_test():
         "check/duplicates.cpp": '#include "net/url.h"\n',
         "net/http_request_posix.cpp": "#include <QNetworkReply>\n",
         "text/visible_text.h": "#include <windows.h>\n",
+        "names/name_code_page.cpp": '#include "zip/entries.h"\n',
         "editor/search.cpp": '#include "net/url.h"\n',
     }
     allowed = {

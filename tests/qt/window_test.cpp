@@ -35,13 +35,13 @@
 #include <functional>
 #include <memory>
 
+#include "names/code_pages.h"
 #include "qt/application.h"
 #include "qt/win_fendrel.h"
 #include "shell/control_table.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/window_scenarios.h"
-#include "zip/code_pages.h"
 
 using namespace fendrel;
 namespace fs = std::filesystem;

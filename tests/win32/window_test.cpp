@@ -18,6 +18,7 @@
 
 #include "editor/editor.h"
 #include "fendrel_version.h"
+#include "names/code_pages.h"
 #include "shell/control_table.h"
 #include "shell/error_text.h"
 #include "shell/listing.h"
@@ -29,7 +30,6 @@
 #include "win32/resource_ids.h"
 #include "win32/wide_text.h"
 #include "win32/win_fendrel.h"
-#include "zip/code_pages.h"
 
 namespace fendrel {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "names/code_pages.h"
 #include "platform/code_page.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/temp_file.h"
 #include "text/code_page_facts.h"
-#include "zip/code_pages.h"
 #include "zip/crc32.h"
 #include "zip/unzipper.h"
 

@@ -1,4 +1,4 @@
-#include "zip/name_language.h"
+#include "names/name_language.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "names/name_letters.h"
 #include "text/code_page_facts.h"
-#include "zip/name_letters.h"
 
 namespace fendrel {
 namespace {
@@ -24,7 +24,7 @@ struct TLetterPairs {
 };
 
 constexpr TLetterPairs kLetterPairs[] = {
-#include "zip/name_letter_pairs.inc"
+#include "names/name_letter_pairs.inc"
 };
 
 // What a pair of letters, one of them beyond ASCII, adds to a word by its level: one the

@@ -1,7 +1,7 @@
 // How much a reading of a name looks like words of one language: whether each word keeps to
 // the letters that language uses every day, and whether it puts side by side the letters that
 // the language's words put side by side (counted in its dictionary by
-// scripts/make_name_letter_pairs.py into zip/name_letter_pairs.inc).
+// scripts/make_name_letter_pairs.py into names/name_letter_pairs.inc).
 #pragma once
 
 #include <string>

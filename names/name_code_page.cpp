@@ -1,4 +1,4 @@
-#include "zip/name_code_page.h"
+#include "names/name_code_page.h"
 
 #include <algorithm>
 #include <map>
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "names/code_pages.h"
+#include "names/name_language.h"
+#include "names/name_letters.h"
 #include "text/code_page_facts.h"
 #include "text/utf.h"
-#include "zip/code_pages.h"
-#include "zip/name_language.h"
-#include "zip/name_letters.h"
 
 namespace fendrel {
 namespace {
@@ -39,7 +39,7 @@ struct TExemplars {
 
 // Unicode CLDR's everyday letters of each code page's languages.
 constexpr TExemplars kExemplars[] = {
-#include "zip/name_exemplars.inc"
+#include "names/name_exemplars.inc"
 };
 
 struct TPageLetters {

@@ -1,4 +1,4 @@
-#include "zip/code_pages.h"
+#include "names/code_pages.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "zip/name_letters.h"
+#include "names/name_letters.h"
 
 namespace fendrel {
 
