@@ -17,6 +17,7 @@
 #include "net/remote_stream.h"
 #include "net/url.h"
 #include "platform/exceptions.h"
+#include "zip/records.h"
 #include "zip/unzipper.h"
 
 namespace {
@@ -69,15 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fendrel::fuzz::ServeScripted(file, script);
 
   fendrel::TRemoteReading reading;
+  std::size_t tail = fendrel::kEndRecordSearchLength;
   // The directory streamed, as a large one is, and a short tail: the rest of a small archive
   // is then read as a large one's is.
   if (options & 1) {
     reading.mostKeptRun = 256;
-    reading.tail = 100;
+    tail = 100;
   }
   fendrel::TTransfer transfer;
   try {
-    fendrel::TRemoteStream remote(fendrel::ParseWebAddress(kAddress), &transfer, {}, reading);
+    fendrel::TRemoteStream remote(fendrel::ParseWebAddress(kAddress), tail, &transfer, {}, reading);
     if (options & 2) {
       fendrel::TCheckOptions check;
       check.deep = (options & 4) != 0;

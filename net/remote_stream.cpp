@@ -24,16 +24,17 @@ constexpr std::int64_t kBatchBytes = 4 * 1024 * 1024;
 
 }  // namespace
 
-TRemoteStream::TRemoteStream(const TWebAddress& address, TTransfer* transfer,
+TRemoteStream::TRemoteStream(const TWebAddress& address, std::size_t tail, TTransfer* transfer,
                              const THttpLimits& limits, const TRemoteReading& reading)
     : file_(address, transfer, limits),
       transfer_(transfer),
       otherRead_(kFirstOtherRead),
-      reading_(reading) {
-  TPiece tail;
-  size_ = file_.FetchTail(reading_.tail, tail.bytes);
-  tailStart_ = size_ - static_cast<std::int64_t>(tail.bytes.Size());
-  if (!tail.bytes.Empty()) pieces_.emplace(tailStart_, std::move(tail));
+      reading_(reading),
+      tail_(tail) {
+  TPiece last;
+  size_ = file_.FetchTail(tail_, last.bytes);
+  tailStart_ = size_ - static_cast<std::int64_t>(last.bytes.Size());
+  if (!last.bytes.Empty()) pieces_.emplace(tailStart_, std::move(last));
 }
 
 void TRemoteStream::Finish() {
@@ -44,7 +45,7 @@ void TRemoteStream::Finish() {
   TakeAhead();
   const auto tail = pieces_.find(tailStart_);
   if (tail == pieces_.end()) return;
-  file_.CheckTailAgain(reading_.tail, tail->second.bytes);
+  file_.CheckTailAgain(tail_, tail->second.bytes);
 }
 
 std::int64_t TRemoteStream::Seek(std::int64_t offset, TSeekOrigin origin) {

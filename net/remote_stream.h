@@ -22,14 +22,11 @@
 #include "net/remote_file.h"
 #include "net/streamed_run.h"
 #include "platform/stream.h"
-#include "zip/records.h"
 
 namespace fendrel {
 
 // How a remote stream reads; the defaults but in tests.
 struct TRemoteReading {
-  // What the first request asks for: the end-record search's tail.
-  std::size_t tail = kEndRecordSearchLength;
   // A run up to this long is kept; a longer one is streamed.
   std::int64_t mostKeptRun = 16 * 1024 * 1024;
   // How long a streamed run's request may wait on its reader before it is ended.
@@ -38,9 +35,10 @@ struct TRemoteReading {
 
 class TRemoteStream : public TStream {
  public:
-  // Makes the first request; raises ERemoteError (or ECancelled) when it fails.
-  TRemoteStream(const TWebAddress& address, TTransfer* transfer, const THttpLimits& limits = {},
-                const TRemoteReading& reading = {});
+  // Makes the first request, for the file's last tail bytes (where its reader looks first);
+  // raises ERemoteError (or ECancelled) when it fails.
+  TRemoteStream(const TWebAddress& address, std::size_t tail, TTransfer* transfer,
+                const THttpLimits& limits = {}, const TRemoteReading& reading = {});
 
   std::int64_t Size() const override { return size_; }
   std::int64_t Position() const override { return position_; }
@@ -99,6 +97,7 @@ class TRemoteStream : public TStream {
   std::int64_t aheadStart_ = -1;
   TRemoteReading reading_;
   std::unique_ptr<TStreamedRun> streamed_;
+  std::size_t tail_;
 };
 
 }  // namespace fendrel

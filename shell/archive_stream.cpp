@@ -6,6 +6,7 @@
 #include "platform/file_names.h"
 #include "platform/file_stream.h"
 #include "text/format.h"
+#include "zip/records.h"
 
 namespace fendrel {
 
@@ -14,7 +15,7 @@ std::unique_ptr<TStream> OpenArchiveStream(const TArchivePath& archive, TTransfe
     // Whatever else the server holds is not fetched to be shown as text.
     if (ExtractFileExt(WebAddressPath(archive.Web().request)) != ".zip")
       throw ERemoteError(Format(kSRemoteNotZip, {archive.Shown()}));
-    return std::make_unique<TRemoteStream>(archive.Web(), transfer);
+    return std::make_unique<TRemoteStream>(archive.Web(), kEndRecordSearchLength, transfer);
   }
   return std::make_unique<TFileStream>(archive.Text(), TFileOpenMode::fmOpenReadShareDenyWrite);
 }

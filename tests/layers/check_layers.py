@@ -21,7 +21,7 @@ BELOW = {
     "names": {"platform", "text"},
     "zip": {"names", "platform", "text"},
     "editor": {"platform", "text"},
-    "net": {"zip", "platform", "text"},
+    "net": {"platform", "text"},
     "check": {"zip", "names", "platform", "text"},
     "shell": {"net", "zip", "names", "editor", "platform", "text"},
     "qt": {"shell", "net", "zip", "names", "editor", "platform", "text"},

@@ -19,6 +19,7 @@
 
 #include "net/remote_stream.h"
 #include "platform/exceptions.h"
+#include "zip/records.h"
 
 namespace fendrel {
 namespace {
@@ -93,7 +94,8 @@ TEST_F(RemoteFileTest, RangesComeTogetherOrOneByOneAsTheServerSendsThem) {
 TEST_F(RemoteFileTest, AStreamReadsWhatWasAnnouncedInFewRequests) {
   const std::vector<std::uint8_t> bytes = Serve("stream.zip", 5000000, 2);
   TTransfer transfer;
-  TRemoteStream stream(ParseWebAddress(Env("FENDREL_TEST_HTTP") + "/files/stream.zip"), &transfer);
+  TRemoteStream stream(ParseWebAddress(Env("FENDREL_TEST_HTTP") + "/files/stream.zip"),
+                       kEndRecordSearchLength, &transfer);
   EXPECT_EQ(stream.Size(), 5000000);
   stream.WillRead({1000000, 3000000});
   std::vector<std::uint8_t> run(3000000);
@@ -130,8 +132,8 @@ TEST_F(RemoteFileTest, ALongRunIsStreamedOnceAWalk) {
   // Longer than any wait between two reads of a loaded machine, shorter than the pause below.
   reading.mostHeld = std::chrono::seconds(2);
   TTransfer transfer;
-  TRemoteStream stream(ParseWebAddress(Env("FENDREL_TEST_HTTP") + "/files/long.zip"), &transfer, {},
-                       reading);
+  TRemoteStream stream(ParseWebAddress(Env("FENDREL_TEST_HTTP") + "/files/long.zip"),
+                       kEndRecordSearchLength, &transfer, {}, reading);
   stream.WillRead(runRange);
   std::vector<std::uint8_t> run(static_cast<std::size_t>(runRange.length));
   const auto walk = [&](bool pause) {
@@ -174,12 +176,12 @@ TEST_F(RemoteFileTest, AnIpv6LiteralIsReached) {
   // Wine's WinHTTP resolves a literal as IPv4 only, bracketed or not, and never reaches ::1;
   // Windows' connects to it.
   if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
-    const std::string error =
-        ErrorOf([&] { TRemoteStream stream(ParseWebAddress(address), nullptr); });
+    const std::string error = ErrorOf(
+        [&] { TRemoteStream stream(ParseWebAddress(address), kEndRecordSearchLength, nullptr); });
     if (error.rfind("The server's name could not be resolved", 0) == 0) GTEST_SKIP() << error;
   }
 #endif
-  TRemoteStream stream(ParseWebAddress(address), nullptr);
+  TRemoteStream stream(ParseWebAddress(address), kEndRecordSearchLength, nullptr);
   EXPECT_EQ(stream.Size(), 100000);
   std::vector<std::uint8_t> first(1000);
   stream.ReadBuffer(first.data(), first.size());
@@ -208,8 +210,8 @@ TEST_F(RemoteFileTest, AFileReplacedBetweenTwoRequestsIsAnError) {
 TEST_F(RemoteFileTest, AnUntrustedCertificateIsRefused) {
   Serve("secure.zip", 1000, 5);
   const std::string address = Env("FENDREL_TEST_HTTPS") + "/files/secure.zip";
-  const std::string error =
-      ErrorOf([&] { TRemoteStream stream(ParseWebAddress(address), nullptr); });
+  const std::string error = ErrorOf(
+      [&] { TRemoteStream stream(ParseWebAddress(address), kEndRecordSearchLength, nullptr); });
 #ifdef _WIN32
   // Wine's WinHTTP tells a failed verification as a failed secure channel.
   EXPECT_TRUE(error.rfind("The server's certificate is not trusted (", 0) == 0 ||
@@ -244,8 +246,9 @@ TEST_F(RemoteFileTest, NoConnectionAndNoAnswerAreGivenUpAfterTheirLimits) {
     THttpLimits limits;
     limits.*c.limit = 1;
     const auto start = std::chrono::steady_clock::now();
-    const std::string error =
-        ErrorOf([&] { TRemoteStream stream(ParseWebAddress(address), nullptr, limits); });
+    const std::string error = ErrorOf([&] {
+      TRemoteStream stream(ParseWebAddress(address), kEndRecordSearchLength, nullptr, limits);
+    });
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     EXPECT_TRUE(error.ends_with(": " + address)) << error;
     // The limit of a second, and a margin for a busy machine.
@@ -265,7 +268,7 @@ TEST_F(RemoteFileTest, CancelEndsATransferThatWaitsOnTheServer) {
   bool cancelled = false;
   const auto cancelStart = std::chrono::steady_clock::now();
   try {
-    TRemoteStream stream(ParseWebAddress(address), &transfer, limits);
+    TRemoteStream stream(ParseWebAddress(address), kEndRecordSearchLength, &transfer, limits);
   } catch (const ECancelled& e) {
     cancelled = true;
     EXPECT_EQ(e.Message(), "Cancelled: " + address);
