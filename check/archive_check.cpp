@@ -20,18 +20,6 @@
 
 namespace fendrel {
 
-std::string_view SeverityName(TSeverity severity) {
-  switch (severity) {
-    case TSeverity::kError:
-      return "error";
-    case TSeverity::kWarning:
-      return "warn";
-    case TSeverity::kInfo:
-      return "info";
-  }
-  return "info";
-}
-
 namespace check {
 
 void TReport::Tell(const TFinding& finding) {

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "check/archive_check.h"
+#include "check/findings.h"
 
 namespace fendrel {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "check/archive_check.h"
 #include "check/finding_rules.h"
+#include "check/findings.h"
 #include "platform/stream.h"
 #include "zip/entries.h"
 #include "zip/records.h"
