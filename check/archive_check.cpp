@@ -10,7 +10,6 @@
 #include "check/report.h"
 #include "names/code_pages.h"
 #include "platform/exceptions.h"
-#include "platform/file_stream.h"
 #include "platform/messages.h"
 #include "text/format.h"
 #include "zip/crc32.h"
@@ -162,9 +161,8 @@ TCheckSummary CheckStream(TStream& stream, const std::string& name, const TCheck
   reader.Entries().MakeStorageAhead();
   // One opening for the reader and the check: an archive on a web server is asked for its
   // tail and directory once.
-  reader.UseStream(&stream);
   try {
-    reader.Examine();
+    reader.Examine(stream);
   } catch (const ERemoteError&) {
     // The server failed, not the archive: there are no records to tell of.
     throw;
@@ -210,18 +208,11 @@ TCheckSummary CheckStream(TStream& stream, const std::string& name, const TCheck
   check::CheckDuplicates(context);
   check::CheckLayout(context);
   check::CheckEndRecords(context);
-  stream.Finish();
   return report.Summary();
 }
 
 }  // namespace
 }  // namespace check
-
-TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options,
-                           TFindingSink& sink) {
-  TFileStream stream(path, TFileOpenMode::fmOpenReadShareDenyWrite);
-  return CheckArchive(stream, path, options, sink);
-}
 
 TCheckSummary CheckArchive(TStream& stream, const std::string& name, const TCheckOptions& options,
                            TFindingSink& sink) {

@@ -12,11 +12,9 @@ namespace fendrel {
 
 class TStream;
 
-// Raises what an examination of the archive raises; the findings up to then have been told.
-TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options,
-                           TFindingSink& sink);
-// The same for an archive whose stream the caller opened (a web server's file, bytes in
-// memory); name is the archive's name as given.
+// Checks the archive whose stream the caller opened (a file, a web server's file, bytes in
+// memory); name is the archive's name as its findings and messages show it. Raises what an
+// examination of the archive raises; the findings up to then have been told.
 TCheckSummary CheckArchive(TStream& stream, const std::string& name, const TCheckOptions& options,
                            TFindingSink& sink);
 

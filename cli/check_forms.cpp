@@ -1,7 +1,7 @@
 #include "cli/check_forms.h"
 
 #include "cli/json.h"
-#include "shell/listing.h"
+#include "listing/listing.h"
 
 namespace fendrel::cli {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "check/finding_rules.h"
 #include "cli/json.h"
+#include "listing/listing.h"
 #include "platform/os_file.h"
-#include "shell/listing.h"
 
 namespace fendrel::cli {
 namespace {

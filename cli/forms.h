@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cli/output.h"
-#include "shell/listing.h"
+#include "listing/listing.h"
 
 namespace fendrel::cli {
 

@@ -8,17 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "check/archive_check.h"
 #include "cli/check_forms.h"
 #include "cli/check_sarif.h"
 #include "cli/forms.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "listing/archive_check_at.h"
+#include "listing/listing.h"
 #include "names/code_pages.h"
 #include "platform/console.h"
 #include "platform/exceptions.h"
-#include "shell/archive_stream.h"
-#include "shell/listing.h"
 
 namespace {
 
@@ -37,15 +36,6 @@ std::optional<std::uint64_t> Count(const std::string& text) {
 }
 
 enum class TCheckOutput { kLines, kJson, kSarif };
-
-// A file is opened by the check itself; an address's stream is opened here.
-TCheckSummary CheckArchiveAt(const TArchivePath& archive, const TCheckOptions& options,
-                             TFindingSink& sink) {
-  if (!archive.IsWeb()) return CheckArchive(archive.Text(), options, sink);
-  const std::unique_ptr<TStream> stream = OpenArchiveStream(archive, nullptr);
-  // The check's messages name the archive: an address's user info stays out of them.
-  return CheckArchive(*stream, archive.Shown(), options, sink);
-}
 
 int Check(const std::vector<TArchivePath>& archives, const TCheckOptions& options,
           TCheckOutput kind, bool raw, bool failOnWarnings) {

@@ -32,11 +32,10 @@ std::optional<std::string> ExaminationError(const std::uint8_t* data, std::size_
   fendrel::TMemoryStream stream = fendrel::fuzz::InputStream(data, size);
   fendrel::TUnZipper reader;
   reader.SetFileName(fendrel::fuzz::kInputName);
-  reader.UseStream(&stream);
   // The code page's choice raises nothing: the listing's error is the same without it.
   reader.SetCodePage(fendrel::kCodePageUtf8);
   try {
-    reader.Examine();
+    reader.Examine(stream);
   } catch (const fendrel::Exception& e) {
     return e.Message();
   }

@@ -26,14 +26,13 @@ std::vector<std::string> Examined(const std::uint8_t* data, std::size_t size, bo
   fendrel::TMemoryStream stream = fendrel::fuzz::InputStream(data, size);
   fendrel::TUnZipper reader;
   reader.SetFileName(fendrel::fuzz::kInputName);
-  reader.UseStream(&stream);
   TNames seen;
   try {
     if (each) {
-      reader.ExamineEach(seen);
+      reader.ExamineEach(stream, seen);
       return seen.names;
     }
-    reader.Examine();
+    reader.Examine(stream);
     for (int i = 0; i < reader.Entries().Count(); ++i)
       seen.names.emplace_back(reader.Entries()[i].ArchiveFileName());
     return seen.names;

@@ -9,7 +9,7 @@
 
 namespace fendrel::fuzz {
 
-// The name the reader is given for the bytes (it refuses an empty one).
+// The name the reader's messages show for the bytes.
 inline constexpr const char* kInputName = "fuzz-input.zip";
 
 inline TMemoryStream InputStream(const std::uint8_t* data, std::size_t size) {

@@ -41,11 +41,10 @@ class TQuiet : public fendrel::TFindingSink {
 std::vector<std::string> Walked(fendrel::TStream& stream) {
   fendrel::TUnZipper reader;
   reader.SetFileName(kAddress);
-  reader.UseStream(&stream);
   reader.SetCodePage(fendrel::kCodePageUtf8);
   TNames seen;
   try {
-    reader.ExamineEach(seen);
+    reader.ExamineEach(stream, seen);
   } catch (const fendrel::Exception& e) {
     return {"\x01", e.Message()};
   }

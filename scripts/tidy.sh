@@ -9,7 +9,7 @@ database=build/default/compile_commands.json
 [ -f "$database" ] || { echo "tidy: no $database: build the default preset first" >&2; exit 1; }
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-git ls-files '*.cpp' | grep -E '^(text|platform|net|zip|editor|shell|check|cli|qt)/' |
+git ls-files '*.cpp' | grep -E '^(text|platform|names|net|zip|editor|check|listing|shell|cli|qt)/' |
   grep -v '_win32\.cpp$' |
   xargs -P "$(nproc)" -n 4 clang-tidy -p build/default --quiet >"$log" 2>&1 || true
 findings=$(grep -E '(warning|error): ' "$log" | sort -u || true)

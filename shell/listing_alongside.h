@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/listing.h"
+#include "listing/listing.h"
 
 namespace fendrel {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "listing/listing.h"
 #include "names/code_pages.h"
 #include "net/archive_path.h"
 #include "net/transfer.h"
 #include "platform/exceptions.h"
 #include "platform/file_checks.h"
 #include "platform/file_names.h"
-#include "shell/listing.h"
 #include "shell/listing_alongside.h"
 
 namespace fendrel {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
-#include "platform/file_stream.h"
+#include "platform/stream.h"
 #include "text/format.h"
 #include "text/utf.h"
 #include "zip/crc32.h"
@@ -79,26 +79,26 @@ void TUnZipper::RaiseCorrupt() const {
   throw EZipError(Format(kSZipCorrupt, {fileName_}));
 }
 
-void TUnZipper::Examine() {
+void TUnZipper::Examine(TStream& stream) {
   if (fileName_.empty()) throw EZipError(kSZipNoName);
   layout_ = TArchiveLayout{};
-  OpenArchive();
+  stream_ = &stream;
   try {
     legacyNames_.Start(codePageSetting_, userCodePage_);
     ReadCentralDirectory();
     legacyNames_.Finish(entries_);
   } catch (...) {
-    CloseArchive();
+    stream_ = nullptr;
     throw;
   }
-  CloseArchive();
+  stream_ = nullptr;
 }
 
-bool TUnZipper::ExamineEach(TEntryVisitor& visitor) {
+bool TUnZipper::ExamineEach(TStream& stream, TEntryVisitor& visitor) {
   if (fileName_.empty()) throw EZipError(kSZipNoName);
   layout_ = TArchiveLayout{};
   entries_.Clear();
-  OpenArchive();
+  stream_ = &stream;
   bool finished = true;
   try {
     legacyNames_.Start(codePageSetting_, userCodePage_, /*keepEntries=*/false);
@@ -117,27 +117,13 @@ bool TUnZipper::ExamineEach(TEntryVisitor& visitor) {
       finished = visitor.Entry(index, entry);
     }
   } catch (...) {
-    CloseArchive();
+    stream_ = nullptr;
     entries_.Clear();
     throw;
   }
-  CloseArchive();
+  stream_ = nullptr;
   entries_.Clear();
   return finished;
-}
-
-void TUnZipper::OpenArchive() {
-  if (sharedStream_) {
-    stream_ = sharedStream_;
-    return;
-  }
-  ownStream_ = std::make_unique<TFileStream>(fileName_, TFileOpenMode::fmOpenReadShareDenyWrite);
-  stream_ = ownStream_.get();
-}
-
-void TUnZipper::CloseArchive() {
-  stream_ = nullptr;
-  ownStream_.reset();
 }
 
 TUnZipper::EndRecords TUnZipper::LocateEndRecords() {

@@ -1,5 +1,8 @@
 // The archive reader: locates an archive's end records and reads its central directory into
-// Entries. It reads the directory only: no local header, no file data, and never writes.
+// Entries. It reads the directory only: no local header, no file data, and never writes. It
+// opens nothing either: it reads the stream its caller hands it (a file, a web server's file,
+// bytes in memory, a stored entry of another archive), and FileName is the name its messages
+// show.
 #pragma once
 
 #include <cstdint>
@@ -67,13 +70,14 @@ class TUnZipper {
   TFullZipFileEntries& Entries() { return entries_; }
   const TFullZipFileEntries& Entries() const { return entries_; }
 
-  void Examine();
+  // Reads the archive's directory from stream, which stays the caller's.
+  void Examine(TStream& stream);
   // Examine without keeping the entries: the directory is read twice, once to find whatever
   // Examine would raise and to choose the names' code page, then again to hand each entry to
   // visitor as it is made. Memory then stays the same for any number of entries. Raises what
   // Examine raises, before visitor is told anything; Entries() is empty afterwards. False when
   // the visitor ended the walk.
-  bool ExamineEach(TEntryVisitor& visitor);
+  bool ExamineEach(TStream& stream, TEntryVisitor& visitor);
 
   const TArchiveLayout& Layout() const { return layout_; }
 
@@ -90,10 +94,6 @@ class TUnZipper {
   bool HasLegacyNames() const { return legacyNames_.Present(); }
   // Told of every header of the examinations that follow; null for none.
   void SetObserver(TDirectoryObserver* observer) { observer_ = observer; }
-  // Examine reads stream, which the caller keeps open, instead of opening FileName as a file:
-  // an archive on a web server or in memory, or the check reading the same bytes again without
-  // a second opening.
-  void UseStream(TStream* stream) { sharedStream_ = stream; }
 
  private:
   // What LocateEndRecords learns of the archive's end.
@@ -113,8 +113,6 @@ class TUnZipper {
   };
   enum class TPass { kCollect, kEach };
 
-  void OpenArchive();
-  void CloseArchive();
   void ReadCentralDirectory();
   // From the end records; empties the entries once they are found.
   DirectoryPlace LocateDirectory();
@@ -137,9 +135,7 @@ class TUnZipper {
   std::string fileName_;
   std::string fileComment_;
   TFullZipFileEntries entries_;
-  std::unique_ptr<TStream> ownStream_;
-  TStream* stream_ = nullptr;
-  TStream* sharedStream_ = nullptr;
+  TStream* stream_ = nullptr;            // during an examination
   std::string nameCopy_;                 // the name as stored, while its extra fields are walked
   std::vector<std::uint16_t> extraIds_;  // of the header being read
   TArchiveLayout layout_;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "listing/archive_check_at.h"
 #include "platform/exceptions.h"
 #include "tests/support/full_archive_builder.h"
 #include "tests/support/temp_file.h"
@@ -21,6 +22,12 @@ namespace fendrel {
 namespace {
 
 using namespace fendrel::test;
+
+// The check of an archive the test wrote as a file, opened as fendrel-list opens it.
+TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options,
+                           TFindingSink& sink) {
+  return CheckArchiveAt(TArchivePath(path), options, sink);
+}
 
 class TCollect : public TFindingSink {
  public:

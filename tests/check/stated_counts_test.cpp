@@ -96,9 +96,8 @@ std::optional<std::string> ListingError() {
   TClaimingStream stream;
   TUnZipper reader;
   reader.SetFileName("claims.zip");
-  reader.UseStream(&stream);
   try {
-    reader.Examine();
+    reader.Examine(stream);
   } catch (const Exception& e) {
     return e.Message();
   }

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The layering rule, read from the includes.
 
-text/ <- platform/ <- names/ <- zip/, and platform/ <- editor/; zip/ <- net/, check/ <- shell/ <-
-qt/, win32/, cli/, with check/ and net/ beside each other: an include may only run down these lines or stay in its own
-folder, none runs in a circle, and no Qt or Windows header reaches text/, platform/ (its
-*_win32 files aside), zip/, editor/, net/ (its *_win32 files aside), shell/ or check/.
+text/ <- platform/ <- names/ <- zip/ <- check/; platform/ <- editor/ and net/; zip/, net/,
+check/ <- listing/ (the one archive source and the listing) <- shell/ <- qt/, win32/; and
+listing/ <- cli/, which includes neither shell/ nor editor/. An include may only run down
+these lines or stay in its own folder, none runs in a circle, and no Qt or Windows header
+reaches the core (text/, platform/ and net/ but their *_win32 files, names/, zip/, editor/,
+check/, listing/, shell/).
 
 Usage: check_layers.py ROOT      checks the tree at ROOT; exit 1 and one line per fault
        check_layers.py --self-test  shows that planted faults are caught
@@ -23,12 +25,13 @@ BELOW = {
     "editor": {"platform", "text"},
     "net": {"platform", "text"},
     "check": {"zip", "names", "platform", "text"},
-    "shell": {"net", "zip", "names", "editor", "platform", "text"},
-    "qt": {"shell", "net", "zip", "names", "editor", "platform", "text"},
-    "win32": {"shell", "net", "zip", "names", "editor", "platform", "text"},
-    "cli": {"shell", "check", "net", "zip", "names", "editor", "platform", "text"},
+    "listing": {"check", "net", "zip", "names", "platform", "text"},
+    "shell": {"listing", "net", "zip", "names", "editor", "platform", "text"},
+    "qt": {"shell", "listing", "net", "zip", "names", "editor", "platform", "text"},
+    "win32": {"shell", "listing", "net", "zip", "names", "editor", "platform", "text"},
+    "cli": {"listing", "check", "net", "zip", "names", "platform", "text"},
 }
-CORE = {"text", "platform", "names", "zip", "editor", "net", "shell", "check"}
+CORE = {"text", "platform", "names", "zip", "editor", "net", "check", "listing", "shell"}
 # Rooms whose *_win32 files are the system's own code.
 SYSTEM_SEAMS = {"platform", "net"}
 # Folders of the tree that no program code may include.
@@ -94,7 +97,7 @@ def circles(table=None):
 
 def self_test():
     planted = {
-        "zip/reader.cpp": '#include "shell/listing.h"\n',
+        "zip/reader.cpp": '#include "listing/listing.h"\n',
         "zip/records.h": '#include "editor/document.h"\n',
         "editor/view.h": "#include <QWidget>\n",
         "shell/commands.cpp": "#include <windows.h>\n",
@@ -102,8 +105,8 @@ def self_test():
         "platform/file_posix.cpp": '#include "tests/support/temp_file.h"\n',
         "qt/window.cpp": '#include "win32/memo.h"\n',
         "zip/unzipper.cpp": '#include "check/archive_check.h"\n',
-        "shell/listing.h": '#include "check/archive_check.h"\n',
-        "check/layout.cpp": '#include "shell/listing.h"\n',
+        "listing/listing.h": '#include "editor/document.h"\n',
+        "check/layout.cpp": '#include "listing/listing.h"\n',
         "check/report.h": '#include "editor/document.h"\n',
         "check/names.cpp": "#include <QString>\n",
         "qt/window.h": '#include "check/archive_check.h"\n',
@@ -111,26 +114,30 @@ def self_test():
         "text/utf.cpp": '#include "platform/exceptions.h"\n',
         "text/format.h": '#include "zip/entries.h"\n',
         "platform/text_file.cpp": '#include "net/url.h"\n',
-        "net/remote_file.cpp": '#include "shell/listing.h"\n',
+        "net/remote_file.cpp": '#include "listing/listing.h"\n',
         "net/url.h": '#include "check/report.h"\n',
         "check/duplicates.cpp": '#include "net/url.h"\n',
         "net/http_request_posix.cpp": "#include <QNetworkReply>\n",
         "text/visible_text.h": "#include <windows.h>\n",
         "names/name_code_page.cpp": '#include "zip/entries.h"\n',
+        "net/remote_stream.h": '#include "zip/records.h"\n',
+        "cli/forms.cpp": '#include "shell/window_commands.h"\n',
+        "listing/listing.cpp": '#include "shell/memo_lines.h"\n',
+        "zip/file_reader.cpp": '#include "listing/archive_source.h"\n',
         "editor/search.cpp": '#include "net/url.h"\n',
     }
     allowed = {
         "platform/os_file_win32.cpp": "#include <windows.h>\n",
-        "shell/listing.cpp": '#include "zip/unzipper.h"\n#include "text/utf.h"\n',
+        "listing/archive_source.cpp": '#include "zip/unzipper.h"\n#include "net/url.h"\n',
         "shell/window_commands.cpp": '#include "shell/window_commands.h"\n',
         "qt/memo.cpp": '#include <QWidget>\n#include "editor/editor.h"\n',
-        "win32/memo.cpp": '#include <windows.h>\n#include "shell/listing.h"\n',
-        "cli/main.cpp": '#include "shell/listing.h"\n#include <vector>\n',
+        "win32/memo.cpp": '#include <windows.h>\n#include "listing/listing.h"\n',
+        "cli/main.cpp": '#include "listing/listing.h"\n#include <vector>\n',
         "cli/check_forms.h": '#include "check/archive_check.h"\n#include "net/archive_path.h"\n',
         "check/archive_check.cpp": '#include "check/report.h"\n#include "zip/unzipper.h"\n',
         "net/http_request_win32.cpp": "#include <windows.h>\n#include <winhttp.h>\n",
-        "net/remote_stream.h": '#include "platform/stream.h"\n#include "text/format.h"\n',
-        "shell/archive_stream.cpp": '#include "net/remote_stream.h"\n#include "platform/file_stream.h"\n',
+        "net/remote_file.h": '#include "platform/stream.h"\n#include "text/format.h"\n',
+        "listing/archive_source.h": '#include "net/remote_stream.h"\n#include "platform/file_stream.h"\n',
         "platform/text_file.h": '#include "text/utf.h"\n',
     }
     with tempfile.TemporaryDirectory() as tree:

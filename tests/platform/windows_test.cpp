@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "listing/archive_source.h"
 #include "platform/exceptions.h"
 #include "platform/file_checks.h"
 #include "platform/file_names.h"
@@ -39,12 +40,13 @@ TEST(WindowsTest, ArchiveHeldOpenForWritingFailsTheCheckWithAccessDenied) {
     EXPECT_EQ(e.ErrorCode(), 5);  // sharing violation, 32
     EXPECT_EQ(e.Message(), "Access denied");
   }
-  // The reader asks for the same sharing, and fails to open it too.
-  TUnZipper reader;
-  reader.SetFileName(archive);
-  EXPECT_THROW(reader.Examine(), EFOpenError);
+  // The archive source asks for the same sharing, and fails to open it too.
+  EXPECT_THROW(TArchiveSource(TArchivePath(archive), nullptr), EFOpenError);
   CloseHandle(writer);
-  reader.Examine();
+  TArchiveSource source(TArchivePath(archive), nullptr);
+  TUnZipper reader;
+  reader.SetFileName(source.Shown());
+  reader.Examine(source.Stream());
   EXPECT_EQ(reader.Entries().Count(), 1);
 }
 
@@ -65,15 +67,15 @@ TEST(WindowsTest, PathOver260BytesOpensThroughTheLongPathPrefix) {
   WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(out);
 
+  TArchiveSource source(TArchivePath(archive), nullptr);
   TUnZipper reader;
-  reader.SetFileName(archive);
-  reader.Examine();
+  reader.SetFileName(source.Shown());
+  reader.Examine(source.Stream());
   ASSERT_EQ(reader.Entries().Count(), 1);
   EXPECT_EQ(reader.Entries()[0].ArchiveFileName(), "deep.txt");
   // A failure still names the file as given, without the prefix.
-  reader.SetFileName(path + "\\missing.zip");
   try {
-    reader.Examine();
+    TArchiveSource missing(TArchivePath(path + "\\missing.zip"), nullptr);
     ADD_FAILURE();
   } catch (const EFOpenError& e) {
     EXPECT_EQ(e.Message(), "Unable to open file \"" + path + "\\missing.zip\"");

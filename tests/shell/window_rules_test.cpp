@@ -6,10 +6,10 @@
 #include <random>
 #include <stdexcept>
 
+#include "listing/listing.h"
 #include "shell/control_table.h"
 #include "shell/error_text.h"
 #include "shell/file_dialog.h"
-#include "shell/listing.h"
 #include "shell/window_place.h"
 #include "text/utf.h"
 #include "zip/zip_error.h"

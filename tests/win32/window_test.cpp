@@ -18,10 +18,10 @@
 
 #include "editor/editor.h"
 #include "fendrel_version.h"
+#include "listing/listing.h"
 #include "names/code_pages.h"
 #include "shell/control_table.h"
 #include "shell/error_text.h"
-#include "shell/listing.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/window_scenarios.h"

@@ -9,6 +9,7 @@
 #include "names/code_pages.h"
 #include "platform/code_page.h"
 #include "tests/support/archive_builder.h"
+#include "tests/support/examine_file.h"
 #include "tests/support/temp_file.h"
 #include "text/code_page_facts.h"
 #include "zip/crc32.h"
@@ -46,7 +47,7 @@ class LegacyNamesTest : public ::testing::Test {
     reader.SetFileName(dir_.Write("names.zip", SimpleArchive(headers)));
     reader.SetUserCodePage(user);
     reader.SetCodePage(setting);
-    reader.Examine();
+    Examine(reader);
     if (codePage) *codePage = reader.CodePage();
     std::vector<std::string> names, stored;
     for (int i = 0; i < reader.Entries().Count(); ++i) {
@@ -59,7 +60,7 @@ class LegacyNamesTest : public ::testing::Test {
     each.SetUserCodePage(user);
     each.SetCodePage(setting);
     TNamesSeen seen;
-    EXPECT_TRUE(each.ExamineEach(seen));
+    EXPECT_TRUE(ExamineEach(each, seen));
     EXPECT_EQ(seen.names, names);
     EXPECT_EQ(seen.stored, stored);
     EXPECT_EQ(each.CodePage(), reader.CodePage());

@@ -10,7 +10,9 @@
 #include <tuple>
 
 #include "platform/exceptions.h"
+#include "platform/memory_stream.h"
 #include "tests/support/archive_builder.h"
+#include "tests/support/examine_file.h"
 #include "tests/support/temp_file.h"
 #include "zip/crc32.h"
 #include "zip/zip_error.h"
@@ -370,7 +372,7 @@ class ExamineTest : public ::testing::Test {
   // A reader that has already examined an archive, so that what survives a failure shows.
   void ExaminePrevious(TUnZipper& reader) {
     reader.SetFileName(dir_.Write("previous.zip", SimpleArchive({Named("previous\\kept.txt")})));
-    reader.Examine();
+    Examine(reader);
   }
 
   std::vector<std::string> Names(const TUnZipper& reader) {
@@ -405,7 +407,7 @@ class ExamineTest : public ::testing::Test {
     TSeen seen;
     seen.expected = c.entriesAfter.size();
     try {
-      EXPECT_TRUE(reader.ExamineEach(seen));
+      EXPECT_TRUE(ExamineEach(reader, seen));
       EXPECT_EQ(c.raises, Raises::Nothing);
       EXPECT_EQ(seen.names, c.entriesAfter);
       EXPECT_EQ(reader.FileComment(), c.comment);
@@ -433,7 +435,7 @@ TEST_F(ExamineTest, ArchivesFromTheBuilder) {
     reader.SetFileName(path);
     const std::string expected = Replace(c.message, "{file}", path);
     try {
-      reader.Examine();
+      Examine(reader);
       EXPECT_EQ(c.raises, Raises::Nothing) << "examined without error";
     } catch (const EZipError& e) {
       EXPECT_EQ(c.raises, Raises::ZipError) << e.Message();
@@ -476,7 +478,7 @@ TEST_F(ExamineTest, EntryFieldsFromHeadersAndZip64Blocks) {
   layout.headers = {big, named, wrongCrc, wrongVersion, several};
   TUnZipper reader;
   reader.SetFileName(dir_.Write("fields.zip", Zip64Archive(layout)));
-  reader.Examine();
+  Examine(reader);
   ASSERT_EQ(reader.Entries().Count(), 5);
   const TFullZipFileEntry& e = reader.Entries()[0];
   EXPECT_EQ(e.Size(), 0x123456789A);
@@ -512,7 +514,7 @@ TEST_F(ExamineTest, StoredFieldsExtraIdsAndComments) {
   runsOff.commentLengthOverride = 60000;
   TUnZipper reader;
   reader.SetFileName(dir_.Write("stored.zip", SimpleArchive({full, plain, runsOff})));
-  reader.Examine();
+  Examine(reader);
   ASSERT_EQ(reader.Entries().Count(), 3);
   const TFullZipFileEntry& e = reader.Entries()[0];
   const TStoredFields& f = e.Stored();
@@ -536,37 +538,30 @@ TEST_F(ExamineTest, EachEntryUntilTheVisitorEnds) {
   reader.SetFileName(path);
   TSeen all;
   all.expected = 3;
-  EXPECT_TRUE(reader.ExamineEach(all));
+  EXPECT_TRUE(ExamineEach(reader, all));
   EXPECT_EQ(all.names, (std::vector<std::string>{"a", "b/c", "d"}));
   TSeen two;
   two.expected = 3;
   two.stopAfter = 2;
-  EXPECT_FALSE(reader.ExamineEach(two));
+  EXPECT_FALSE(ExamineEach(reader, two));
   EXPECT_EQ(two.names, (std::vector<std::string>{"a", "b/c"}));
   // Closed either way.
   std::filesystem::remove(path);
 }
 
-TEST_F(ExamineTest, OpeningFailures) {
+// The reader opens nothing: without a name for its messages it examines no stream, and the
+// entries of the examination before stay.
+TEST_F(ExamineTest, NoNameNoExamination) {
   TUnZipper reader;
   ExaminePrevious(reader);
   reader.SetFileName("");
+  const std::string bytes = SimpleArchive({Named("a")});
+  TMemoryStream stream({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   try {
-    reader.Examine();
+    reader.Examine(stream);
     FAIL();
   } catch (const EZipError& e) {
     EXPECT_EQ(e.Message(), "No archive filename for examine operation.");
-  }
-  const std::string missing = (dir_.Path() / "missing.zip").string();
-  const std::string folder = dir_.Path().string();
-  for (const std::string& name : {missing, folder}) {
-    reader.SetFileName(name);
-    try {
-      reader.Examine();
-      FAIL() << name;
-    } catch (const EFOpenError& e) {
-      EXPECT_EQ(e.Message(), "Unable to open file \"" + name + "\"");
-    }
   }
   EXPECT_EQ(Names(reader), kPrevious);
 }
@@ -604,7 +599,7 @@ TEST(RealArchivesTest, Zip64BlocksFromRealWriters) {
     SCOPED_TRACE(c.archive);
     TUnZipper reader;
     reader.SetFileName(DataFile(c.archive));
-    reader.Examine();
+    Examine(reader);
     ASSERT_EQ(reader.Entries().Count(), static_cast<int>(c.entries.size()));
     for (int i = 0; i < reader.Entries().Count(); ++i) {
       const TFullZipFileEntry& e = reader.Entries()[i];
@@ -620,10 +615,10 @@ TEST(RealArchivesTest, Zip64BlocksFromRealWriters) {
 TEST(RealArchivesTest, CommentAndUtf8Flag) {
   TUnZipper reader;
   reader.SetFileName(DataFile("info-zip-comment.zip"));
-  reader.Examine();
+  Examine(reader);
   EXPECT_EQ(reader.FileComment(), "A comment written by zip -z");
   reader.SetFileName(DataFile("python-utf8.zip"));
-  reader.Examine();
+  Examine(reader);
   ASSERT_EQ(reader.Entries().Count(), 3);
   EXPECT_EQ(reader.Entries()[0].BitFlags() & 0x0800, 0x0800);
   EXPECT_EQ(reader.Entries()[0].ArchiveFileName(),

@@ -1,11 +1,11 @@
-#include "shell/listing.h"
+#include "listing/listing.h"
 
 #include <memory>
 #include <new>
 
+#include "listing/archive_source.h"
 #include "platform/exceptions.h"
 #include "platform/messages.h"
-#include "shell/archive_stream.h"
 #include "text/format.h"
 #include "zip/unzipper.h"
 
@@ -54,18 +54,15 @@ class TSinkVisitor : public TEntryVisitor {
 };
 
 bool ListOnce(const TArchivePath& archive, TListingSink& sink, int codePage, TTransfer* transfer) {
-  // A file the reader opens itself, once it has told an empty name apart.
-  const std::unique_ptr<TStream> stream =
-      archive.IsWeb() ? OpenArchiveStream(archive, transfer) : nullptr;
+  TArchiveSource source(archive, transfer);
   auto reader = std::make_unique<TUnZipper>();
   // The reader's messages name the archive: an address's user info stays out of them.
-  reader->SetFileName(archive.IsWeb() ? archive.Shown() : archive.Text());
+  const std::string& shown = source.Shown();
+  reader->SetFileName(shown);
   reader->SetCodePage(codePage);
-  if (stream) reader->UseStream(stream.get());
-  const std::string& shown = archive.Shown();
   TSinkVisitor visitor(*reader, shown, sink);
-  if (!reader->ExamineEach(visitor)) return false;
-  if (stream) stream->Finish();
+  if (!reader->ExamineEach(source.Stream(), visitor)) return false;
+  source.Finish();
   return sink.Total(shown, visitor.Count(), reader->FileComment());
 }
 

@@ -1,0 +1,38 @@
+// The one place where an archive is opened. Its path is either a web address (parsed once, in
+// TArchivePath) or a file's path; either way the reader and the check get a stream and the
+// name that every line and message shows, and open nothing themselves.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "net/archive_path.h"
+#include "net/transfer.h"
+#include "platform/stream.h"
+
+namespace fendrel {
+
+class TArchiveSource {
+ public:
+  // Opens the archive: a file for reading while others may read it but not write it
+  // (EFOpenError "Unable to open file "%s""), or an address by its first request, whose path
+  // must end in .zip. An empty path is "No archive filename for examine operation.". transfer,
+  // which may be null, follows a remote reading and can cancel it.
+  TArchiveSource(const TArchivePath& path, TTransfer* transfer);
+  ~TArchiveSource();
+  TArchiveSource(const TArchiveSource&) = delete;
+  TArchiveSource& operator=(const TArchiveSource&) = delete;
+
+  TStream& Stream() { return *stream_; }
+  // The path as given, an address without its user info.
+  const std::string& Shown() const { return shown_; }
+  // The reading is over and went well: an address whose server names its file by no validator
+  // is asked for its tail again, which must be the bytes read first (ERemoteError when not).
+  void Finish() { stream_->Finish(); }
+
+ private:
+  std::unique_ptr<TStream> stream_;
+  std::string shown_;
+};
+
+}  // namespace fendrel
