@@ -189,6 +189,11 @@ inline constexpr TFindingRule kTypeFolderData{
 inline constexpr TFindingRule kTypeEncrypted{"type.encrypted", TSeverity::kInfo,
                                              "An encrypted entry.",
                                              "Its content cannot be checked without the password."};
+inline constexpr TFindingRule kNestedCompressed{
+    "nested.compressed", TSeverity::kInfo,
+    "(--nested) An entry named as an archive is compressed, so its entries are not listed.",
+    "Only a stored archive is read where it lies; a compressed one would have to be "
+    "inflated. Extract it and check it on its own."};
 
 }  // namespace rules
 

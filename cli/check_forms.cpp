@@ -1,5 +1,6 @@
 #include "cli/check_forms.h"
 
+#include "cli/forms.h"
 #include "cli/json.h"
 #include "listing/listing.h"
 
@@ -12,6 +13,16 @@ std::string Counted(int count, const char* one, const char* many) {
 
 }  // namespace
 
+std::string TCheckForm::ArchiveNamed() const {
+  std::string named(ArchivePath());
+  for (const std::string& container : Within()) named += '\\' + container;
+  return named;
+}
+
+void TCheckForm::TellInnerFailure(std::string_view message) {
+  ReportInnerFailure(ArchivePath(), Within(), message);
+}
+
 void TCheckLines::Finding(const TFinding& finding) {
   if (!Written()) return;
   std::string& out = Buffer();
@@ -20,11 +31,11 @@ void TCheckLines::Finding(const TFinding& finding) {
   out += finding.id;
   out += ' ';
   if (finding.entry >= 0)
-    AppendListingLine(out, ArchivePath(), finding.name, raw_);
+    AppendListingLine(out, ArchivePath(), Within(), finding.name, raw_);
   else if (raw_)
-    out += ArchivePath();
+    out += ArchiveNamed();
   else
-    AppendVisible(out, ArchivePath());
+    AppendVisible(out, ArchiveNamed());
   out += ": ";
   // The message may quote names: what would hide in them is shown as in the names themselves.
   if (raw_)
@@ -54,6 +65,7 @@ void TCheckJson::Finding(const TFinding& finding) {
   std::string& out = Buffer();
   TJsonObject object(out, "finding");
   object.String("archive", ArchivePath());
+  if (!Within().empty()) object.Strings("within", Within());
   if (finding.entry >= 0)
     object.Number("entry", static_cast<std::uint64_t>(finding.entry)).String("name", finding.name);
   else
@@ -72,6 +84,17 @@ void TCheckJson::Summary(const TCheckSummary& summary) {
       .Number("entries", static_cast<std::uint64_t>(summary.entries))
       .Number("errors", static_cast<std::uint64_t>(summary.errors))
       .Number("warnings", static_cast<std::uint64_t>(summary.warnings))
+      .End();
+  Added();
+}
+
+void TCheckJson::TellInnerFailure(std::string_view message) {
+  TCheckForm::TellInnerFailure(message);
+  if (!Written()) return;
+  TJsonObject(Buffer(), "error")
+      .String("archive", ArchivePath())
+      .Strings("within", Within())
+      .String("message", message)
       .End();
   Added();
 }

@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "check/archive_check.h"
 #include "cli/output.h"
+#include "listing/archive_check_at.h"
 #include "net/archive_path.h"
 
 namespace fendrel::cli {
 
-class TCheckForm : public TFindingSink {
+class TCheckForm : public TNestedFindingSink {
  public:
   explicit TCheckForm(TListingOutput& output) : output_(output) {}
   // Before each archive's findings.
@@ -33,6 +33,10 @@ class TCheckForm : public TFindingSink {
   void Added() { written_ = written_ && output_.Added(); }
   // As shown: an address without its user info.
   std::string_view ArchivePath() const { return archivePath_; }
+  // The archive the findings told now are of: the path, then the inner archives down to it.
+  std::string ArchiveNamed() const;
+  // Standard error's line for an inner archive that could not be checked.
+  void TellInnerFailure(std::string_view message) override;
   bool OnWebServer() const { return web_; }
 
  private:
@@ -61,6 +65,10 @@ class TCheckJson : public TCheckForm {
   void Summary(const TCheckSummary& summary) override;
   // The listing's "error" object.
   void Failed(std::string_view message) override;
+
+ protected:
+  // The same, with the names of the archives down to the inner one.
+  void TellInnerFailure(std::string_view message) override;
 };
 
 }  // namespace fendrel::cli

@@ -87,15 +87,15 @@ void TCheckSarif::Finding(const TFinding& finding) {
   out += Level(finding.severity);
   out += "\",";
   AppendText(out, "message", finding.message);
-  out += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":";
-  AppendJsonString(out, ArtifactUri(ArchivePath(), OnWebServer()));
-  out += "}}";
+  out += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":";
+  AppendArtifactLocation(out);
+  out += "}";
   if (finding.entry >= 0) {
     out += ",\"logicalLocations\":[{\"name\":";
     AppendJsonString(out, finding.name);
     out += ",\"fullyQualifiedName\":";
     std::string qualified;
-    AppendListingLine(qualified, ArchivePath(), finding.name, /*raw=*/true);
+    AppendListingLine(qualified, ArchivePath(), Within(), finding.name, /*raw=*/true);
     AppendJsonString(out, qualified);
     out += ",\"kind\":\"member\",\"properties\":{\"entryIndex\":" + std::to_string(finding.entry) +
            "}}]";
@@ -104,13 +104,33 @@ void TCheckSarif::Finding(const TFinding& finding) {
   Added();
 }
 
+void TCheckSarif::AppendArtifactLocation(std::string& out) const {
+  out += "{\"uri\":";
+  AppendJsonString(out, ArtifactUri(ArchivePath(), OnWebServer()));
+  if (!Within().empty()) {
+    // The archive inside the archive: its chain of entries, outermost first.
+    out += ",\"properties\":{\"within\":[";
+    for (std::size_t i = 0; i < Within().size(); ++i) {
+      if (i > 0) out += ',';
+      AppendJsonString(out, Within()[i]);
+    }
+    out += "]}";
+  }
+  out += '}';
+}
+
 void TCheckSarif::Failed(std::string_view message) {
   if (!notifications_.empty()) notifications_ += ',';
   notifications_ += "\n{\"level\":\"error\",";
   AppendText(notifications_, "message", message);
-  notifications_ += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":";
-  AppendJsonString(notifications_, ArtifactUri(ArchivePath(), OnWebServer()));
-  notifications_ += "}}}]}";
+  notifications_ += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":";
+  AppendArtifactLocation(notifications_);
+  notifications_ += "}}]}";
+}
+
+void TCheckSarif::TellInnerFailure(std::string_view message) {
+  TCheckForm::TellInnerFailure(message);
+  Failed(message);
 }
 
 void TCheckSarif::Finish() {

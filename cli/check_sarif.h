@@ -19,10 +19,15 @@ class TCheckSarif : public TCheckForm {
   void Summary(const TCheckSummary&) override {}
   // A notification of the invocation, located at the archive.
   void Failed(std::string_view message) override;
+  // The same for an inner archive, the archives down to it in the location's properties.
+  void TellInnerFailure(std::string_view message) override;
   // The rules and the invocation; closes the log.
   void Finish() override;
 
  private:
+  // {"uri":...} of the archive, and its "within" where an inner archive's findings are told.
+  void AppendArtifactLocation(std::string& out) const;
+
   bool firstResult_ = true;
   std::string notifications_;  // one for each archive that could not be read
 };

@@ -149,7 +149,8 @@ bool TLongLines::Entry(std::string_view archivePath, int /*index*/,
   out += flags & CentralFileHeader::kFlagUtf8Name ? 'U' : '-';
   out += HasZip64Block(entry) ? 'Z' : '-';
   out += ' ';
-  AppendListingLine(out, archivePath, raw_ ? entry.StoredName() : entry.ArchiveFileName(), raw_);
+  AppendListingLine(out, archivePath, Within(), raw_ ? entry.StoredName() : entry.ArchiveFileName(),
+                    raw_);
   out += '\n';
   size_ += Unsigned(entry.Size());
   compressedSize_ += Unsigned(entry.CompressedSize());
@@ -177,7 +178,9 @@ bool TJsonLines::Entry(std::string_view archivePath, int index, const TFullZipFi
   const TStoredFields& stored = entry.Stored();
   const std::string_view name = entry.ArchiveFileName();
   TJsonObject object(output_.Buffer(), "entry");
-  object.String("archive", archivePath).Number("index", static_cast<std::uint64_t>(index));
+  object.String("archive", archivePath);
+  if (!Within().empty()) object.Strings("within", Within());
+  object.Number("index", static_cast<std::uint64_t>(index));
   object.String("name", name);
   // The bytes, where the name shown is not made of them as they are.
   const std::string_view storedName = entry.StoredName();
@@ -229,7 +232,7 @@ bool TNulNames::Entry(std::string_view archivePath, int index, const TFullZipFil
   if (name.find('\0') != std::string_view::npos) {
     leftOut_ = true;
     std::string line;
-    AppendListingLine(line, archivePath, entry.ArchiveFileName());
+    AppendListingLine(line, archivePath, Within(), entry.ArchiveFileName());
     std::fprintf(
         stderr,
         "%s: entry %d is left out: its name holds a NUL byte, which -0 would take for its end\n",
@@ -237,9 +240,34 @@ bool TNulNames::Entry(std::string_view archivePath, int index, const TFullZipFil
     return true;
   }
   std::string& out = output_.Buffer();
+  // An inner archive's entry is named through the archives that hold it, as in the lines.
+  for (const std::string& container : Within()) {
+    out += container;
+    out += '\\';
+  }
   out += name;
   out += '\0';
   return output_.Added();
+}
+
+bool TJsonLines::TellInnerFailure(std::string_view archivePath, std::string_view message) {
+  ReportInnerFailure(archivePath, Within(), message);
+  TJsonObject(output_.Buffer(), "error")
+      .String("archive", archivePath)
+      .Strings("within", Within())
+      .String("message", message)
+      .End();
+  return output_.Added();
+}
+
+void ReportInnerFailure(std::string_view archivePath, std::span<const std::string> within,
+                        std::string_view message) {
+  std::string named(archivePath);
+  for (const std::string& container : within) named += '\\' + container;
+  std::string line;
+  if (message.find(named) == std::string_view::npos) line = named + ": ";
+  line += message;
+  std::fprintf(stderr, "%s\n", VisibleText(line).c_str());
 }
 
 }  // namespace fendrel::cli

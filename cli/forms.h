@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@
 
 namespace fendrel::cli {
 
+// An inner archive that could not be read, on standard error: its message, after the names
+// of the archives down to it unless the message names it already.
+void ReportInnerFailure(std::string_view archivePath, std::span<const std::string> within,
+                        std::string_view message);
+
 // The window's lines: "PATH\NAME", then "Total: N".
 class TPlainLines : public TListingLines {
  public:
@@ -18,6 +24,10 @@ class TPlainLines : public TListingLines {
 
  protected:
   bool Line(std::string_view line) override;
+  bool TellInnerFailure(std::string_view archivePath, std::string_view message) override {
+    ReportInnerFailure(archivePath, Within(), message);
+    return true;
+  }
 
  private:
   TListingOutput& output_;
@@ -31,6 +41,12 @@ class TLongLines : public TListingSink {
   TLongLines(TListingOutput& output, bool raw) : output_(output), raw_(raw) {}
   bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) override;
   bool Total(std::string_view archivePath, int count, std::string_view archiveComment) override;
+
+ protected:
+  bool TellInnerFailure(std::string_view archivePath, std::string_view message) override {
+    ReportInnerFailure(archivePath, Within(), message);
+    return true;
+  }
 
  private:
   TListingOutput& output_;
@@ -49,6 +65,10 @@ class TJsonLines : public TListingSink {
   // "error", for an archive that could not be read.
   bool Error(std::string_view archivePath, std::string_view message);
 
+ protected:
+  // The same, with the names of the archives down to the inner one; also on standard error.
+  bool TellInnerFailure(std::string_view archivePath, std::string_view message) override;
+
  private:
   TListingOutput& output_;
   int codePage_ = 0;
@@ -63,6 +83,12 @@ class TNulNames : public TListingSink {
   bool Total(std::string_view, int, std::string_view) override { return true; }
   // Whether a name has been left out since the start.
   bool LeftOut() const { return leftOut_; }
+
+ protected:
+  bool TellInnerFailure(std::string_view archivePath, std::string_view message) override {
+    ReportInnerFailure(archivePath, Within(), message);
+    return true;
+  }
 
  private:
   TListingOutput& output_;

@@ -131,6 +131,15 @@ void TJsonObject::PutHex(std::string_view bytes) {
   out_.Advance(2 * bytes.size() + 2);
 }
 
+void TJsonObject::PutStrings(std::span<const std::string> values) {
+  out_.Put('[');
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out_.Put(',');
+    AppendJsonString(out_, values[i]);
+  }
+  out_.Put(']');
+}
+
 void TJsonObject::PutNumbers(std::span<const std::uint16_t> values) {
   out_.Put('[');
   for (std::size_t i = 0; i < values.size(); ++i) {

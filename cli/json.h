@@ -105,6 +105,12 @@ class TJsonObject {
     PutNumbers(values);
     return *this;
   }
+  template <std::size_t N>
+  TJsonObject& Strings(const char (&key)[N], std::span<const std::string> values) {
+    Key(key);
+    PutStrings(values);
+    return *this;
+  }
   void End() {
     out_.Put("}\n");
     out_.Done();
@@ -125,6 +131,7 @@ class TJsonObject {
   void PutPlain(std::string_view text);
   void PutHex(std::string_view bytes);
   void PutNumbers(std::span<const std::uint16_t> values);
+  void PutStrings(std::span<const std::string> values);
 
   TAppendCursor out_;
 };

@@ -38,7 +38,7 @@ std::optional<std::uint64_t> Count(const std::string& text) {
 enum class TCheckOutput { kLines, kJson, kSarif };
 
 int Check(const std::vector<TArchivePath>& archives, const TCheckOptions& options,
-          TCheckOutput kind, bool raw, bool failOnWarnings) {
+          TCheckOutput kind, bool raw, bool failOnWarnings, TNesting nesting) {
   TListingOutput output;
   std::unique_ptr<TCheckForm> form;
   switch (kind) {
@@ -56,7 +56,7 @@ int Check(const std::vector<TArchivePath>& archives, const TCheckOptions& option
   for (const TArchivePath& archive : archives) {
     form->Start(archive);
     try {
-      const TCheckSummary summary = CheckArchiveAt(archive, options, *form);
+      const TCheckSummary summary = CheckArchiveAt(archive, options, *form, nesting);
       form->Summary(summary);
       if (summary.errors > 0 || (failOnWarnings && summary.warnings > 0)) status = 1;
     } catch (const Exception& e) {
@@ -67,6 +67,7 @@ int Check(const std::vector<TArchivePath>& archives, const TCheckOptions& option
     }
     if (!form->Written()) return 1;
   }
+  if (form->InnerFailures() > 0) status = 1;
   form->Finish();
   if (!form->Written()) return 1;
   return output.Finish() ? status : 1;
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   bool sarif = false;
   bool failOnWarnings = false;
   bool failOnGiven = false;
+  TNesting nesting = TNesting::kNone;
   TCheckOptions checkOptions;
   int codePage = 0;
   auto choose = [&form](TForm chosen) {
@@ -138,6 +140,9 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
       case TOptionId::kRaw:
         raw = true;
+        break;
+      case TOptionId::kNested:
+        nesting = TNesting::kInnerArchives;
         break;
       case TOptionId::kCheck:
         check = true;
@@ -207,7 +212,7 @@ int main(int argc, char** argv) {
                  sarif                  ? TCheckOutput::kSarif
                  : form == TForm::kJson ? TCheckOutput::kJson
                                         : TCheckOutput::kLines,
-                 raw, failOnWarnings);
+                 raw, failOnWarnings, nesting);
   }
   TListingOutput output;
   std::unique_ptr<TListingSink> sink;
@@ -232,7 +237,7 @@ int main(int argc, char** argv) {
   int status = 0;
   for (const TArchivePath& archive : archives) {
     try {
-      if (!ListArchive(archive, *sink, codePage)) return 1;
+      if (!ListArchive(archive, *sink, codePage, nullptr, nesting)) return 1;
     } catch (const Exception& e) {
       if (json && !json->Error(archive.Shown(), e.Message())) return 1;
       if (!output.Finish()) return 1;
@@ -242,5 +247,6 @@ int main(int argc, char** argv) {
     }
   }
   if (nulNames && nulNames->LeftOut()) status = 1;
+  if (sink->InnerFailures() > 0) status = 1;
   return output.Finish() ? status : 1;
 }

@@ -10,7 +10,7 @@
 namespace fendrel::cli {
 namespace {
 
-constexpr std::array<TOption, 13> kOptions = {{
+constexpr std::array<TOption, 14> kOptions = {{
     {TOptionId::kLong, "-l", "--long", "",
      "one line per entry: size, compressed size, method, CRC-32, date and time (\"-\" when not a "
      "real one), flags (E encrypted, D data descriptor, U UTF-8 name, Z ZIP64), then the name as "
@@ -73,6 +73,32 @@ in the one legacy code page that their characters fit best, the user's own
 settling near-ties),
 .BR utf\-8 ,
 or one of {code pages}.)roff"},
+    {TOptionId::kNested, "", "--nested", "",
+     "also the entries of the archives that stored entries hold (a jar's stored jars), each "
+     "archive's after its own entry as ARCHIVE\\INNER\\NAME, 8 levels deep at most, nothing "
+     "inflated; with --check, those archives are checked too",
+     R"roff(Also the entries of the archives that stored (uncompressed) entries hold, such
+as the libraries of a fat jar, a WAR or an EAR: each inner archive's lines follow
+its own entry's, as
+.IR archive \e inner \e name ,
+and
+.B Total:
+counts every line. An entry holds an archive when its data begins with a local
+header or ends with an end record; its name does not decide it. Inner archives
+are read where they lie, 8 levels deep at most, without inflating anything. In
+.BR \-\-json ,
+an inner archive's entries carry
+.BR within ,
+the names of the archives that hold them from the outermost's entry down. An
+inner archive that cannot be read is named on standard error (and in an
+.B error
+object with
+.BR within ),
+the rest is listed, and the exit status is 1. With
+.BR \-\-check ,
+each inner archive is checked too, its findings named through the archives
+that hold it, and a compressed entry named as an archive is noted
+.RB ( nested.compressed ).)roff"},
     {TOptionId::kCheck, "", "--check", "",
      "instead of the listing, what each archive hides, from its records alone: one line per "
      "finding, \"SEVERITY ID ARCHIVE\\NAME: message\", then a summary; with --json, \"finding\" "
@@ -113,7 +139,9 @@ layout.overlap, layout.past\-cd, layout.past\-eof, layout.directory\-moved
 eocd.cd\-size, eocd.counts (error); eocd.found (info); eocd.zip64\-missing
 (warn); eocd.zip64\-locator (error); comment.records (warn); size.impossible
 (error); size.ratio (warn); type.symlink (warn, error when its target leaves
-the tree); type.folder\-data (warn); type.encrypted (info).)roff"},
+the tree); type.folder\-data (warn); type.encrypted (info); nested.compressed
+(info, with
+.BR \-\-nested ).)roff"},
     {TOptionId::kSarif, "", "--sarif", "",
      "with --check: one SARIF 2.1.0 log for all the archives instead of the lines",
      R"roff(With
@@ -157,8 +185,8 @@ never fail a run.)roff"},
 }};
 
 constexpr std::string_view kUsageHead =
-    "Usage: fendrel-list [-l | --json | -0] [--raw] [--code-page CP] [--] ARCHIVE...\n"
-    "       fendrel-list --check [--fast] [--json | --sarif] [--raw] [--max-ratio N]\n"
+    "Usage: fendrel-list [-l | --json | -0] [--raw] [--nested] [--code-page CP] [--] ARCHIVE...\n"
+    "       fendrel-list --check [--fast] [--json | --sarif] [--raw] [--nested] [--max-ratio N]\n"
     "                    [--max-total BYTES] [--fail-on LEVEL] [--code-page CP] [--] ARCHIVE...\n"
     "       fendrel-list --help | --version\n"
     "\n"

@@ -17,6 +17,7 @@ enum class TOptionId {
   kNul,
   kRaw,
   kCodePage,
+  kNested,
   kCheck,
   kSarif,
   kFast,

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "listing/archive_check_at.h"
 #include "platform/exceptions.h"
+#include "platform/file_stream.h"
 #include "tests/support/full_archive_builder.h"
 #include "tests/support/temp_file.h"
 #include "zip/crc32.h"
@@ -23,10 +23,11 @@ namespace {
 
 using namespace fendrel::test;
 
-// The check of an archive the test wrote as a file, opened as fendrel-list opens it.
+// The check of an archive the test wrote as a file, opened as the archive source opens it.
 TCheckSummary CheckArchive(const std::string& path, const TCheckOptions& options,
                            TFindingSink& sink) {
-  return CheckArchiveAt(TArchivePath(path), options, sink);
+  TFileStream stream(path, TFileOpenMode::fmOpenReadShareDenyWrite);
+  return CheckArchive(stream, path, options, sink);
 }
 
 class TCollect : public TFindingSink {
