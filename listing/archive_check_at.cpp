@@ -45,7 +45,7 @@ class TNestedCheck {
     for (const TInnerArchive& inner : FindInnerArchives(stream, reader)) {
       const std::string innerName =
           name + '\\' + std::string(reader.Entries()[inner.index].ArchiveFileName());
-      within_.push_back(std::string(reader.Entries()[inner.index].ArchiveFileName()));
+      within_.emplace_back(reader.Entries()[inner.index].ArchiveFileName());
       sink_.SetWithin(within_);
       TSliceStream slice(stream, inner.data);
       try {

@@ -1,6 +1,8 @@
 #include "listing/inner_archives.h"
 
 #include <array>
+#include <iterator>
+#include <map>
 #include <optional>
 
 #include "platform/exceptions.h"
@@ -87,11 +89,22 @@ std::vector<TInnerArchive> FindInnerArchives(TStream& stream, const TUnZipper& r
   }
   stream.WillReadPlaces(places);
   std::vector<TInnerArchive> archives;
+  // Each byte is read as part of one inner archive at most: entries that share their data
+  // would otherwise list it again, and again at every level below, a listing without end.
+  std::map<std::int64_t, std::int64_t> taken;  // start -> end of the data already read
   for (const TInnerArchive& inner : found) {
+    const std::int64_t start = inner.data.start;
+    const std::int64_t end = start + inner.data.length;
+    const auto after = taken.upper_bound(start);
+    if (after != taken.end() && after->first < end) continue;
+    if (after != taken.begin() && std::prev(after)->second > start) continue;
     try {
-      if (HoldsArchive(stream, inner.data)) archives.push_back(inner);
+      if (!HoldsArchive(stream, inner.data)) continue;
     } catch (const EReadError&) {
+      continue;
     }
+    archives.push_back(inner);
+    taken.emplace(start, end);
   }
   return archives;
 }

@@ -24,8 +24,10 @@ struct TInnerArchive {
 // The inner archives of the archive that reader has just examined from stream, in the order of
 // its entries. An entry's data must lie inside the container and end before its directory
 // starts, so that data that runs over the container's own directory or end records is no
-// archive at all. The candidates' local headers and data ends are announced to the stream
-// first, so that a stream read by round trips fetches them in a few.
+// archive at all; and it must not overlap the data of an entry before it read as an archive,
+// so that entries which share their data cannot make a listing that grows with every level. The
+// candidates' local headers and data ends are announced to the stream first, so that a stream read
+// by round trips fetches them in a few.
 std::vector<TInnerArchive> FindInnerArchives(TStream& stream, const TUnZipper& reader);
 
 // Whether an entry's name says it is an archive (.zip, .jar, .war, .ear and the like): for the

@@ -109,7 +109,7 @@ class TNestedListing {
       if (!sink_.Entry(shown_, i, entries[i])) return false;
       ++count_;
       if (next == inner.size() || inner[next].index != i) continue;
-      within_.push_back(std::string(entries[i].ArchiveFileName()));
+      within_.emplace_back(entries[i].ArchiveFileName());
       TSliceStream slice(stream, inner[next++].data);
       bool goOn = true;
       try {
@@ -138,24 +138,31 @@ class TNestedListing {
 bool ListOnce(const TArchivePath& archive, TListingSink& sink, int codePage, TTransfer* transfer,
               TNesting nesting) {
   TArchiveSource source(archive, transfer);
-  if (nesting == TNesting::kInnerArchives) {
-    TNestedListing listing(sink, codePage, source.Shown());
-    if (!listing.List(source.Stream())) return false;
-    source.Finish();
-    return sink.Total(source.Shown(), listing.Count(), listing.Comment());
-  }
-  auto reader = std::make_unique<TUnZipper>();
+  TListingTotal total;
   // The reader's messages name the archive: an address's user info stays out of them.
-  const std::string& shown = source.Shown();
-  reader->SetFileName(shown);
-  reader->SetCodePage(codePage);
-  TSinkVisitor visitor(*reader, shown, sink);
-  if (!reader->ExamineEach(source.Stream(), visitor)) return false;
+  if (!ListStream(source.Stream(), source.Shown(), sink, codePage, nesting, total)) return false;
   source.Finish();
-  return sink.Total(shown, visitor.Count(), reader->FileComment());
+  return sink.Total(source.Shown(), total.count, total.comment);
 }
 
 }  // namespace
+
+bool ListStream(TStream& stream, const std::string& shown, TListingSink& sink, int codePage,
+                TNesting nesting, TListingTotal& total) {
+  if (nesting == TNesting::kInnerArchives) {
+    TNestedListing listing(sink, codePage, shown);
+    if (!listing.List(stream)) return false;
+    total = {listing.Count(), listing.Comment()};
+    return true;
+  }
+  auto reader = std::make_unique<TUnZipper>();
+  reader->SetFileName(shown);
+  reader->SetCodePage(codePage);
+  TSinkVisitor visitor(*reader, shown, sink);
+  if (!reader->ExamineEach(stream, visitor)) return false;
+  total = {visitor.Count(), reader->FileComment()};
+  return true;
+}
 
 bool ListArchive(const TArchivePath& archive, TListingSink& sink, int codePage, TTransfer* transfer,
                  TNesting nesting) {

@@ -9,6 +9,7 @@
 
 #include "net/archive_path.h"
 #include "net/transfer.h"
+#include "platform/stream.h"
 #include "text/visible_text.h"
 #include "zip/entries.h"
 
@@ -75,6 +76,16 @@ enum class TNesting { kNone, kInnerArchives };
 // it, to kMostNestingLevels (inner_archives.h), each archive's entries kept while it is listed.
 bool ListArchive(const TArchivePath& archive, TListingSink& sink, int codePage = 0,
                  TTransfer* transfer = nullptr, TNesting nesting = TNesting::kNone);
+
+// The listing of an archive whose stream the caller opened, as ListArchive lists it up to its
+// total line, which the caller tells once it has finished the reading; shown names the archive
+// in the lines and messages. False when the sink ended the listing.
+struct TListingTotal {
+  int count = 0;
+  std::string comment;
+};
+bool ListStream(TStream& stream, const std::string& shown, TListingSink& sink, int codePage,
+                TNesting nesting, TListingTotal& total);
 
 // A sink for the listing's lines as the window shows them: "PATH\NAME" for each entry, then
 // "Total: N". Raw keeps the bytes of the path and the names.

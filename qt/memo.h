@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "editor/context_menu.h"
 #include "editor/editor.h"
@@ -27,7 +28,10 @@ class TMemo : public QAbstractScrollArea, private TEditorHost {
   TEditor& Editor() { return editor_; }
   const TEditor& Editor() const { return editor_; }
   // What the window adds to the context menu, asked for each time the menu opens.
-  void SetMenuChoices(std::function<TMenuChoices()> choices) { menuChoices_ = std::move(choices); }
+  // The window's submenus, after the table's items and a separator.
+  void SetMenuChoices(std::function<std::vector<TMenuChoices>()> choices) {
+    menuChoices_ = std::move(choices);
+  }
 
   // The text, "\n" between lines.
   QString toPlainText() const;
@@ -93,7 +97,7 @@ class TMemo : public QAbstractScrollArea, private TEditorHost {
 
   QFontMetricsF metrics_;
   TEditor editor_;
-  std::function<TMenuChoices()> menuChoices_;
+  std::function<std::vector<TMenuChoices>()> menuChoices_;
   bool settingScrollBars_ = false;  // the model sets them: their changes are not the user's
   QBasicTimer blink_;
   QBasicTimer autoScroll_;

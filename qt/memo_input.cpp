@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <algorithm>
+#include <utility>
 
 #include "editor/context_menu.h"
 #include "qt/exception_carrier.h"
@@ -171,9 +172,10 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
         TExceptionCarrier::Guarded([this, command] { RunMenuCommand(editor_, command); }));
     action->setEnabled(IsMenuCommandOn(editor_, command, clipboardHasText));
   }
-  const TMenuChoices choices = menuChoices_ ? menuChoices_() : TMenuChoices{};
-  if (!choices.captions.empty()) {
-    menu.addSeparator();
+  bool separated = false;
+  for (const TMenuChoices& choices : menuChoices_ ? menuChoices_() : std::vector<TMenuChoices>{}) {
+    if (choices.captions.empty()) continue;
+    if (!std::exchange(separated, true)) menu.addSeparator();
     QMenu* submenu = menu.addMenu(QString::fromUtf8(choices.title));
     auto* group = new QActionGroup(submenu);
     for (int i = 0; i < static_cast<int>(choices.captions.size()); ++i) {

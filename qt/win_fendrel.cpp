@@ -114,7 +114,7 @@ TfmWinFendrel::TfmWinFendrel(QWidget* parent)
   OpenDialog1 = MakeDialog(this, "OpenDialog1", OpenDialogSettings());
   SaveDialog1 = MakeDialog(this, "SaveDialog1", SaveDialogSettings());
   AttachView(Memo1->Editor());
-  Memo1->SetMenuChoices([this] { return CodePageMenu(); });
+  Memo1->SetMenuChoices([this] { return MenuChoices(); });
 
   static const bool accessible = (QAccessible::installFactory(WindowAccessibleFactory), true);
   (void)accessible;

@@ -2,7 +2,8 @@
 # Builds the fuzz target and runs it for a bounded time, seeded with the test fixtures and the
 # real archives in tests/data: the examination for the time given, the archive check for half
 # of it, what a web server says of the parts it sends for a tenth of it, and the directory's
-# walk over a server whose answers the fuzzer scripts for a quarter of it.
+# walk over a server whose answers the fuzzer scripts for a quarter of it, and the listing with
+# inner archives, seeded with archives of archives, for a quarter of it.
 # Usage: scripts/fuzz.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,3 +49,13 @@ for archive in tests/data/*.zip; do
 done
 build/fuzz/fuzz/fuzz_remote_walk -max_total_time="$((seconds / 4 + 1))" -timeout=5 \
   -rss_limit_mb=1024 -max_len=200000 -print_final_stats=1 "$remote_corpus" 2>&1 | tail -n 5
+# Archives inside archives: the nested listing's fixtures, each a seed of its own.
+nested_corpus=build/fuzz/nested-corpus
+mkdir -p "$nested_corpus"
+cp "$corpus"/* "$nested_corpus"/
+if [ -x build/default/tests/fendrel_unit_tests ]; then
+  FENDREL_FUZZ_SEEDS="$nested_corpus" build/default/tests/fendrel_unit_tests \
+    --gtest_filter='NestedListingTest.InnerArchivesFollowTheirEntries' >/dev/null
+fi
+build/fuzz/fuzz/fuzz_nested -max_total_time="$((seconds / 4 + 1))" -timeout=5 \
+  -rss_limit_mb=1024 -max_len=200000 -print_final_stats=1 "$nested_corpus" 2>&1 | tail -n 5

@@ -37,7 +37,7 @@ scripts/test_packages.sh
 step "the packages again, from a clone in another folder: the same bytes"
 scripts/test_reproducible.sh
 
-step "fuzzing the examination for ${FUZZ_SECONDS:=60} seconds, the archive check for half of that, the remote walk for a quarter"
+step "fuzzing the examination for ${FUZZ_SECONDS:=60} seconds, the archive check for half of that, the remote walk and the nested listing for a quarter each"
 scripts/fuzz.sh "$FUZZ_SECONDS"
 
 echo

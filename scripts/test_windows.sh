@@ -125,3 +125,16 @@ for form in "" --json; do
   fi
 done
 echo "fendrel-list.exe: the same names as the Linux build in $(ls *.zip | wc -l) code pages"
+
+# Archives inside archives: the fat jar's lines and findings, the same on both systems.
+python3 "$OLDPWD/tests/data/make_fat_jar.py" fat.zip
+for form in --nested "--nested --json" "--nested --check --json"; do
+  expected=$("$OLDPWD/$linux_list" $form fat.zip 2>/dev/null || true)
+  actual=$(wine "$OLDPWD/build/windows/cli/fendrel-list.exe" $form fat.zip 2>/dev/null | tr -d '\r' || true)
+  if [ -z "$expected" ] || [ "$expected" != "$actual" ]; then
+    echo "fendrel-list.exe $form lists the fat jar differently from the Linux build:"
+    diff <(echo "$expected") <(echo "$actual") || true
+    exit 1
+  fi
+done
+echo "fendrel-list.exe: the same nested listing and check of a fat jar as the Linux build"

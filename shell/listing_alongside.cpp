@@ -128,8 +128,14 @@ class TChunkLines : public TListingLines {
   }
   // What is left once the listing is over.
   bool Flush() { return stopped_ || chunk_.lines.empty() || Hand(); }
+  // The messages of the inner archives that could not be read, for the sink's thread.
+  const std::vector<std::string>& Failures() const { return failures_; }
 
  protected:
+  bool TellInnerFailure(std::string_view /*archivePath*/, std::string_view message) override {
+    failures_.emplace_back(message);
+    return true;
+  }
   bool Line(std::string_view line) override {
     if (stopped_) return false;
     if (chunk_.lines.empty()) {
@@ -171,6 +177,7 @@ class TChunkLines : public TListingLines {
   TChunk queued_;  // NamesReadIn's, until Expecting completes it
   TChunk chunk_;
   bool stopped_ = false;
+  std::vector<std::string> failures_;
 };
 
 // The caller's wait, and whether it cancelled the listing.
@@ -207,7 +214,7 @@ bool TakeAll(TChunkQueue& queue, TListingLines& sink, TListingWait* wait) {
 }  // namespace
 
 bool ListArchiveAlongside(const TArchivePath& archive, TListingLines& sink, int codePage,
-                          TTransfer* transfer, TListingWait* wait) {
+                          TTransfer* transfer, TListingWait* wait, TNesting nesting) {
   // The lines' bytes are made on the reading thread, which also takes the cost of fresh memory,
   // and end up the sink's.
   TBlockArena lineBytes;
@@ -215,13 +222,15 @@ bool ListArchiveAlongside(const TArchivePath& archive, TListingLines& sink, int 
   bool taken = false;
   TRecordedWait waiting(wait);
   std::exception_ptr takerError;
+  std::vector<std::string> failures;
   {
     const std::jthread reading([&] {
       bool finished = false;
       std::exception_ptr error;
       try {
         TChunkLines lines(sink.Raw(), queue, lineBytes);
-        finished = ListArchive(archive, lines, codePage, transfer) && lines.Flush();
+        finished = ListArchive(archive, lines, codePage, transfer, nesting) && lines.Flush();
+        failures = lines.Failures();
       } catch (...) {
         error = std::current_exception();
       }
@@ -242,6 +251,8 @@ bool ListArchiveAlongside(const TArchivePath& archive, TListingLines& sink, int 
   if (waiting.cancelled) throw ECancelled(Format(kSRemoteCancelled, {archive.Shown()}));
   if (!taken) return false;
   if (queue.Error()) std::rethrow_exception(queue.Error());
+  for (const std::string& message : failures)
+    if (!sink.InnerFailed(archive.Shown(), message)) return false;
   return queue.Finished();
 }
 

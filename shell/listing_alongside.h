@@ -21,8 +21,10 @@ class TListingWait {
 // ListArchive's listing, the same lines in the same order, each to sink on the calling thread,
 // which waits for the whole listing as with ListArchive. Raises what ListArchive raises, at the
 // same point of the listing. False when the sink ended it. With wait, a listing it cancels
-// raises ECancelled once the reading has stopped; transfer is then marked cancelled.
+// raises ECancelled once the reading has stopped; transfer is then marked cancelled. Inner
+// archives that could not be read are told to sink once all the lines are in.
 bool ListArchiveAlongside(const TArchivePath& archive, TListingLines& sink, int codePage = 0,
-                          TTransfer* transfer = nullptr, TListingWait* wait = nullptr);
+                          TTransfer* transfer = nullptr, TListingWait* wait = nullptr,
+                          TNesting nesting = TNesting::kNone);
 
 }  // namespace fendrel

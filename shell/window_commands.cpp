@@ -11,6 +11,7 @@
 #include "platform/file_checks.h"
 #include "platform/file_names.h"
 #include "shell/listing_alongside.h"
+#include "zip/zip_error.h"
 
 namespace fendrel {
 namespace {
@@ -34,8 +35,14 @@ class TViewLines : public TListingLines {
   void AdoptBytes(TBlockArena& bytes) override { lines_.AdoptBytes(bytes); }
   bool LegacyNames() const { return legacyNames_; }
   int Lines() const { return linesAdded_; }
+  // The message of the first inner archive that could not be read; empty for none.
+  const std::string& FirstFailure() const { return firstFailure_; }
 
  protected:
+  bool TellInnerFailure(std::string_view /*archivePath*/, std::string_view message) override {
+    if (firstFailure_.empty()) firstFailure_ = message;
+    return true;
+  }
   bool Line(std::string_view line) override {
     lines_.Add(line);
     ++linesAdded_;
@@ -47,6 +54,7 @@ class TViewLines : public TListingLines {
   int replaceFrom_;
   bool legacyNames_ = false;
   int linesAdded_ = 0;
+  std::string firstFailure_;
 };
 
 }  // namespace
@@ -129,7 +137,7 @@ void TWindowCommands::ListArchiveAt(const TArchivePath& archive, int setting, in
   const std::unique_ptr<TListingWait> wait =
       archive.IsWeb() ? RemoteWait(transfer, archive.Shown()) : nullptr;
   try {
-    ListArchiveAlongside(archive, view, setting, &transfer, wait.get());
+    ListArchiveAlongside(archive, view, setting, &transfer, wait.get(), nesting_);
   } catch (const ECancelled&) {
     // Cancel leaves the view as it was before List.
     lines_->RemoveFrom(std::min(before, lines_->Count()));
@@ -137,6 +145,32 @@ void TWindowCommands::ListArchiveAt(const TArchivePath& archive, int setting, in
   }
   const int firstLine = replaceFrom >= 0 ? replaceFrom : lines_->Count() - view.Lines();
   listed_ = TListed{archive, firstLine, view.LegacyNames(), setting};
+  // The rest is listed; the error dialog names the inner archive that could not be read.
+  if (!view.FirstFailure().empty()) throw EZipError(view.FirstFailure());
+}
+
+TMenuChoices TWindowCommands::NestingMenu() {
+  TMenuChoices menu;
+  menu.title = "&Archives Inside Archives";
+  menu.captions = {"Not Listed", "Listed"};
+  menu.chosen = nesting_ == TNesting::kInnerArchives ? 1 : 0;
+  menu.choose = [this](int index) {
+    ListNested(index == 1 ? TNesting::kInnerArchives : TNesting::kNone);
+  };
+  return menu;
+}
+
+void TWindowCommands::ListNested(TNesting nesting) {
+  if (nesting == nesting_) return;
+  nesting_ = nesting;
+  if (!listed_) return;
+  const TListed was = *listed_;
+  ListArchiveAt(was.path, was.setting, was.firstLine);
+  SwitchView(true);
+}
+
+std::vector<TMenuChoices> TWindowCommands::MenuChoices() {
+  return {NestingMenu(), CodePageMenu()};
 }
 
 std::vector<TWindowCommands::TCodePageItem> TWindowCommands::CodePageItems() const {

@@ -60,6 +60,15 @@ class TWindowCommands {
   void ListInCodePage(int setting);
   // The same as the view's context menu shows it: a submenu, empty when there is no choice.
   TMenuChoices CodePageMenu();
+  // Whether List reads the archives that stored entries hold ("Listed") or not (the default);
+  // the choice holds for every List after it, and lists the archive just listed again, its
+  // lines in place of the ones it gave. An inner archive that cannot be read is named by the
+  // error dialog once the rest is listed.
+  void ListNested(TNesting nesting);
+  TNesting Nesting() const { return nesting_; }
+  TMenuChoices NestingMenu();
+  // The view's context menu's submenus, in order: inner archives, then the code page of names.
+  std::vector<TMenuChoices> MenuChoices();
 
   TMemoLines& MemoLines() { return *lines_; }
   TFileDialog& OpenDialogSettings() { return openDialog_; }
@@ -106,6 +115,7 @@ class TWindowCommands {
     int setting = 0;
   };
   std::optional<TListed> listed_;
+  TNesting nesting_ = TNesting::kNone;
   struct THiddenUserInfo {
     std::string shown;
     std::string typed;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/context_menu.h"
 #include "editor/editor.h"
@@ -40,7 +41,10 @@ class TMemo : private TEditorHost {
   TEditor& Editor() { return editor_; }
   const TEditor& Editor() const { return editor_; }
   // What the window adds to the context menu, asked for each time the menu opens.
-  void SetMenuChoices(std::function<TMenuChoices()> choices) { menuChoices_ = std::move(choices); }
+  // The window's submenus, after the table's items and a separator.
+  void SetMenuChoices(std::function<std::vector<TMenuChoices>()> choices) {
+    menuChoices_ = std::move(choices);
+  }
   // The context menu as it opens now (the caller destroys it), and what choosing the item with
   // that id does (0: nothing); TrackPopupMenu runs between them.
   HMENU MakeContextMenu();
@@ -93,8 +97,8 @@ class TMemo : private TEditorHost {
   int lineHeight_ = 1;
   int averageCharWidth_ = 1;
   TEditor editor_;
-  std::function<TMenuChoices()> menuChoices_;
-  TMenuChoices menuShown_;  // the choices of the menu open now
+  std::function<std::vector<TMenuChoices>()> menuChoices_;
+  std::vector<TMenuChoices> menuShown_;  // the choices of the menu open now
   TScrollBar wantedVertical_, wantedHorizontal_;
   TScrollBar appliedVertical_{-1, 0, 0}, appliedHorizontal_{-1, 0, 0};
   bool applyingScrollBars_ = false;

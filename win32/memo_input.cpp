@@ -306,20 +306,22 @@ HMENU TMemo::MakeContextMenu() {
     AppendMenuW(menu, MF_STRING | (on ? MF_ENABLED : MF_GRAYED), i + 1,
                 Wide(items[i].caption).c_str());
   }
-  // The window's choices follow, numbered on after the table's items.
-  menuShown_ = menuChoices_ ? menuChoices_() : TMenuChoices{};
-  const UINT firstChoice = static_cast<UINT>(items.size()) + 1;
-  if (!menuShown_.captions.empty()) {
+  // The window's choices follow, each submenu's numbered on after the one before it.
+  menuShown_ = menuChoices_ ? menuChoices_() : std::vector<TMenuChoices>{};
+  UINT firstChoice = static_cast<UINT>(items.size()) + 1;
+  bool separated = false;
+  for (const TMenuChoices& choices : menuShown_) {
+    const auto count = static_cast<UINT>(choices.captions.size());
+    if (count == 0) continue;
     HMENU submenu = CreatePopupMenu();
-    for (std::size_t i = 0; i < menuShown_.captions.size(); ++i)
-      AppendMenuW(submenu, MF_STRING, firstChoice + i, Wide(menuShown_.captions[i]).c_str());
-    if (menuShown_.chosen >= 0)
-      CheckMenuRadioItem(submenu, firstChoice,
-                         firstChoice + static_cast<UINT>(menuShown_.captions.size()) - 1,
-                         firstChoice + static_cast<UINT>(menuShown_.chosen), MF_BYCOMMAND);
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu),
-                Wide(menuShown_.title).c_str());
+    for (UINT i = 0; i < count; ++i)
+      AppendMenuW(submenu, MF_STRING, firstChoice + i, Wide(choices.captions[i]).c_str());
+    if (choices.chosen >= 0)
+      CheckMenuRadioItem(submenu, firstChoice, firstChoice + count - 1,
+                         firstChoice + static_cast<UINT>(choices.chosen), MF_BYCOMMAND);
+    if (!std::exchange(separated, true)) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), Wide(choices.title).c_str());
+    firstChoice += count;
   }
   return menu;
 }
@@ -327,11 +329,15 @@ HMENU TMemo::MakeContextMenu() {
 void TMemo::RunContextMenuItem(UINT id) {
   // The item's place in the table, plus one: zero is the menu closed without a choice.
   const std::span<const TMenuItem> items = ContextMenuItems();
-  const UINT firstChoice = static_cast<UINT>(items.size()) + 1;
-  const TMenuChoices choices = std::exchange(menuShown_, {});
+  UINT firstChoice = static_cast<UINT>(items.size()) + 1;
+  const std::vector<TMenuChoices> shown = std::exchange(menuShown_, {});
   if (id > 0 && id <= items.size()) RunMenuCommand(editor_, items[id - 1].command);
-  if (id >= firstChoice && id < firstChoice + choices.captions.size())
-    choices.choose(static_cast<int>(id - firstChoice));
+  for (const TMenuChoices& choices : shown) {
+    const auto count = static_cast<UINT>(choices.captions.size());
+    if (id >= firstChoice && id < firstChoice + count)
+      choices.choose(static_cast<int>(id - firstChoice));
+    firstChoice += count;
+  }
 }
 
 }  // namespace fendrel

@@ -103,7 +103,7 @@ TfmWinFendrel::TfmWinFendrel(HINSTANCE instance)
   SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
   BuildFromControlTable(instance);
   AttachView(memo_->Editor());
-  memo_->SetMenuChoices([this] { return CodePageMenu(); });
+  memo_->SetMenuChoices([this] { return MenuChoices(); });
   // A file dropped anywhere on the window; anything but files is refused by the system.
   DragAcceptFiles(hwnd_, TRUE);
   Arrange();

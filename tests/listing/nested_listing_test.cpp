@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -67,6 +70,18 @@ struct Case {
   std::vector<std::string> lines;  // "{a}" stands for the archive's path
 };
 
+// Two central headers for one local header and its stored archive.
+Bytes Shared() {
+  ArchiveLayout layout;
+  layout.entries = {Stored("one.jar", Archive({Stored("x.txt", "x")}))};
+  EntryFields second = layout.entries[0];
+  second.name = "two.jar";
+  second.localName = "one.jar";
+  second.offset = 0;
+  layout.entries.push_back(second);
+  return FullArchive(layout);
+}
+
 std::vector<Case> Cases() {
   const Bytes inner =
       Archive({Stored("b/B.class", "bbbb"), Stored("deep.zip", Archive({Stored("d.txt", "d")}))});
@@ -91,6 +106,11 @@ std::vector<Case> Cases() {
        Archive(
            {Stored("photo.zip", Bytes(64, 'p')), Stored("data.bin", Archive({Stored("i", "")}))}),
        {"{a}\\photo.zip", "{a}\\data.bin", "{a}\\data.bin\\i", "Total: 3"}},
+      // Entries that share one stored archive: it is read once, or each level would multiply
+      // the lines of the one below.
+      {"shared data is read once",
+       Shared(),
+       {"{a}\\one.jar", "{a}\\one.jar\\x.txt", "{a}\\two.jar", "Total: 3"}},
       {"an entry's data that runs into the directory is no archive",
        Archive({overrun}),
        {"{a}\\over.jar", "Total: 1"}},
@@ -118,8 +138,13 @@ std::string Replaced(std::string text, const std::string& path) {
 
 TEST(NestedListingTest, InnerArchivesFollowTheirEntries) {
   TempDir dir;
+  const char* seedDir = std::getenv("FENDREL_FUZZ_SEEDS");  // the fuzzer's seed corpus
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
+    if (seedDir)
+      std::ofstream(std::filesystem::path(seedDir) / ("nested-" + std::string(c.name)),
+                    std::ios::binary)
+          << c.archive;
     const std::string path = dir.Write("outer.zip", c.archive);
     TLines nested;
     EXPECT_TRUE(ListArchive(TArchivePath(path), nested, 0, nullptr, TNesting::kInnerArchives));

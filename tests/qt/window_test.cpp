@@ -40,6 +40,7 @@
 #include "qt/win_fendrel.h"
 #include "shell/control_table.h"
 #include "tests/support/archive_builder.h"
+#include "tests/support/full_archive_builder.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/window_scenarios.h"
 
@@ -112,19 +113,19 @@ void AnswerErrorDialog(QString* caption, QString* text) {
   });
 }
 
-// Opens the view's context menu and reads its code-page submenu: the captions, the one marked,
+// Opens the view's context menu and reads one of its submenus: the captions, the one marked,
 // and, when choose is not empty, that item chosen.
 struct TCodePageMenu {
   QStringList captions;
   QString chosen;
 };
-TCodePageMenu OpenCodePageMenu(QWidget* view, const QString& choose = {}) {
+TCodePageMenu OpenViewSubmenu(QWidget* view, const QString& title, const QString& choose = {}) {
   TCodePageMenu seen;
   QTimer::singleShot(0, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(menu);
     for (QAction* item : menu->actions()) {
-      if (!item->menu() || item->text() != QStringLiteral("Code Pa&ge of Names")) continue;
+      if (!item->menu() || item->text() != title) continue;
       for (QAction* page : item->menu()->actions()) {
         seen.captions << page->text();
         if (page->isChecked()) seen.chosen = page->text();
@@ -138,6 +139,9 @@ TCodePageMenu OpenCodePageMenu(QWidget* view, const QString& choose = {}) {
                           view->mapToGlobal(QPoint(20, 20)));
   QApplication::sendEvent(view, &event);
   return seen;
+}
+TCodePageMenu OpenCodePageMenu(QWidget* view, const QString& choose = {}) {
+  return OpenViewSubmenu(view, QStringLiteral("Code Pa&ge of Names"), choose);
 }
 
 // Watches for a modal dialog of type Dialog while it lives, and acts on the first one shown.
@@ -353,6 +357,39 @@ class WindowTest : public QObject {
     QCOMPARE(w->Memo1->Editor().FirstVisibleLine(), 100);
     w->OpenPath(WriteFile("plain.zip", test::SimpleArchive({test::Named("a.txt")})));
     QVERIFY(OpenCodePageMenu(w->Memo1).captions.isEmpty());
+  }
+
+  // Archives inside archives: off at first, then chosen from the view's menu, which lists the
+  // archive again with them and holds for the next List; one that cannot be read is named by
+  // the error dialog once the rest is listed.
+  void innerArchivesAreChosenFromTheViewsMenu() {
+    const std::string inner = test::StoredArchive({{"in.txt", "i"}});
+    const std::string archive = WriteFile("outer.zip", test::StoredArchive({{"lib/a.jar", inner}}));
+    w->OpenPath(archive);
+    const QString outer = Q(archive) + QStringLiteral("\\lib/a.jar\n");
+    QCOMPARE(ViewText(), outer + QStringLiteral("Total: 1\n"));
+    const QString title = QStringLiteral("&Archives Inside Archives");
+    QCOMPARE(OpenViewSubmenu(w->Memo1, title, QStringLiteral("Listed")).chosen,
+             QStringLiteral("Not Listed"));
+    const QString nested = outer + Q(archive) + QStringLiteral("\\lib/a.jar\\in.txt\nTotal: 2\n");
+    QCOMPARE(ViewText(), nested);
+    QCOMPARE(OpenViewSubmenu(w->Memo1, title).chosen, QStringLiteral("Listed"));
+    w->OpenPath(archive);
+    QCOMPARE(ViewText(), nested);
+    std::string broken = inner;
+    broken.resize(broken.size() - 4);
+    const std::string bad = WriteFile("bad.zip", test::StoredArchive({{"b.jar", broken}}));
+    QString caption, text;
+    w->Edit1->setText(Q(bad));
+    AnswerErrorDialog(&caption, &text);
+    Click(w->btnList);
+    QVERIFY2(
+        text.startsWith(QStringLiteral("Corrupt ZIP file ") + Q(bad) + QStringLiteral("\\b.jar.")),
+        qPrintable(text));
+    QCOMPARE(ViewText(), nested + Q(bad) + QStringLiteral("\\b.jar\nTotal: 1\n"));
+    OpenViewSubmenu(w->Memo1, title, QStringLiteral("Not Listed"));
+    w->OpenPath(archive);
+    QCOMPARE(ViewText(), outer + QStringLiteral("Total: 1\n"));
   }
 
   // A file dropped on the window is listed as "Open with" lists it; a web address is refused.

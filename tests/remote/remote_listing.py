@@ -56,7 +56,10 @@ with zipfile.ZipFile(Pipe(sys.stdout.buffer), "w") as z:
     z.writestr("odd\\nname.txt", b"x")
 """], stdout=out)
         pipe.wait()
-    names += ["many.zip", "spread.zip"]
+    # A fat jar: stored jars within it, for --nested.
+    subprocess.run([sys.executable, os.path.join(data, "make_fat_jar.py"),
+                    os.path.join(folder, "fat.zip")], check=True)
+    names += ["many.zip", "spread.zip", "fat.zip"]
     for name in names:
         os.chmod(os.path.join(folder, name), 0o644)
     return names
@@ -102,6 +105,22 @@ def main():
                 same_as_local(fendrel, local, f"{web.http6}/files/{name}", trusted, [[]])
             # A server that sends one part a time: the deep check's batches come one by one.
             same_as_local(fendrel, local, f"{web.http}/one-range/{name}", trusted, [["--check"]])
+
+        # Archives inside archives: the same lines as from the disk, from a few ranges of the
+        # inner archives' ends and directories, none of the payloads.
+        fat = os.path.join(web.www, "fat.zip")
+        nested = [["--nested"], ["--nested", "-l"], ["--nested", "--json"], ["--nested", "-0"],
+                  ["--nested", "--check"], ["--nested", "--check", "--json"]]
+        same_as_local(fendrel, fat, f"{web.http}/files/fat.zip", trusted, nested)
+        mark = len(web.log())
+        code, out, err = run(fendrel, ["--nested", f"{web.http}/files/fat.zip"])
+        requests, sent = requests_since(web, mark)
+        check("fat.zip --nested: the inner jars listed", b"lib/a.jar\\inner.zip\\deep/x.txt" in out,
+              repr(out[:300]))
+        check("fat.zip --nested: the broken jar told, status 1", code == 1 and b"broken.jar" in err,
+              f"{code} {err!r}")
+        check("fat.zip --nested: under 1 MiB read of the 16 MiB", sent < 1 << 20,
+              f"{sent} bytes in {requests} requests")
 
         # Transfer and requests: the tail, then the directory.
         many = os.path.join(web.www, "many.zip")

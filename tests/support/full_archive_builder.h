@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/archive_builder.h"
@@ -112,6 +113,18 @@ inline Bytes FullArchive(const ArchiveLayout& layout) {
     end.centralDirOffset = 0xFFFFFFFF;
   }
   return b + layout.beforeEndRecord + EndRecord(end) + layout.trailing;
+}
+
+// An archive of stored files, local headers, data and all: names and bytes.
+inline Bytes StoredArchive(const std::vector<std::pair<std::string, Bytes>>& files) {
+  ArchiveLayout layout;
+  for (const auto& [name, data] : files) {
+    EntryFields e;
+    e.name = name;
+    e.data = data;
+    layout.entries.push_back(e);
+  }
+  return FullArchive(layout);
 }
 
 }  // namespace fendrel::test

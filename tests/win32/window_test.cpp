@@ -23,6 +23,7 @@
 #include "shell/control_table.h"
 #include "shell/error_text.h"
 #include "tests/support/archive_builder.h"
+#include "tests/support/full_archive_builder.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/window_scenarios.h"
 #include "tests/win32/window_driver.h"
@@ -381,6 +382,54 @@ TEST_F(Win32WindowTest, TheErrorDialogFitsTheScreenForALongPath) {
   EXPECT_EQ(Narrow(text), ErrorDialogText("Corrupt ZIP file " + corrupt));
 }
 
+// The view's context menu's submenu of that title, or none.
+HMENU Submenu(HMENU menu, const std::wstring& title) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[64] = {};
+    GetMenuStringW(menu, static_cast<UINT>(i), text, 63, MF_BYPOSITION);
+    if (title == text) return GetSubMenu(menu, i);
+  }
+  return nullptr;
+}
+
+// The id of a submenu's item, by its caption, and whether it is checked.
+std::pair<UINT, bool> MenuItem(HMENU submenu, const std::wstring& caption) {
+  for (int i = 0; submenu && i < GetMenuItemCount(submenu); ++i) {
+    wchar_t text[64] = {};
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STRING | MIIM_STATE | MIIM_ID;
+    info.dwTypeData = text;
+    info.cch = 63;
+    GetMenuItemInfoW(submenu, static_cast<UINT>(i), TRUE, &info);
+    if (caption == text) return {info.wID, (info.fState & MFS_CHECKED) != 0};
+  }
+  return {0, false};
+}
+
+// Archives inside archives: off at first, then chosen from the view's menu, which lists the
+// archive again with them and holds for the next List.
+TEST_F(Win32WindowTest, InnerArchivesAreChosenFromTheViewsMenu) {
+  const std::string archive =
+      dir_.Write("outer.zip", StoredArchive({{"lib/a.jar", StoredArchive({{"in.txt", "i"}})}}));
+  Choose(archive);
+  ASSERT_TRUE(Clicked(W().btnList));
+  EXPECT_EQ(ViewText(), archive + "\\lib/a.jar\nTotal: 1\n");
+  HMENU menu = W().MemoView().MakeContextMenu();
+  HMENU nesting = Submenu(menu, L"&Archives Inside Archives");
+  EXPECT_TRUE(MenuItem(nesting, L"Not Listed").second);
+  const UINT listed = MenuItem(nesting, L"Listed").first;
+  DestroyMenu(menu);
+  ASSERT_NE(listed, 0u);
+  W().MemoView().RunContextMenuItem(listed);
+  const std::string nested =
+      archive + "\\lib/a.jar\n" + archive + "\\lib/a.jar\\in.txt\nTotal: 2\n";
+  EXPECT_EQ(ViewText(), nested);
+  Choose(archive);
+  ASSERT_TRUE(Clicked(W().btnList));
+  EXPECT_EQ(ViewText(), nested);
+}
+
 // The view's menu offers the code page for an archive whose names are in a legacy one; a
 // choice lists the archive again in place of its lines. Other archives offer nothing.
 TEST_F(Win32WindowTest, TheCodePageOfNamesIsChosenFromTheViewsMenu) {
@@ -393,7 +442,7 @@ TEST_F(Win32WindowTest, TheCodePageOfNamesIsChosenFromTheViewsMenu) {
   auto look = [this](const std::wstring& want) {
     TSeen seen;
     HMENU menu = W().MemoView().MakeContextMenu();
-    HMENU submenu = GetSubMenu(menu, GetMenuItemCount(menu) - 1);
+    HMENU submenu = Submenu(menu, L"Code Pa&ge of Names");
     for (int i = 0; submenu && i < GetMenuItemCount(submenu); ++i) {
       wchar_t text[64] = {};
       MENUITEMINFOW info{};
