@@ -20,7 +20,7 @@ std::string TCheckForm::ArchiveNamed() const {
 }
 
 void TCheckForm::TellInnerFailure(std::string_view message) {
-  ReportInnerFailure(ArchivePath(), Within(), message);
+  ReportInnerFailure(output_, ArchivePath(), Within(), message);
 }
 
 void TCheckLines::Finding(const TFinding& finding) {

@@ -13,7 +13,7 @@ namespace fendrel::cli {
 
 class TCheckForm : public TNestedFindingSink {
  public:
-  explicit TCheckForm(TListingOutput& output) : output_(output) {}
+  explicit TCheckForm(TOutput& output) : output_(output) {}
   // Before each archive's findings.
   void Start(const TArchivePath& archive) {
     archivePath_ = archive.Shown();
@@ -23,10 +23,9 @@ class TCheckForm : public TNestedFindingSink {
   // In place of the summary, for an archive that could not be read (its message also goes to
   // standard error).
   virtual void Failed(std::string_view /*message*/) {}
-  // After the last archive.
-  virtual void Finish() {}
   // False once the output failed: nothing more is written.
   bool Written() const { return written_; }
+  TOutput& Output() { return output_; }
 
  protected:
   std::string& Buffer() { return output_.Buffer(); }
@@ -40,7 +39,7 @@ class TCheckForm : public TNestedFindingSink {
   bool OnWebServer() const { return web_; }
 
  private:
-  TListingOutput& output_;
+  TOutput& output_;
   std::string archivePath_;
   bool web_ = false;
   bool written_ = true;
@@ -50,7 +49,7 @@ class TCheckForm : public TNestedFindingSink {
 // hide; then "ARCHIVE: N entries checked, E errors, W warnings, I notes".
 class TCheckLines : public TCheckForm {
  public:
-  TCheckLines(TListingOutput& output, bool raw) : TCheckForm(output), raw_(raw) {}
+  TCheckLines(TOutput& output, bool raw) : TCheckForm(output), raw_(raw) {}
   void Finding(const TFinding& finding) override;
   void Summary(const TCheckSummary& summary) override;
 

@@ -67,11 +67,10 @@ std::string ArtifactUri(std::string_view path, bool webAddress) {
   return uri;
 }
 
-TCheckSarif::TCheckSarif(TListingOutput& output) : TCheckForm(output) {
-  Buffer() +=
+void StartSarifLog(TOutput& output) {
+  output.Buffer() +=
       "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\",\"version\":\"2.1.0\","
       "\"runs\":[{\"results\":[";
-  Added();
 }
 
 void TCheckSarif::Finding(const TFinding& finding) {
@@ -133,9 +132,8 @@ void TCheckSarif::TellInnerFailure(std::string_view message) {
   Failed(message);
 }
 
-void TCheckSarif::Finish() {
-  if (!Written()) return;
-  std::string& out = Buffer();
+bool FinishSarifLog(TOutput& output, std::string_view notifications) {
+  std::string& out = output.Buffer();
   out += "],\n\"tool\":{\"driver\":{\"name\":\"fendrel-list\",\"version\":\"" FENDREL_VERSION
          "\",\"rules\":[";
   bool first = true;
@@ -156,10 +154,14 @@ void TCheckSarif::Finish() {
     out += "\"}}";
   }
   out += "]}},\n\"invocations\":[{\"executionSuccessful\":";
-  out += notifications_.empty() ? "true" : "false";
-  if (!notifications_.empty()) out += ",\"toolExecutionNotifications\":[" + notifications_ + "]";
+  out += notifications.empty() ? "true" : "false";
+  if (!notifications.empty()) {
+    out += ",\"toolExecutionNotifications\":[";
+    out += notifications;
+    out += ']';
+  }
   out += "}]}]}\n";
-  Added();
+  return output.Added();
 }
 
 }  // namespace fendrel::cli

@@ -12,17 +12,23 @@
 
 namespace fendrel::cli {
 
+// The log's start, before the first archive's results.
+void StartSarifLog(TOutput& output);
+// The rules and the invocation, with the notifications of the archives that could not be read
+// (each one's, joined by commas); closes the log. False when the output failed.
+bool FinishSarifLog(TOutput& output, std::string_view notifications);
+
+// One archive's results, joined to the other archives' by a comma, and its notifications.
 class TCheckSarif : public TCheckForm {
  public:
-  explicit TCheckSarif(TListingOutput& output);
+  explicit TCheckSarif(TOutput& output) : TCheckForm(output) {}
   void Finding(const TFinding& finding) override;
   void Summary(const TCheckSummary&) override {}
   // A notification of the invocation, located at the archive.
   void Failed(std::string_view message) override;
+  const std::string& Notifications() const { return notifications_; }
   // The same for an inner archive, the archives down to it in the location's properties.
   void TellInnerFailure(std::string_view message) override;
-  // The rules and the invocation; closes the log.
-  void Finish() override;
 
  private:
   // {"uri":...} of the archive, and its "within" where an inner archive's findings are told.

@@ -233,10 +233,8 @@ bool TNulNames::Entry(std::string_view archivePath, int index, const TFullZipFil
     leftOut_ = true;
     std::string line;
     AppendListingLine(line, archivePath, Within(), entry.ArchiveFileName());
-    std::fprintf(
-        stderr,
-        "%s: entry %d is left out: its name holds a NUL byte, which -0 would take for its end\n",
-        line.c_str(), index);
+    output_.Diagnostic(line + ": entry " + std::to_string(index) +
+                       " is left out: its name holds a NUL byte, which -0 would take for its end");
     return true;
   }
   std::string& out = output_.Buffer();
@@ -251,7 +249,7 @@ bool TNulNames::Entry(std::string_view archivePath, int index, const TFullZipFil
 }
 
 bool TJsonLines::TellInnerFailure(std::string_view archivePath, std::string_view message) {
-  ReportInnerFailure(archivePath, Within(), message);
+  ReportInnerFailure(output_, archivePath, Within(), message);
   TJsonObject(output_.Buffer(), "error")
       .String("archive", archivePath)
       .Strings("within", Within())
@@ -260,14 +258,14 @@ bool TJsonLines::TellInnerFailure(std::string_view archivePath, std::string_view
   return output_.Added();
 }
 
-void ReportInnerFailure(std::string_view archivePath, std::span<const std::string> within,
-                        std::string_view message) {
+void ReportInnerFailure(TOutput& output, std::string_view archivePath,
+                        std::span<const std::string> within, std::string_view message) {
   std::string named(archivePath);
   for (const std::string& container : within) named += '\\' + container;
   std::string line;
   if (message.find(named) == std::string_view::npos) line = named + ": ";
   line += message;
-  std::fprintf(stderr, "%s\n", VisibleText(line).c_str());
+  output.Diagnostic(VisibleText(line));
 }
 
 }  // namespace fendrel::cli

@@ -14,23 +14,23 @@ namespace fendrel::cli {
 
 // An inner archive that could not be read, on standard error: its message, after the names
 // of the archives down to it unless the message names it already.
-void ReportInnerFailure(std::string_view archivePath, std::span<const std::string> within,
-                        std::string_view message);
+void ReportInnerFailure(TOutput& output, std::string_view archivePath,
+                        std::span<const std::string> within, std::string_view message);
 
 // The window's lines: "PATH\NAME", then "Total: N".
 class TPlainLines : public TListingLines {
  public:
-  TPlainLines(TListingOutput& output, bool raw) : TListingLines(raw), output_(output) {}
+  TPlainLines(TOutput& output, bool raw) : TListingLines(raw), output_(output) {}
 
  protected:
   bool Line(std::string_view line) override;
   bool TellInnerFailure(std::string_view archivePath, std::string_view message) override {
-    ReportInnerFailure(archivePath, Within(), message);
+    ReportInnerFailure(output_, archivePath, Within(), message);
     return true;
   }
 
  private:
-  TListingOutput& output_;
+  TOutput& output_;
 };
 
 // Size, compressed size, method, CRC-32, date and time, flags (Encrypted, Data descriptor,
@@ -38,18 +38,18 @@ class TPlainLines : public TListingLines {
 // size, so that a million lines align without being held; then "Total: N" and the sums.
 class TLongLines : public TListingSink {
  public:
-  TLongLines(TListingOutput& output, bool raw) : output_(output), raw_(raw) {}
+  TLongLines(TOutput& output, bool raw) : output_(output), raw_(raw) {}
   bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) override;
   bool Total(std::string_view archivePath, int count, std::string_view archiveComment) override;
 
  protected:
   bool TellInnerFailure(std::string_view archivePath, std::string_view message) override {
-    ReportInnerFailure(archivePath, Within(), message);
+    ReportInnerFailure(output_, archivePath, Within(), message);
     return true;
   }
 
  private:
-  TListingOutput& output_;
+  TOutput& output_;
   bool raw_;
   std::uint64_t size_ = 0;
   std::uint64_t compressedSize_ = 0;
@@ -58,7 +58,7 @@ class TLongLines : public TListingSink {
 // One JSON object a line: "entry" for each entry, then "archive".
 class TJsonLines : public TListingSink {
  public:
-  explicit TJsonLines(TListingOutput& output) : output_(output) {}
+  explicit TJsonLines(TOutput& output) : output_(output) {}
   void NamesReadIn(int codePage, bool legacyNames) override;
   bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) override;
   bool Total(std::string_view archivePath, int count, std::string_view archiveComment) override;
@@ -70,7 +70,7 @@ class TJsonLines : public TListingSink {
   bool TellInnerFailure(std::string_view archivePath, std::string_view message) override;
 
  private:
-  TListingOutput& output_;
+  TOutput& output_;
   int codePage_ = 0;
 };
 
@@ -78,7 +78,7 @@ class TJsonLines : public TListingSink {
 // come out as two names the archive does not have: it is left out, and said on standard error.
 class TNulNames : public TListingSink {
  public:
-  explicit TNulNames(TListingOutput& output) : output_(output) {}
+  explicit TNulNames(TOutput& output) : output_(output) {}
   bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) override;
   bool Total(std::string_view, int, std::string_view) override { return true; }
   // Whether a name has been left out since the start.
@@ -86,12 +86,12 @@ class TNulNames : public TListingSink {
 
  protected:
   bool TellInnerFailure(std::string_view archivePath, std::string_view message) override {
-    ReportInnerFailure(archivePath, Within(), message);
+    ReportInnerFailure(output_, archivePath, Within(), message);
     return true;
   }
 
  private:
-  TListingOutput& output_;
+  TOutput& output_;
   bool leftOut_ = false;
 };
 

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/archive_list.h"
 #include "cli/check_forms.h"
 #include "cli/check_sarif.h"
 #include "cli/forms.h"
 #include "cli/options.h"
+#include "cli/ordered_runs.h"
 #include "cli/output.h"
 #include "listing/archive_check_at.h"
 #include "listing/listing.h"
@@ -37,40 +39,100 @@ std::optional<std::uint64_t> Count(const std::string& text) {
 
 enum class TCheckOutput { kLines, kJson, kSarif };
 
+// One archive's check in its form: 0, 1 when it fails the run (an error finding, a warning
+// with --fail-on warn, an archive or an inner one that could not be read), -1 when the output
+// failed.
+int CheckOne(const TArchivePath& archive, TCheckForm& form, const TCheckOptions& options,
+             bool failOnWarnings, TNesting nesting) {
+  int status = 0;
+  form.Start(archive);
+  try {
+    const TCheckSummary summary = CheckArchiveAt(archive, options, form, nesting);
+    form.Summary(summary);
+    if (summary.errors > 0 || (failOnWarnings && summary.warnings > 0)) status = 1;
+  } catch (const Exception& e) {
+    status = 1;
+    form.Failed(e.Message());
+    if (form.Written()) form.Output().Diagnostic(VisibleText(e.Message()));
+  }
+  if (form.InnerFailures() > 0) status = 1;
+  return form.Written() && form.Output().Flush() ? status : -1;
+}
+
 int Check(const std::vector<TArchivePath>& archives, const TCheckOptions& options,
           TCheckOutput kind, bool raw, bool failOnWarnings, TNesting nesting) {
   TListingOutput output;
-  std::unique_ptr<TCheckForm> form;
-  switch (kind) {
-    case TCheckOutput::kLines:
-      form = std::make_unique<TCheckLines>(output, raw);
+  // A SARIF log is one document for all the archives: its results are joined by commas, and
+  // the notifications of the archives that could not be read gathered for its end.
+  std::vector<std::string> notifications(archives.size());
+  std::string gathered;
+  if (kind == TCheckOutput::kSarif) StartSarifLog(output);
+  const int status = RunInOrder(
+      archives, output,
+      [&](std::size_t index, const TArchivePath& archive, TOutput& out) {
+        std::unique_ptr<TCheckForm> form;
+        switch (kind) {
+          case TCheckOutput::kLines:
+            form = std::make_unique<TCheckLines>(out, raw);
+            break;
+          case TCheckOutput::kJson:
+            form = std::make_unique<TCheckJson>(out);
+            break;
+          case TCheckOutput::kSarif:
+            form = std::make_unique<TCheckSarif>(out);
+            break;
+        }
+        const int checked = CheckOne(archive, *form, options, failOnWarnings, nesting);
+        if (kind == TCheckOutput::kSarif)
+          notifications[index] = static_cast<TCheckSarif&>(*form).Notifications();
+        return checked;
+      },
+      [&](std::size_t index) {
+        if (notifications[index].empty()) return;
+        if (!gathered.empty()) gathered += ',';
+        gathered += notifications[index];
+      },
+      kind == TCheckOutput::kSarif ? "," : "");
+  if (status < 0) return 1;
+  if (kind == TCheckOutput::kSarif && !FinishSarifLog(output, gathered)) return 1;
+  return output.Finish() ? status : 1;
+}
+
+// One archive's listing in its form: 0, 1 when it or an inner archive could not be read or a
+// name was left out, -1 when the output failed.
+int ListOne(const TArchivePath& archive, TOutput& out, TForm form, bool raw, int codePage,
+            TNesting nesting) {
+  std::unique_ptr<TListingSink> sink;
+  TJsonLines* json = nullptr;
+  TNulNames* nulNames = nullptr;
+  switch (form) {
+    case TForm::kPlain:
+      sink = std::make_unique<TPlainLines>(out, raw);
       break;
-    case TCheckOutput::kJson:
-      form = std::make_unique<TCheckJson>(output);
+    case TForm::kLong:
+      sink = std::make_unique<TLongLines>(out, raw);
       break;
-    case TCheckOutput::kSarif:
-      form = std::make_unique<TCheckSarif>(output);
+    case TForm::kJson:
+      sink = std::make_unique<TJsonLines>(out);
+      json = static_cast<TJsonLines*>(sink.get());
+      break;
+    case TForm::kNul:
+      sink = std::make_unique<TNulNames>(out);
+      nulNames = static_cast<TNulNames*>(sink.get());
       break;
   }
   int status = 0;
-  for (const TArchivePath& archive : archives) {
-    form->Start(archive);
-    try {
-      const TCheckSummary summary = CheckArchiveAt(archive, options, *form, nesting);
-      form->Summary(summary);
-      if (summary.errors > 0 || (failOnWarnings && summary.warnings > 0)) status = 1;
-    } catch (const Exception& e) {
-      status = 1;
-      form->Failed(e.Message());
-      if (!form->Written() || !output.Finish()) return 1;
-      std::fprintf(stderr, "%s\n", VisibleText(e.Message()).c_str());
-    }
-    if (!form->Written()) return 1;
+  try {
+    if (!ListArchive(archive, *sink, codePage, nullptr, nesting)) return -1;
+  } catch (const Exception& e) {
+    if (json && !json->Error(archive.Shown(), e.Message())) return -1;
+    // The message may hold the archive's path: its control characters are shown too.
+    out.Diagnostic(VisibleText(e.Message()));
+    status = 1;
   }
-  if (form->InnerFailures() > 0) status = 1;
-  form->Finish();
-  if (!form->Written()) return 1;
-  return output.Finish() ? status : 1;
+  if (nulNames && nulNames->LeftOut()) status = 1;
+  if (sink->InnerFailures() > 0) status = 1;
+  return out.Flush() ? status : -1;
 }
 
 // auto, utf-8 or a legacy code page's number; nothing when it is none of them.
@@ -99,6 +161,7 @@ int WrongUsage(const std::string& why) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args = os::Utf8Arguments(argc, argv);
+  os::SetStandardStreamsBinary();
   std::vector<TArchivePath> archives;
   bool optionsEnded = false;
   bool raw = false;
@@ -109,6 +172,13 @@ int main(int argc, char** argv) {
   bool failOnWarnings = false;
   bool failOnGiven = false;
   TNesting nesting = TNesting::kNone;
+  // --files-from's files, each at its place among the archives.
+  struct TListFile {
+    std::string file;
+    std::size_t at;
+  };
+  std::vector<TListFile> listFiles;
+  bool nulEnded = false;
   TCheckOptions checkOptions;
   int codePage = 0;
   auto choose = [&form](TForm chosen) {
@@ -143,6 +213,12 @@ int main(int argc, char** argv) {
         break;
       case TOptionId::kNested:
         nesting = TNesting::kInnerArchives;
+        break;
+      case TOptionId::kFilesFrom:
+        listFiles.push_back({value, archives.size()});
+        break;
+      case TOptionId::kNull:
+        nulEnded = true;
         break;
       case TOptionId::kCheck:
         check = true;
@@ -193,9 +269,26 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (archives.empty()) {
+  if (nulEnded && listFiles.empty()) return WrongUsage("--null goes with --files-from");
+  if (archives.empty() && listFiles.empty()) {
     std::fputs(UsageText().c_str(), stderr);
     return 2;
+  }
+  // The lists' archives, each list's at its place: from the last, so that the places hold.
+  for (auto list = listFiles.rbegin(); list != listFiles.rend(); ++list) {
+    std::vector<std::string> names;
+    try {
+      names = ReadArchiveList(list->file, nulEnded);
+    } catch (const Exception& e) {
+      std::fprintf(stderr, "fendrel-list: --files-from %s: %s\n", VisibleText(list->file).c_str(),
+                   VisibleText(e.Message()).c_str());
+      return 1;
+    }
+    std::vector<TArchivePath> listed;
+    listed.reserve(names.size());
+    for (std::string& name : names) listed.emplace_back(std::move(name));
+    archives.insert(archives.begin() + static_cast<std::ptrdiff_t>(list->at),
+                    std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()));
   }
   if (!check && fast) return WrongUsage("--fast goes with --check");
   if (!check && sarif) return WrongUsage("--sarif goes with --check");
@@ -205,7 +298,6 @@ int main(int argc, char** argv) {
   if (check && (form == TForm::kLong || form == TForm::kNul))
     return WrongUsage("--check goes with --json alone of -l, --json and -0");
 
-  os::SetStdoutBinary();
   if (check) {
     checkOptions.deep = !fast;
     return Check(archives, checkOptions,
@@ -215,38 +307,10 @@ int main(int argc, char** argv) {
                  raw, failOnWarnings, nesting);
   }
   TListingOutput output;
-  std::unique_ptr<TListingSink> sink;
-  TJsonLines* json = nullptr;
-  TNulNames* nulNames = nullptr;
-  switch (form) {
-    case TForm::kPlain:
-      sink = std::make_unique<TPlainLines>(output, raw);
-      break;
-    case TForm::kLong:
-      sink = std::make_unique<TLongLines>(output, raw);
-      break;
-    case TForm::kJson:
-      sink = std::make_unique<TJsonLines>(output);
-      json = static_cast<TJsonLines*>(sink.get());
-      break;
-    case TForm::kNul:
-      sink = std::make_unique<TNulNames>(output);
-      nulNames = static_cast<TNulNames*>(sink.get());
-      break;
-  }
-  int status = 0;
-  for (const TArchivePath& archive : archives) {
-    try {
-      if (!ListArchive(archive, *sink, codePage, nullptr, nesting)) return 1;
-    } catch (const Exception& e) {
-      if (json && !json->Error(archive.Shown(), e.Message())) return 1;
-      if (!output.Finish()) return 1;
-      // The message may hold the archive's path: its control characters are shown too.
-      std::fprintf(stderr, "%s\n", VisibleText(e.Message()).c_str());
-      status = 1;
-    }
-  }
-  if (nulNames && nulNames->LeftOut()) status = 1;
-  if (sink->InnerFailures() > 0) status = 1;
+  const int status =
+      RunInOrder(archives, output, [&](std::size_t, const TArchivePath& archive, TOutput& out) {
+        return ListOne(archive, out, form, raw, codePage, nesting);
+      });
+  if (status < 0) return 1;
   return output.Finish() ? status : 1;
 }

@@ -10,7 +10,7 @@
 namespace fendrel::cli {
 namespace {
 
-constexpr std::array<TOption, 14> kOptions = {{
+constexpr std::array<TOption, 16> kOptions = {{
     {TOptionId::kLong, "-l", "--long", "",
      "one line per entry: size, compressed size, method, CRC-32, date and time (\"-\" when not a "
      "real one), flags (E encrypted, D data descriptor, U UTF-8 name, Z ZIP64), then the name as "
@@ -99,6 +99,28 @@ the rest is listed, and the exit status is 1. With
 each inner archive is checked too, its findings named through the archives
 that hold it, and a compressed entry named as an archive is noted
 .RB ( nested.compressed ).)roff"},
+    {TOptionId::kFilesFrom, "", "--files-from", "FILE",
+     "also the archives named in FILE (- for standard input), one path or address a line, in "
+     "the place of the option among the arguments",
+     R"roff(Also the archives named in
+.I file
+(\fB\-\fR for standard input), one path or address a line (a carriage return
+before the line feed is no part of it, and empty lines are passed over), in the
+place of the option among the arguments. It may be given more than once. With
+it, a list with no archive at all is no wrong usage: the run lists nothing (and
+.B \-\-check \-\-sarif
+writes an empty log).)roff"},
+    {TOptionId::kNull, "", "--null", "",
+     "with --files-from: the names end with a NUL byte instead of a line end (as find -print0 "
+     "writes them)",
+     R"roff(With
+.BR \-\-files\-from :
+each name ends with a NUL byte instead of a line end, as
+.BR find (1)
+.B \-print0
+and
+.BR "git ls\-files \-z"
+write them, so that a name may hold any byte but NUL.)roff"},
     {TOptionId::kCheck, "", "--check", "",
      "instead of the listing, what each archive hides, from its records alone: one line per "
      "finding, \"SEVERITY ID ARCHIVE\\NAME: message\", then a summary; with --json, \"finding\" "
@@ -185,9 +207,11 @@ never fail a run.)roff"},
 }};
 
 constexpr std::string_view kUsageHead =
-    "Usage: fendrel-list [-l | --json | -0] [--raw] [--nested] [--code-page CP] [--] ARCHIVE...\n"
+    "Usage: fendrel-list [-l | --json | -0] [--raw] [--nested] [--code-page CP]\n"
+    "                    [--files-from FILE [--null]] [--] ARCHIVE...\n"
     "       fendrel-list --check [--fast] [--json | --sarif] [--raw] [--nested] [--max-ratio N]\n"
-    "                    [--max-total BYTES] [--fail-on LEVEL] [--code-page CP] [--] ARCHIVE...\n"
+    "                    [--max-total BYTES] [--fail-on LEVEL] [--code-page CP]\n"
+    "                    [--files-from FILE [--null]] [--] ARCHIVE...\n"
     "       fendrel-list --help | --version\n"
     "\n"
     "Lists the entries of each ZIP archive as the Fendrel window does: one line per entry,\n"

@@ -18,6 +18,8 @@ enum class TOptionId {
   kRaw,
   kCodePage,
   kNested,
+  kFilesFrom,
+  kNull,
   kCheck,
   kSarif,
   kFast,

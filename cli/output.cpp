@@ -40,6 +40,11 @@ bool TListingOutput::Finish() {
   return std::fflush(stdout) == 0 || Failed(errno);
 }
 
+void TListingOutput::Diagnostic(std::string_view line) {
+  Finish();
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
 bool TListingOutput::WaitWritten(std::unique_lock<std::mutex>& lock) {
   changed_.wait(lock, [this] { return !pending_; });
   if (writeError_ < 0) return true;

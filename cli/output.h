@@ -5,26 +5,45 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace fendrel::cli {
 
-// The pieces are written by a thread of their own while the next one is made: through a pipe,
-// writing a large listing takes about as long as making it, and the machine has a core for each.
-class TListingOutput {
+// Where a form writes one archive's output: pieces of bytes, handed on once large, and the
+// messages for standard error in their place among them.
+class TOutput {
  public:
   static constexpr std::size_t kFlushAt = 1 << 20;
 
-  TListingOutput() { buffer_.reserve(kFlushAt + 4096); }
-  ~TListingOutput();
-  TListingOutput(const TListingOutput&) = delete;
-  TListingOutput& operator=(const TListingOutput&) = delete;
+  TOutput() = default;
+  virtual ~TOutput() = default;
+  TOutput(const TOutput&) = delete;
+  TOutput& operator=(const TOutput&) = delete;
 
   std::string& Buffer() { return buffer_; }
   // After a piece is added: hands the buffer on once it is large. False once a write has
   // failed; the reason is then on standard error.
   bool Added() { return buffer_.size() < kFlushAt || Flush(); }
-  bool Flush();
+  virtual bool Flush() = 0;
+  // One line for standard error, its line end added: after what was written before it.
+  virtual void Diagnostic(std::string_view line) = 0;
+
+ protected:
+  std::string buffer_;
+};
+
+// Standard output itself. The pieces are written by a thread of their own while the next one
+// is made: through a pipe, writing a large listing takes about as long as making it, and the
+// machine has a core for each.
+class TListingOutput : public TOutput {
+ public:
+  TListingOutput() { buffer_.reserve(kFlushAt + 4096); }
+  ~TListingOutput() override;
+
+  bool Flush() override;
+  // Standard output's pieces first, so that the message stands after them.
+  void Diagnostic(std::string_view line) override;
   // Waits for every write, standard output's own buffer included. False as for Added.
   bool Finish();
 
@@ -34,7 +53,6 @@ class TListingOutput {
   bool WaitWritten(std::unique_lock<std::mutex>& lock);
   bool Failed(int error);
 
-  std::string buffer_;
   std::string writing_;  // the piece the writer has, while pending_
   std::thread writer_;
   std::mutex mutex_;

@@ -31,6 +31,39 @@ void InitOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// One pool of connections, names and TLS sessions for every connection of the process: the
+// archives of one run read at once on threads of their own reuse each other's connections to a
+// host, as one archive's requests reuse its own.
+class TSharedPool {
+ public:
+  TSharedPool() : share_(curl_share_init()) {
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &Lock);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &Unlock);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+    for (const curl_lock_data data :
+         {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
+      curl_share_setopt(share_, CURLSHOPT_SHARE, data);
+  }
+  CURLSH* Handle() const { return share_; }
+  static TSharedPool& Instance() {
+    InitOnce();
+    // Never cleaned up: connections may still be handed back to it while the process ends.
+    static TSharedPool* pool = new TSharedPool;
+    return *pool;
+  }
+
+ private:
+  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+    static_cast<TSharedPool*>(self)->mutexes_[data % kLocks].lock();
+  }
+  static void Unlock(CURL*, curl_lock_data data, void* self) {
+    static_cast<TSharedPool*>(self)->mutexes_[data % kLocks].unlock();
+  }
+  static constexpr int kLocks = CURL_LOCK_DATA_LAST;
+  CURLSH* share_;
+  std::mutex mutexes_[kLocks];
+};
+
 }  // namespace
 
 struct THttpConnection::TState {
@@ -165,6 +198,8 @@ THttpConnection::THttpConnection(const THttpLimits& limits, const std::atomic<bo
   state_->curl = curl_easy_init();
   if (!state_->curl) throw EHttpFailure(THttpFailure::kOther, "the HTTP library did not start");
   CURL* curl = state_->curl;
+  curl_easy_setopt(curl, CURLOPT_SHARE, TSharedPool::Instance().Handle());
+  curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 64L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   // Redirects are followed above, each checked; should one be followed here, the same wall.

@@ -138,6 +138,27 @@ constexpr DWORD kCallbacks = WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
 
 constexpr int kMostInterimAnswers = 8;
 
+// One session for every connection of the process, so that the archives of one run read at once
+// share its pool of connections to each host, as many as a host is read by at once; the
+// system's proxy settings are those of the user, and the machine's where there are none.
+HINTERNET SharedSession() {
+  static const HINTERNET session = [] {
+    HINTERNET opened =
+        WinHttpOpen(L"Fendrel", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                    WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+    if (!opened)
+      opened = WinHttpOpen(L"Fendrel", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                           WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+    if (opened) {
+      DWORD perHost = 8;
+      WinHttpSetOption(opened, WINHTTP_OPTION_MAX_CONNS_PER_SERVER, &perHost, sizeof perHost);
+      WinHttpSetOption(opened, WINHTTP_OPTION_MAX_CONNS_PER_1_0_SERVER, &perHost, sizeof perHost);
+    }
+    return opened;
+  }();
+  return session;
+}
+
 constexpr DWORD kCertificateFlags =
     WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED | WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT |
     WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED | WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA |
@@ -226,23 +247,13 @@ THttpConnection::THttpConnection(const THttpLimits& limits, const std::atomic<bo
   state_->limits = limits;
   state_->cancelled = cancelled;
   state_->interrupted = &interrupted_;
-  // The system's proxy settings: those of the user's, and the machine's where there are none.
-  state_->session = WinHttpOpen(L"Fendrel", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
-                                WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
-  if (!state_->session)
-    state_->session =
-        WinHttpOpen(L"Fendrel", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                    WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+  state_->session = SharedSession();
   if (!state_->session) throw EHttpFailure(THttpFailure::kOther, Reason(GetLastError()));
-  const int connect = limits.connectSeconds * 1000;
-  const int stall = limits.stallSeconds * 1000;
-  WinHttpSetTimeouts(state_->session, connect, connect, stall, stall);
 }
 
 THttpConnection::~THttpConnection() {
   state_->CloseRequest();
   if (state_->connection) WinHttpCloseHandle(state_->connection);
-  WinHttpCloseHandle(state_->session);
 }
 
 void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answered,

@@ -8,7 +8,8 @@
 namespace fendrel::os {
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
-// Line ends go out as written, "\n", on every system.
-void SetStdoutBinary();
+// Line ends go out as written, "\n", on every system, and standard input's bytes come in as
+// they are (a list of archives ended by NULs).
+void SetStandardStreamsBinary();
 
 }  // namespace fendrel::os

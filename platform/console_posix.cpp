@@ -6,6 +6,6 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
-void SetStdoutBinary() {}
+void SetStandardStreamsBinary() {}
 
 }  // namespace fendrel::os

@@ -25,7 +25,8 @@ std::vector<std::string> Utf8Arguments(int /*argc*/, char** /*argv*/) {
   return args;
 }
 
-void SetStdoutBinary() {
+void SetStandardStreamsBinary() {
+  _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 }

@@ -84,6 +84,8 @@ MAKE
 # Wine's WinHTTP differs.
 echo "fendrel-list.exe against a misbehaving web server"
 timeout 400 python3 tests/remote/hostile_listing.py wine build/windows/cli/fendrel-list.exe
+echo "fendrel-list.exe with many archives at once"
+timeout 400 python3 tests/remote/many_archives.py wine build/windows/cli/fendrel-list.exe
 
 cd tests/data
 expected=$("../../$linux_list" *.zip)

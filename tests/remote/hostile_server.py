@@ -28,6 +28,9 @@ Paths (the archive's name last, always ending in .zip):
   /no-reason/NAME        status lines without a reason phrase
   /lying-size/NAME       the archive with its end record stating a 46-byte directory
   /redirect/TARGET/NAME  302 to TARGET, percent-decoded (another scheme, a raw space, "..")
+  /slow-answer/MS/NAME   SMALL (20 entries, listed from one request) as /good/ sends the
+                         archive, each answer after MS milliseconds
+  /never/NAME            a request read and never answered
   /huge/NAME             another archive: a directory of 64 MiB of valid headers (the same
                          block of them over and over), made as it is sent; any range that
                          reaches past its size is counted in hostile.past_end
@@ -35,6 +38,7 @@ Paths (the archive's name last, always ending in .zip):
                          answer that would go past 2 MB stops there and sends nothing more
   anything else          the archive, as /good/ sends it: a made-up path that a client asks
                          for is answered, as a careless server would
+hostile.most_open is the most connections that were open at once.
 The archive: 3,000 empty entries whose directory (about 230 KB) is longer than the tail a
 client asks for first, so that every listing makes more than one request; the swapped one has
 the same size and other names.
@@ -54,10 +58,10 @@ LIMIT_SECONDS = 90          # no answer goes on longer
 LIMIT_BYTES = 200 << 20     # nor sends more
 
 
-def archive(prefix):
+def archive(prefix, entries=3000):
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w") as z:
-        for i in range(3000):
+        for i in range(entries):
             info = zipfile.ZipInfo(f"{prefix}-{i:05}-entry-of-the-directory.txt",
                                    date_time=(2024, 1, 2, 3, 4, 6))
             z.writestr(info, b"")
@@ -66,6 +70,8 @@ def archive(prefix):
 
 ARCHIVE = archive("alpha")
 SWAPPED = archive("bravo")
+# An archive whose tail holds it whole: one request lists it.
+SMALL = archive("small", 20)
 assert len(ARCHIVE) == len(SWAPPED)
 # The same archive whose end record states a directory of one header (46 bytes), as some
 # writers get wrong: the reader walks on past it.
@@ -168,6 +174,7 @@ class Connection:
         return method, target, headers
 
     def run(self):
+        self.server.opened(+1)
         try:
             while self.alive():
                 request = self.read_request()
@@ -181,6 +188,7 @@ class Connection:
             pass
         finally:
             self.sock.close()
+            self.server.opened(-1)
 
     def answer(self, method, target, headers):
         path = urllib.parse.unquote(target.split("?")[0])
@@ -203,7 +211,10 @@ class Connection:
                                   else "Wed, 03 Jan 2024 03:04:06 GMT")]}[kind]
         if kind == "lying-size":
             body = LYING
-        if kind == "later-silent" and self.answered > 0:
+        if kind == "slow-answer":
+            time.sleep(int(parts[2]) / 1000)
+            body = SMALL
+        if kind == "never" or (kind == "later-silent" and self.answered > 0):
             while self.alive():
                 time.sleep(0.5)
             return False
@@ -305,6 +316,8 @@ class HostileServer:
         self.log = []
         self.counts = {}
         self.past_end = 0
+        self.open = 0
+        self.most_open = 0
         self.lock = threading.Lock()
         self.stopped = False
         threading.Thread(target=self.accept, daemon=True).start()
@@ -314,6 +327,11 @@ class HostileServer:
         with self.lock:
             self.counts[kind] = self.counts.get(kind, 0) + 1
             return self.counts[kind]
+
+    def opened(self, change):
+        with self.lock:
+            self.open += change
+            self.most_open = max(self.most_open, self.open)
 
     def reset(self):
         with self.lock:
@@ -326,6 +344,9 @@ class HostileServer:
                 client, _ = self.sock.accept()
             except OSError:
                 return
+            # Headers and body go out in two sends: without this, the second waits for the
+            # client's delayed acknowledgement of the first, 40 ms an answer.
+            client.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             threading.Thread(target=Connection(self, client).run, daemon=True).start()
 
     def __exit__(self, *exc):
