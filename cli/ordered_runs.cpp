@@ -38,7 +38,7 @@ class TSlot : public TOutput {
     changed_.wait(lock, [this] { return failed_ || heldBytes_ <= mostHeld_; });
     // A message stands after the bytes before it: the writer writes them first.
     heldBytes_ += line.size();
-    pieces_.push_back({std::move(held_), std::string(line)});
+    pieces_.emplace_back(std::move(held_), std::string(line));
     held_.clear();
     changed_.notify_all();
   }
