@@ -45,6 +45,7 @@ enum class THttpFailure {
   kCertificate,     // the server's certificate was not trusted
   kSecure,          // any other failure of the secure connection
   kCancelled,       // the user's Cancel or Ctrl+C
+  kOtherOrigin,     // the library reads the address as another host than the caller did
   kOther,
 };
 
@@ -60,6 +61,9 @@ class EHttpFailure : public Exception {
 struct THttpRequest {
   std::string url;                   // without user info
   std::vector<std::string> headers;  // "Name: value"
+  // Scheme, host and port as the caller read them ("https://host:443"), where its credentials
+  // go: the request is refused when the HTTP library would reach another one.
+  std::string origin;
 };
 
 // The status and the headers the remote file reads.

@@ -237,9 +237,35 @@ THttpConnection::~THttpConnection() {
   curl_easy_cleanup(state_->curl);
 }
 
+namespace {
+
+// The scheme, host and port libcurl itself reads in url ("http://host:80"), which is where it
+// connects; empty when it reads none.
+std::string LibraryOrigin(const std::string& url) {
+  CURLU* parsed = curl_url();
+  std::string origin;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+    origin = AsciiLowered(std::string(scheme) + "://" + host + ":" + port);
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(parsed);
+  return origin;
+}
+
+}  // namespace
+
 void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answered,
                           const THttpBody& body) {
   TState& s = *state_;
+  if (!request.origin.empty() && LibraryOrigin(request.url) != request.origin)
+    throw EHttpFailure(THttpFailure::kOtherOrigin, "another host");
   CURL* curl = s.curl;
   s.answer = THttpAnswer{};
   s.answerTold = false;

@@ -15,6 +15,7 @@
 #include "net/http_request.h"
 #include "platform/os_error.h"
 #include "platform/win32_names.h"
+#include "text/ascii_case.h"
 #include "text/utf.h"
 
 namespace fendrel {
@@ -267,6 +268,16 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
       static_cast<DWORD>(-1);
   if (!WinHttpCrackUrl(url.c_str(), 0, 0, &parts)) s.Fail(GetLastError(), TPhase::kConnecting);
   std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  // Credentials go where the caller's reading of the address says: WinHTTP must reach that.
+  if (!request.origin.empty()) {
+    // An IPv6 literal comes back with its brackets or without, by the system's version.
+    std::string named = Narrow(host.data(), host.size());
+    if (named.find(':') != std::string::npos && named.front() != '[') named = "[" + named + "]";
+    const std::string reached =
+        AsciiLowered(std::string(parts.nScheme == INTERNET_SCHEME_HTTPS ? "https://" : "http://") +
+                     named + ":" + std::to_string(parts.nPort));
+    if (reached != request.origin) throw EHttpFailure(THttpFailure::kOtherOrigin, "another host");
+  }
   // An IPv6 literal is written in brackets in an address, and given to WinHttpConnect bare.
   if (host.size() > 2 && host.front() == L'[' && host.back() == L']')
     host = host.substr(1, host.size() - 2);

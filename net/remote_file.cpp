@@ -84,11 +84,14 @@ void TRemoteFile::Count(std::size_t bytes) {
 
 THttpAnswer TRemoteFile::Get(const std::vector<std::string>& headers, const TOnAnswer& onAnswer,
                              const THttpBody& body) {
+  // An address that does not parse is asked for nowhere: what it would reach is a guess.
+  if (!address_.fault.empty())
+    throw ERemoteError(Format(kSRemoteBadAddress, {address_.fault, Shown()}));
   std::string url = current_.empty() ? address_.request : current_;
   for (int redirects = 0;; ++redirects) {
-    THttpRequest request{url, headers};
-    if ((!address_.user.empty() || !address_.password.empty()) &&
-        ParseWebAddress(url).origin == address_.origin)
+    const std::string origin = ParseWebAddress(url).origin;
+    THttpRequest request{url, headers, origin};
+    if ((!address_.user.empty() || !address_.password.empty()) && origin == address_.origin)
       request.headers.push_back("Authorization: Basic " +
                                 Base64(address_.user + ":" + address_.password));
     THttpAnswer last;
@@ -120,8 +123,11 @@ THttpAnswer TRemoteFile::Get(const std::vector<std::string>& headers, const TOnA
     const std::string next = ResolveWebAddress(url, last.location);
     if (!IsWebAddress(next)) Raise(kSRemoteOtherRedirect);
     if (IsSecureWebAddress(url) && !IsSecureWebAddress(next)) Raise(kSRemoteInsecureRedirect);
+    const TWebAddress target = ParseWebAddress(next);
+    if (!target.fault.empty())
+      throw ERemoteError(Format(kSRemoteBadRedirect, {target.fault, Shown()}));
     // User info in a Location is not taken: it would be a server's, not the user's.
-    url = ParseWebAddress(next).request;
+    url = target.request;
   }
 }
 
@@ -357,6 +363,8 @@ std::string RemoteFailureMessage(const EHttpFailure& failure, const THttpLimits&
       return Format(kSRemoteSecure, {reason, shown});
     case THttpFailure::kCancelled:
       return Format(kSRemoteCancelled, {shown});
+    case THttpFailure::kOtherOrigin:
+      return Format(kSRemoteOtherOrigin, {shown});
     case THttpFailure::kOther:
       break;
   }

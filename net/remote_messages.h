@@ -17,6 +17,10 @@ inline constexpr const char* kSRemoteBadAnswer =
 inline constexpr const char* kSRemoteTooManyRedirects = "More than %d redirects: %s";
 inline constexpr const char* kSRemoteInsecureRedirect =
     "A redirect from https to http was refused: %s";
+// Why, then the address as it may be shown.
+inline constexpr const char* kSRemoteBadAddress = "The address cannot be read, as %s: %s";
+inline constexpr const char* kSRemoteBadRedirect =
+    "A redirect to an address that cannot be read was refused, as %s: %s";
 inline constexpr const char* kSRemoteOtherRedirect =
     "A redirect to something other than http or https was refused: %s";
 // The library's reason, then the address.
@@ -42,5 +46,7 @@ inline constexpr const char* kSRemoteSecure = "The secure connection failed (%s)
 inline constexpr const char* kSRemoteOther =
     "The archive could not be read from the server (%s): %s";
 inline constexpr const char* kSRemoteCancelled = "Cancelled: %s";
+inline constexpr const char* kSRemoteOtherOrigin =
+    "The address was refused: the HTTP library would reach another host than it names: %s";
 
 }  // namespace fendrel

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/unicode.h"
 #include "text/ascii_case.h"
+#include "text/utf.h"
 
 namespace fendrel {
 namespace {
@@ -42,6 +44,57 @@ TParts PartsOf(std::string_view text) {
   parts.authorityEnd = text.find_first_of("/?#", parts.authorityStart);
   if (parts.authorityEnd == std::string_view::npos) parts.authorityEnd = text.size();
   return parts;
+}
+
+bool Unreserved(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
+}
+
+bool SubDelim(char c) {
+  return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos;
+}
+
+// RFC 3986's reg-name, and bytes beyond ASCII: an international name, converted by IDNA.
+bool HostChars(std::string_view host) {
+  return std::all_of(host.begin(), host.end(), [](char c) {
+    return Unreserved(c) || SubDelim(c) || c == '%' || static_cast<unsigned char>(c) >= 0x80;
+  });
+}
+
+bool Digits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A user info that a password with a raw "#", "/" or "?" splits: what RFC 3986 reads as the
+// authority then ends there, and the rest of the user info and an "@" follow.
+constexpr const char* kFaultEncoding =
+    "a user name or password holds a \"#\", \"/\" or \"?\", which must be percent-encoded "
+    "(%23, %2F, %3F)";
+
+// Why the authority does not parse; host and port are set where it does.
+std::string AuthorityFault(std::string_view hostAndPort, std::string_view rest, bool userInfo,
+                           std::string& host, std::string& port) {
+  const bool splitUserInfo = !userInfo && rest.find('@') != std::string_view::npos;
+  if (!hostAndPort.empty() && hostAndPort[0] == '[') {
+    const std::size_t close = hostAndPort.find(']');
+    if (close == std::string_view::npos) return "its host's \"[\" has no \"]\"";
+    host = std::string(hostAndPort.substr(0, close + 1));
+    const std::string_view after = hostAndPort.substr(close + 1);
+    if (!after.empty() && (after[0] != ':' || !Digits(after.substr(1))))
+      return splitUserInfo ? kFaultEncoding : "its port is not a number";
+    if (!after.empty()) port = std::string(after.substr(1));
+    return {};
+  }
+  const std::size_t colon = hostAndPort.rfind(':');
+  host = std::string(hostAndPort.substr(0, colon));
+  if (colon != std::string_view::npos) port = std::string(hostAndPort.substr(colon + 1));
+  if (colon != std::string_view::npos && !Digits(port))
+    return splitUserInfo ? kFaultEncoding : "its port is not a number";
+  if (host.empty()) return "it names no host";
+  if (!HostChars(host))
+    return splitUserInfo ? kFaultEncoding : "its host holds a character no host name holds";
+  return {};
 }
 
 // RFC 3986's scheme: a letter, then letters, digits, "+", "-" and ".", then ":".
@@ -120,32 +173,68 @@ bool IsSecureWebAddress(std::string_view text) {
   return StartsWithIgnoringAsciiCase(text, "https://");
 }
 
+std::string MaskedWebAddress(std::string_view text) {
+  const TParts parts = PartsOf(text);
+  const std::size_t at = text.rfind('@');
+  if (at == std::string_view::npos || at < parts.authorityStart) return std::string(text);
+  return std::string(text.substr(0, parts.authorityStart)) + std::string(text.substr(at + 1));
+}
+
 TWebAddress ParseWebAddress(std::string_view text) {
   TWebAddress address;
   const TParts parts = PartsOf(text);
   std::string_view authority =
       text.substr(parts.authorityStart, parts.authorityEnd - parts.authorityStart);
+  const std::string_view rest = text.substr(parts.authorityEnd);
   // The last "@" ends the user info: a password may hold one unencoded.
   const std::size_t at = authority.rfind('@');
-  std::string_view host = authority;
+  std::string_view hostAndPort = authority;
   if (at != std::string_view::npos) {
     const std::string_view info = authority.substr(0, at);
     const std::size_t colon = info.find(':');
     address.user = PercentDecoded(info.substr(0, colon));
     if (colon != std::string_view::npos) address.password = PercentDecoded(info.substr(colon + 1));
-    host = authority.substr(at + 1);
+    hostAndPort = authority.substr(at + 1);
   }
-  address.shown = std::string(text.substr(0, parts.authorityStart));
-  address.shown += host;
-  address.shown += text.substr(parts.authorityEnd);
-  address.request = address.shown.substr(0, address.shown.find('#'));
-  std::string hostAndPort = AsciiLowered(host);
-  const std::string scheme = AsciiLowered(text.substr(0, parts.authorityStart));
-  // A port follows the host's last ":", which for an IPv6 host comes after its "]".
-  const std::size_t bracket = hostAndPort.rfind(']');
-  if (hostAndPort.find(':', bracket == std::string::npos ? 0 : bracket) == std::string::npos)
-    hostAndPort += scheme == "https://" ? ":443" : ":80";
-  address.origin = scheme + hostAndPort;
+  std::string host;
+  std::string port;
+  address.fault = AuthorityFault(hostAndPort, rest, at != std::string_view::npos, host, port);
+  // "user:123/secret@host/a.zip" reads as host "user", port 123: its first segment's "@" is
+  // the rest of a user info, not a part of a path.
+  if (address.fault.empty() && at == std::string_view::npos && !port.empty() && !rest.empty()) {
+    const std::string_view first = rest.substr(1, rest.find('/', 1) - 1);
+    if (first.find('@') != std::string_view::npos) address.fault = kFaultEncoding;
+  }
+  const std::string_view scheme = text.substr(0, parts.authorityStart);
+  if (!address.fault.empty()) {
+    address.shown = MaskedWebAddress(text);
+    address.request = address.shown;
+    address.user.clear();
+    address.password.clear();
+    return address;
+  }
+  address.shown = std::string(scheme);
+  address.shown += hostAndPort;
+  address.shown += rest;
+  // An international name goes to the library in its ASCII form, which DNS carries.
+  std::string asciiHost = host;
+  if (!IsAscii(host)) {
+    asciiHost = HostToAscii(host);
+    if (asciiHost.empty()) {
+      address.fault = "its host is no international name that IDNA converts";
+      address.user.clear();
+      address.password.clear();
+      address.request = address.shown;
+      return address;
+    }
+  }
+  std::string authorityAscii = asciiHost;
+  if (!port.empty()) authorityAscii += ":" + port;
+  const std::string full = std::string(scheme) + authorityAscii + std::string(rest);
+  address.request = full.substr(0, full.find('#'));
+  const std::string lowered = AsciiLowered(scheme);
+  address.origin = lowered + AsciiLowered(asciiHost) + ":" +
+                   (port.empty() ? (lowered == "https://" ? "443" : "80") : port);
   return address;
 }
 

@@ -22,4 +22,9 @@ bool AssignPlainCaseKey(std::string& out, std::string_view utf8);
 // Whether two well-formed UTF-8 texts in NFC are the same but for case.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
+// An international host name in the ASCII form that DNS and HTTP carry ("bücher.example" is
+// "xn--bcher-kva.example"), by IDNA (UTS #46: ICU's; the system's IdnToAscii on Windows); empty
+// when it is no such name. A name of ASCII alone comes back as it is.
+std::string HostToAscii(std::string_view utf8);
+
 }  // namespace fendrel

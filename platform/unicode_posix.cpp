@@ -1,3 +1,4 @@
+#include <unicode/uidna.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
@@ -89,6 +90,24 @@ bool AssignPlainCaseKey(std::string& out, std::string_view utf8) {
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return CaseKeyUtf8(a) == CaseKeyUtf8(b);
+}
+
+std::string HostToAscii(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  UErrorCode status = U_ZERO_ERROR;
+  UIDNA* idna = uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_BIDI, &status);
+  if (U_FAILURE(status)) return {};
+  std::string out(256, '\0');
+  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+  const int32_t length =
+      uidna_nameToASCII_UTF8(idna, utf8.data(), static_cast<int32_t>(utf8.size()), out.data(),
+                             static_cast<int32_t>(out.size()), &info, &status);
+  uidna_close(idna);
+  if (U_FAILURE(status) || info.errors != 0 || length <= 0 ||
+      length > static_cast<int32_t>(out.size()))
+    return {};
+  out.resize(static_cast<std::size_t>(length));
+  return out;
 }
 
 }  // namespace fendrel

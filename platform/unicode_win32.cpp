@@ -71,4 +71,13 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
                               static_cast<int>(wb.size()), TRUE) == CSTR_EQUAL;
 }
 
+std::string HostToAscii(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  const std::u16string from = Utf8ToUtf16(utf8);
+  wchar_t out[256];
+  const int length = IdnToAscii(0, Wide(from), static_cast<int>(from.size()), out, 256);
+  if (length <= 0) return {};
+  return Utf16ToUtf8(std::u16string(out, out + length));
+}
+
 }  // namespace fendrel

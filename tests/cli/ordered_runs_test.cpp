@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/archive_list.h"
@@ -23,14 +24,21 @@ class TCaught : public TOutput {
   }
   void Diagnostic(std::string_view line) override {
     Flush();
-    text += "[" + std::string(line) + "]";
+    text += '[';
+    text += line;
+    text += ']';
   }
   std::string text;
 };
 
 std::vector<TArchivePath> Paths(int count) {
   std::vector<TArchivePath> paths;
-  for (int i = 0; i < count; ++i) paths.emplace_back("a" + std::to_string(i) + ".zip");
+  for (int i = 0; i < count; ++i) {
+    std::string name = std::to_string(i);
+    name.insert(0, 1, 'a');
+    name += ".zip";
+    paths.emplace_back(std::move(name));
+  }
   return paths;
 }
 
@@ -45,7 +53,8 @@ TEST(OrderedRunsTest, OutputsInTheOrderGiven) {
       [](std::size_t index, const TArchivePath& archive, TOutput& output) {
         // The later ones end first.
         std::this_thread::sleep_for(std::chrono::milliseconds(40 - index));
-        output.Buffer() += archive.Text() + ";";
+        output.Buffer() += archive.Text();
+        output.Buffer() += ';';
         if (index % 7 == 3) output.Diagnostic("bad " + archive.Text());
         output.Buffer() += "end;";
         return output.Added() ? (index == 9 ? 1 : 0) : -1;
@@ -54,8 +63,9 @@ TEST(OrderedRunsTest, OutputsInTheOrderGiven) {
   out.Flush();
   std::string expected;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    expected += paths[i].Text() + ";";
-    if (i % 7 == 3) expected += "[bad " + paths[i].Text() + "]";
+    expected += paths[i].Text();
+    expected += ';';
+    if (i % 7 == 3) ((expected += "[bad ") += paths[i].Text()) += "]";
     expected += "end;";
   }
   EXPECT_EQ(out.text, expected);

@@ -44,6 +44,54 @@ TEST(WebAddressTest, WhatIsAnAddressAndWhatItShows) {
   }
 }
 
+// An address that does not parse as RFC 3986 reads it is refused, and nothing of what stands
+// before its last "@" is shown: a raw "#", "/" or "?" in a password would otherwise end the
+// authority before the password does, and leave it in what is shown.
+TEST(WebAddressTest, AnAddressThatDoesNotParseIsRefusedAndShowsNoUserInfo) {
+  struct Case {
+    const char* typed;
+    const char* fault;  // the start of the reason
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"https://deploy:Xy#9SECRETPW@example.invalid/pkg.zip", "a user name or password holds",
+       "https://example.invalid/pkg.zip"},
+      {"https://deploy:Xy/9SECRETPW@example.invalid/pkg.zip", "a user name or password holds",
+       "https://example.invalid/pkg.zip"},
+      {"https://deploy:Xy?9SECRETPW@example.invalid/pkg.zip", "a user name or password holds",
+       "https://example.invalid/pkg.zip"},
+      // Digits before the "/" make a port of them: the "@" in the first segment tells.
+      {"https://deploy:1234/SECRETPW@example.invalid/pkg.zip", "a user name or password holds",
+       "https://example.invalid/pkg.zip"},
+      {"http://user:SECRETPW@/127.0.0.1:18601/ok.zip", "it names no host",
+       "http:///127.0.0.1:18601/ok.zip"},
+      {"http:///127.0.0.1:18601/ok.zip", "it names no host", "http:///127.0.0.1:18601/ok.zip"},
+      {"http://host:8o/a.zip", "its port is not a number", "http://host:8o/a.zip"},
+      {"http://[::1/a.zip", "its host's", "http://[::1/a.zip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const TWebAddress address = ParseWebAddress(c.typed);
+    EXPECT_EQ(address.fault.rfind(c.fault, 0), 0u) << address.fault;
+    EXPECT_EQ(address.shown, c.shown);
+    EXPECT_EQ(address.shown.find("SECRET"), std::string::npos);
+    EXPECT_TRUE(address.password.empty());
+  }
+  // An "@" later in a path is no user info: "/npm/@scope/" stays as it is.
+  const TWebAddress scoped = ParseWebAddress("https://host:8443/npm/@scope/a.zip");
+  EXPECT_TRUE(scoped.fault.empty()) << scoped.fault;
+  EXPECT_EQ(scoped.shown, "https://host:8443/npm/@scope/a.zip");
+}
+
+// An international host name is asked for in the ASCII form DNS carries, and shown as typed.
+TEST(WebAddressTest, AnInternationalHostIsAskedForInItsAsciiForm) {
+  const TWebAddress address = ParseWebAddress("http://u:p@b\xC3\xBC" "cher.invalid:81/ok.zip#x");
+  EXPECT_TRUE(address.fault.empty()) << address.fault;
+  EXPECT_EQ(address.shown, "http://b\xC3\xBC" "cher.invalid:81/ok.zip#x");
+  EXPECT_EQ(address.request, "http://xn--bcher-kva.invalid:81/ok.zip");
+  EXPECT_EQ(address.origin, "http://xn--bcher-kva.invalid:81");
+}
+
 TEST(WebAddressTest, ARedirectIsResolvedAgainstWhereItCameFrom) {
   const char* base = "https://host:8443/dir/sub/a.zip?q=1";
   struct Case {

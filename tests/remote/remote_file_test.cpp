@@ -6,8 +6,12 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <winhttp.h>
+#else
+#include <curl/curl.h>
 #endif
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -167,18 +171,88 @@ TEST_F(RemoteFileTest, ALongRunIsStreamedOnceAWalk) {
                 Env("FENDREL_TEST_HTTP") + "/files/long.zip");
 }
 
+// "scheme://host:port" of the address as the system's HTTP library itself reads it: where it
+// connects.
+std::string LibraryOrigin(const std::string& url) {
+#ifdef _WIN32
+  const std::wstring wide(url.begin(), url.end());
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwSchemeLength = parts.dwHostNameLength = static_cast<DWORD>(-1);
+  if (!WinHttpCrackUrl(wide.c_str(), 0, 0, &parts)) return {};
+  std::string host;
+  for (DWORD i = 0; i < parts.dwHostNameLength; ++i)
+    host += static_cast<char>(std::tolower(parts.lpszHostName[i]));
+  return std::string(parts.nScheme == INTERNET_SCHEME_HTTPS ? "https://" : "http://") + host + ":" +
+         std::to_string(parts.nPort);
+#else
+  CURLU* parsed = curl_url();
+  std::string origin;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    origin = std::string(scheme) + "://" + host + ":" + port;
+    for (char& c : origin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(parsed);
+  return origin;
+#endif
+}
+
+// The host the credentials are bound to is the one the library reaches, by the library's own
+// reading of what is asked of it; an address that names no host is asked for nowhere, and its
+// user info reaches nobody.
+TEST_F(RemoteFileTest, CredentialsGoOnlyWhereTheLibraryConnects) {
+  for (const char* typed : {"http://u:p@example.org/a.zip", "HTTPS://u:p@Example.ORG/a.zip",
+                            "https://u:p@c@host:8443/a.zip", "http://u@[::1]:8080/a.zip",
+                            "http://host:/a.zip", "https://u:p%23%2F@host/d/@scope/a.zip?x=1#top",
+                            "http://u:p@b\xC3\xBC"
+                            "cher.invalid/a.zip"}) {
+    SCOPED_TRACE(typed);
+    const TWebAddress address = ParseWebAddress(typed);
+    ASSERT_TRUE(address.fault.empty()) << address.fault;
+#ifdef _WIN32
+    // Wine's WinHTTP cracks an IPv6 literal as the host "[": the connection refuses to go there
+    // (AnIpv6LiteralIsReached).
+    if (address.origin.find('[') != std::string::npos &&
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+      continue;
+#endif
+    EXPECT_EQ(LibraryOrigin(address.request), address.origin);
+  }
+  const std::string web = Env("FENDREL_TEST_HTTP");
+  const std::string hostAndPort = web.substr(web.find("://") + 3);
+  for (const std::string& typed : {"http://user:SECRET@/" + hostAndPort + "/files/a.zip",
+                                   "http:///" + hostAndPort + "/files/a.zip"}) {
+    const std::string error = ErrorOf(
+        [&] { TRemoteStream stream(ParseWebAddress(typed), kEndRecordSearchLength, nullptr); });
+    EXPECT_EQ(error, "The address cannot be read, as it names no host: http:///" + hostAndPort +
+                         "/files/a.zip");
+  }
+}
+
 // An IPv6 literal is asked of its host without the brackets, which are the address's own.
 TEST_F(RemoteFileTest, AnIpv6LiteralIsReached) {
   if (Env("FENDREL_TEST_HTTP6").empty()) GTEST_SKIP() << "no IPv6 loopback on this machine";
   const std::vector<std::uint8_t> bytes = Serve("six.zip", 100000, 7);
   const std::string address = Env("FENDREL_TEST_HTTP6") + "/files/six.zip";
 #ifdef _WIN32
-  // Wine's WinHTTP resolves a literal as IPv4 only, bracketed or not, and never reaches ::1;
+  // Wine's WinHTTP cracks "[::1]:PORT" as the host "[" and port 0, which is refused as another
+  // host than the address names, and resolves a literal as IPv4 only: it never reaches ::1.
   // Windows' connects to it.
   if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
     const std::string error = ErrorOf(
         [&] { TRemoteStream stream(ParseWebAddress(address), kEndRecordSearchLength, nullptr); });
-    if (error.rfind("The server's name could not be resolved", 0) == 0) GTEST_SKIP() << error;
+    if (error.rfind("The server's name could not be resolved", 0) == 0 ||
+        error.rfind("The address was refused: the HTTP library would reach another host", 0) == 0)
+      GTEST_SKIP() << error;
   }
 #endif
   TRemoteStream stream(ParseWebAddress(address), kEndRecordSearchLength, nullptr);
