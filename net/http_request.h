@@ -42,6 +42,7 @@ enum class THttpFailure {
   kHeadLate,        // the status line and headers were not in by their deadline
   kTailLate,        // the answer did not end in time after its body (endless trailers)
   kTooMuch,         // the answer carried more headers, trailers or framing than allowed
+  kTwoLengths,      // the answer's Content-Length headers differ
   kCertificate,     // the server's certificate was not trusted
   kSecure,          // any other failure of the secure connection
   kCancelled,       // the user's Cancel or Ctrl+C

@@ -87,6 +87,7 @@ struct THttpConnection::TState {
   std::uint64_t wireBytes = 0;    // the body as it came, chunked framing and all
   std::uint64_t bodyBytes = 0;
   bool tooMuch = false;
+  bool twoLengths = false;
   const THttpAnswered* answered = nullptr;
   const THttpBody* body = nullptr;
 
@@ -138,6 +139,12 @@ struct THttpConnection::TState {
     }
     THeaderField field;
     if (!ParseHeaderField(line, field)) return size * count;
+    // Two lengths that differ make the body's end a guess (RFC 9112 6.3): the answer is refused.
+    if (EqualIgnoringAsciiCase(field.name, "Content-Length") && !s.answer.contentLength.empty() &&
+        s.answer.contentLength != field.value) {
+      s.twoLengths = true;
+      return 0;
+    }
     for (const auto& [name, kept] :
          {std::pair{"Location", &s.answer.location},
           std::pair{"Content-Length", &s.answer.contentLength},
@@ -211,9 +218,13 @@ THttpConnection::THttpConnection(const THttpLimits& limits, const std::atomic<bo
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallSeconds + 5));
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  // The system's trust store, with OpenSSL's own ways of naming another one.
-  if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file)
-    curl_easy_setopt(curl, CURLOPT_CAINFO, file);
+  // TLS 1.0 and 1.1 are broken and retired (RFC 8996): the same floor as the Windows build's.
+  curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  // The system's trust store, with OpenSSL's own ways of naming another one, and curl's where
+  // OpenSSL's is not set.
+  const char* file = std::getenv("SSL_CERT_FILE");
+  if (!file || !*file) file = std::getenv("CURL_CA_BUNDLE");
+  if (file && *file) curl_easy_setopt(curl, CURLOPT_CAINFO, file);
   if (const char* folder = std::getenv("SSL_CERT_DIR"); folder && *folder)
     curl_easy_setopt(curl, CURLOPT_CAPATH, folder);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, state_->error);
@@ -276,6 +287,7 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
   s.stall = TProgress::kEnough;
   s.headerBytes = s.wireBytes = s.bodyBytes = 0;
   s.tooMuch = false;
+  s.twoLengths = false;
   s.headStatus = 0;
   s.headIn = false;
   s.bodyLength = -1;
@@ -294,6 +306,7 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   curl_slist_free_all(headers);
   if (s.tooMuch) throw EHttpFailure(THttpFailure::kTooMuch, "too much beside the body");
+  if (s.twoLengths) throw EHttpFailure(THttpFailure::kTwoLengths, "two lengths");
   if (code == CURLE_OK) {
     s.TellAnswer();
     return;

@@ -77,6 +77,23 @@ std::string Header(HINTERNET request, DWORD query,
   return Narrow(value.data(), size / sizeof(wchar_t));
 }
 
+// Whether the headers (CR LF lines) hold Content-Length twice with different values: WinHTTP
+// takes the first, where RFC 9112 6.3 makes it an error.
+bool TwoLengths(std::string_view raw) {
+  std::string first;
+  while (!raw.empty()) {
+    const std::size_t end = raw.find("\r\n");
+    const std::string_view line = raw.substr(0, end);
+    raw.remove_prefix(end == std::string_view::npos ? raw.size() : end + 2);
+    THeaderField field;
+    if (!ParseHeaderField(line, field) || !EqualIgnoringAsciiCase(field.name, "Content-Length"))
+      continue;
+    if (!first.empty() && first != field.value) return true;
+    first = field.value;
+  }
+  return false;
+}
+
 // One request's part of WinHTTP's asynchronous calls. Its callbacks may still come after Get
 // has given the request up (Wine's WinHTTP goes on waiting on a closed request until the server
 // stops): it lives, with the buffer a read fills, until WinHTTP says the handle is closing.
@@ -151,6 +168,14 @@ HINTERNET SharedSession() {
       opened = WinHttpOpen(L"Fendrel", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                            WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
     if (opened) {
+      // TLS 1.0 and 1.1 are broken and retired (RFC 8996): the same floor as libcurl's here.
+      DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+      if (!WinHttpSetOption(opened, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
+                            sizeof protocols)) {
+        // A system without TLS 1.3 refuses the flag: 1.2 alone then.
+        protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+        WinHttpSetOption(opened, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
+      }
       DWORD perHost = 8;
       WinHttpSetOption(opened, WINHTTP_OPTION_MAX_CONNS_PER_SERVER, &perHost, sizeof perHost);
       WinHttpSetOption(opened, WINHTTP_OPTION_MAX_CONNS_PER_1_0_SERVER, &perHost, sizeof perHost);
@@ -353,11 +378,18 @@ void THttpConnection::Get(const THttpRequest& request, const THttpAnswered& answ
     if (status < 100 || status >= 200 || status == 101) break;
   }
   {
-    // The headers count as bytes come, as they do on Linux.
-    DWORD headerBytes = 0;
-    WinHttpQueryHeaders(handle, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
-                        WINHTTP_NO_OUTPUT_BUFFER, &headerBytes, WINHTTP_NO_HEADER_INDEX);
-    s.progress->Received(std::max<DWORD>(headerBytes / sizeof(wchar_t), 1));
+    // The headers count as bytes come, as they do on Linux, and are held to the same cap,
+    // which not every WinHTTP keeps (Wine's takes any).
+    const std::string raw = Header(handle, WINHTTP_QUERY_RAW_HEADERS_CRLF);
+    s.progress->Received(std::max<std::size_t>(raw.size(), 1));
+    if (raw.size() > s.limits.mostHeaderBytes) {
+      s.CloseRequest();
+      throw EHttpFailure(THttpFailure::kTooMuch, "too much beside the body");
+    }
+    if (TwoLengths(raw)) {
+      s.CloseRequest();
+      throw EHttpFailure(THttpFailure::kTwoLengths, "two lengths");
+    }
   }
   s.deadline->HeadIn();
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "net/http_answer.h"
+#include "net/netrc.h"
 #include "net/remote_messages.h"
 #include "text/format.h"
 
@@ -32,6 +33,16 @@ std::string Base64(std::string_view bytes) {
     text += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
   }
   return text;
+}
+
+// The host of an origin ("https://host:443"), as a netrc's machine names it.
+std::string HostOf(std::string_view origin) {
+  const std::size_t start = origin.find("://");
+  std::string_view host = origin.substr(start == std::string_view::npos ? 0 : start + 3);
+  host = host.substr(0, host.rfind(':'));
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  return std::string(host);
 }
 
 bool IsRedirect(int status) {
@@ -72,7 +83,15 @@ TRemoteFile::TRemoteFile(const TWebAddress& address, TTransfer* transfer, const 
     : address_(address),
       transfer_(transfer),
       limits_(limits),
-      connection_(limits, transfer ? &transfer->cancelled : nullptr) {}
+      connection_(limits, transfer ? &transfer->cancelled : nullptr) {
+  // Credentials from the user's .netrc where the address holds none: bound, as those of an
+  // address are, to this address's origin, and sent to no host a redirect leads to.
+  if (address_.fault.empty() && address_.user.empty() && address_.password.empty())
+    if (const std::optional<TNetrcLogin> login = UserNetrcLogin(HostOf(address_.origin))) {
+      address_.user = login->login;
+      address_.password = login->password;
+    }
+}
 
 void TRemoteFile::Raise(const char* format) const {
   throw ERemoteError(Format(format, {Shown()}));
@@ -357,6 +376,8 @@ std::string RemoteFailureMessage(const EHttpFailure& failure, const THttpLimits&
     case THttpFailure::kTooMuch:
       return Format(kSRemoteTooMuch,
                     {static_cast<std::int64_t>(limits.mostHeaderBytes / 1024), shown});
+    case THttpFailure::kTwoLengths:
+      return Format(kSRemoteTwoLengths, {shown});
     case THttpFailure::kCertificate:
       return Format(kSRemoteCertificate, {reason, shown});
     case THttpFailure::kSecure:

@@ -40,6 +40,8 @@ inline constexpr const char* kSRemoteTailLate =
 // The most bytes of headers and trailers, or of framing, in KiB; the address.
 inline constexpr const char* kSRemoteTooMuch =
     "The server's answer carried more than %d KiB of headers, trailers or framing: %s";
+inline constexpr const char* kSRemoteTwoLengths =
+    "The server's answer gave two different lengths (Content-Length): %s";
 inline constexpr const char* kSRemoteCertificate =
     "The server's certificate is not trusted (%s): %s";
 inline constexpr const char* kSRemoteSecure = "The secure connection failed (%s): %s";

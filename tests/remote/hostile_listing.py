@@ -32,6 +32,7 @@ TAIL_LATE = "The server's answer stalled: it did not end within"
 OTHER_SCHEME = "A redirect to something other than http or https was refused"
 CHANGED = "The archive changed on the server while it was being read"
 TOO_MUCH = "The server's answer carried more than"
+TWO_LENGTHS = "The server's answer gave two different lengths (Content-Length)"
 
 
 def program_limits():
@@ -116,6 +117,10 @@ def cases(base):
         ("endless-head/x.zip", [[], ["--json"]], (1, TOO_MUCH), HEAD),
         ("trailers/x.zip", [[], ["--check"]], (1, TOO_MUCH), HEAD),
         ("chunk-ext/x.zip", [[]], (1, TOO_MUCH), STALL),
+        # Headers past the cap, which Wine's WinHTTP takes, and two lengths, the first of
+        # which it takes: refused at once, the same on both systems.
+        ("big-head/x.zip", [[]], (1, TOO_MUCH), UNTIMED),
+        ("two-lengths/x.zip", [[], ["--check"]], (1, TWO_LENGTHS), UNTIMED),
         # The parts asked for came whole, but the answer never ends: its end's deadline.
         ("no-last-chunk/x.zip", [[]], (1, TAIL_LATE), HEAD),
         (redirect(f"ftp://{host}/good/x.zip"), [[], ["--check"]], (1, OTHER_SCHEME), UNTIMED),

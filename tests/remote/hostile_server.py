@@ -28,6 +28,9 @@ Paths (the archive's name last, always ending in .zip):
   /no-reason/NAME        status lines without a reason phrase
   /lying-size/NAME       the archive with its end record stating a 46-byte directory
   /redirect/TARGET/NAME  302 to TARGET, percent-decoded (another scheme, a raw space, "..")
+  /two-lengths/NAME      the archive's parts with two Content-Length headers, the second one
+                         more than the first
+  /big-head/NAME         the archive's parts after 70 KiB of header lines
   /slow-answer/MS/NAME   SMALL (20 entries, listed from one request) as /good/ sends the
                          archive, each answer after MS milliseconds
   /never/NAME            a request read and never answered
@@ -271,6 +274,8 @@ class Connection:
         fields += extra
         if kind == "trickle-head":
             fields.append(("X-Padding", "p" * 300))
+        if kind == "big-head":
+            fields += [("X-Padding", "p" * 1000)] * 70
         reason = {200: " OK", 206: " Partial Content"}[status] if status_phrase else ""
         interim = b""
         if kind == "interim":
@@ -279,6 +284,8 @@ class Connection:
         chunked = kind in ("trailers", "chunk-ext", "no-last-chunk")
         head = f"HTTP/1.1 {status}{reason}\r\n" + "".join(f"{n}: {v}\r\n" for n, v in fields)
         head += "Transfer-Encoding: chunked\r\n" if chunked else f"Content-Length: {len(payload)}\r\n"
+        if kind == "two-lengths":
+            head += f"Content-Length: {len(payload) + 1}\r\n"
         head = interim + (head + "\r\n").encode("latin-1")
         if kind == "trickle-head":
             self.trickle(head, int(parts[2]))

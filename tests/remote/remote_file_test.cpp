@@ -297,6 +297,40 @@ TEST_F(RemoteFileTest, AnUntrustedCertificateIsRefused) {
   EXPECT_NE(error.find("): " + address), std::string::npos) << error;
 }
 
+// Credentials from the file NETRC names open what needs them, with nothing in the address.
+TEST_F(RemoteFileTest, NetrcCredentialsOpenAPrivateFile) {
+  Serve("private.zip", 1000, 8);
+  const std::string web = Env("FENDREL_TEST_HTTP");
+  const std::string host = web.substr(7, web.rfind(':') - 7);
+  const auto netrc = std::filesystem::path(Env("FENDREL_TEST_WWW")).parent_path() / "netrc";
+  std::ofstream(netrc) << "machine " << host << " login reader password \"p@ss:word\"\n";
+  const std::string address = web + "/private/private.zip";
+  const std::string refused = ErrorOf(
+      [&] { TRemoteStream stream(ParseWebAddress(address), kEndRecordSearchLength, nullptr); });
+  EXPECT_EQ(refused, "The server answered 401 Unauthorized: " + address);
+#ifdef _WIN32
+  _putenv_s("NETRC", netrc.string().c_str());
+#else
+  setenv("NETRC", netrc.c_str(), 1);
+#endif
+  TRemoteStream stream(ParseWebAddress(address), kEndRecordSearchLength, nullptr);
+  EXPECT_EQ(stream.Size(), 1000);
+#ifdef _WIN32
+  _putenv_s("NETRC", "");
+#else
+  unsetenv("NETRC");
+#endif
+}
+
+// TLS 1.0 and 1.1 are refused by both builds, before the certificate is looked at.
+TEST_F(RemoteFileTest, TlsBelowOnePointTwoIsRefused) {
+  const std::string address = Env("FENDREL_TEST_TLS10") + "/files/old.zip";
+  const std::string error = ErrorOf(
+      [&] { TRemoteStream stream(ParseWebAddress(address), kEndRecordSearchLength, nullptr); });
+  EXPECT_EQ(error.rfind("The secure connection failed (", 0), 0u) << error;
+  EXPECT_TRUE(error.ends_with("): " + address)) << error;
+}
+
 // A server whose connections are never made, and one that accepts and never answers: each is
 // given up after its own limit (the stall window's, or the headers' deadline when it is the
 // shorter), which the message names.

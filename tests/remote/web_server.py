@@ -9,7 +9,8 @@ folder served), web.ca (the authority's certificate), web.silent (a base address
 answers) and web.full (one whose connections are never made). As a command:
 `web_server.py COMMAND...` runs COMMAND with those in FENDREL_TEST_HTTP, FENDREL_TEST_HTTPS,
 FENDREL_TEST_HTTP6,
-FENDREL_TEST_WWW, FENDREL_TEST_CA, FENDREL_TEST_SILENT and FENDREL_TEST_FULL, and nginx's
+FENDREL_TEST_WWW, FENDREL_TEST_CA, FENDREL_TEST_SILENT, FENDREL_TEST_FULL and
+FENDREL_TEST_TLS10 (https that speaks TLS 1.0 and 1.1 only), and nginx's
 access log (address, status, bytes sent, range asked) in FENDREL_TEST_LOG, and stops the
 servers after it; its exit status is the command's.
 
@@ -112,6 +113,15 @@ http {{
     location ~ ^/loop/(.*)$ {{ return 302 /loop/$1; }}
     location ~ ^/to-http/(.*)$ {{ return 302 http://127.0.0.1:{http}/files/$1; }}
   }}
+  # A server that speaks TLS 1.0 and 1.1 only, which every client here must refuse.
+  server {{
+    listen 127.0.0.1:{tls10} ssl;
+    ssl_certificate {crt};
+    ssl_certificate_key {key};
+    ssl_protocols TLSv1 TLSv1.1;
+    ssl_ciphers DEFAULT@SECLEVEL=0;
+    location /files/ {{ alias {www}/; }}
+  }}
 }}
 """
 
@@ -183,10 +193,11 @@ class WebServer:
         with open(os.path.join(self.prefix, "users"), "w") as f:
             f.write(f"{USER}:{hashed}\n")
         os.chmod(os.path.join(self.prefix, "users"), 0o644)
-        http, https, http6 = free_port(), free_port(), free_port6()
+        http, https, http6, tls10 = free_port(), free_port(), free_port6(), free_port()
         config = os.path.join(self.prefix, "nginx.conf")
         with open(config, "w") as f:
             f.write(CONFIG.format(prefix=self.prefix, www=self.www, http=http, https=https,
+                                  tls10=tls10,
                                   listen6=f"listen [::1]:{http6};" if http6 else "",
                                   key=key, crt=crt))
         self.http6 = f"http://[::1]:{http6}" if http6 else ""
@@ -194,6 +205,7 @@ class WebServer:
                                        "-g", "daemon off;"], stderr=subprocess.DEVNULL)
         self.http = f"http://127.0.0.1:{http}"
         self.https = f"https://127.0.0.1:{https}"
+        self.tls10 = f"https://127.0.0.1:{tls10}"
         for _ in range(100):
             try:
                 socket.create_connection(("127.0.0.1", https), timeout=1).close()
@@ -230,6 +242,7 @@ def main():
                    FENDREL_TEST_HTTP6=web.http6,
                    FENDREL_TEST_WWW=web.www, FENDREL_TEST_CA=web.ca,
                    FENDREL_TEST_SILENT=web.silent, FENDREL_TEST_FULL=web.full,
+                   FENDREL_TEST_TLS10=web.tls10,
                    FENDREL_TEST_LOG=os.path.join(web.prefix, "access.log"))
         # The tests talk to 127.0.0.1 only: a proxy set for the machine must not take them.
         for name in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
