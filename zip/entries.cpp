@@ -147,7 +147,11 @@ void FillEntryFromHeader(TFullZipFileEntry& entry, const CentralFileHeader& head
                          std::string_view name) {
   entry.SetLocalHeaderOffset(header.LocalHeaderOffset);
   entry.SetBitFlags(header.Flags);
-  entry.SetArchiveFileName(name);
+  // A "\" becomes "/" in the name; the raw forms still want the bytes as stored.
+  if (name.find('\\') != std::string_view::npos)
+    entry.SetNameReadInCodePage(name, name);
+  else
+    entry.SetArchiveFileName(name);
   entry.SetSize(header.UncompressedSize);
   entry.SetCompressedSize(header.CompressedSize);
   entry.SetCrc32(header.Crc32);

@@ -105,6 +105,8 @@ TEST(EntriesTest, FillFromHeaderShiftsUnixAttributesOnly) {
     EXPECT_EQ(e.OS(), c.os);
     EXPECT_EQ(e.Attributes(), c.attributes);
     EXPECT_EQ(e.ArchiveFileName(), "a/b");
+    // The raw forms (--raw, -0, name_hex) give the bytes as stored.
+    EXPECT_EQ(e.StoredName(), "a\\b");
     EXPECT_EQ(e.BitFlags(), 0x0808);
     EXPECT_EQ(e.Crc32(), 0xCAFEBABEu);
     EXPECT_EQ(e.CompressedSize(), 0xFFFFFFF0);
