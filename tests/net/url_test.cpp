@@ -85,9 +85,13 @@ TEST(WebAddressTest, AnAddressThatDoesNotParseIsRefusedAndShowsNoUserInfo) {
 
 // An international host name is asked for in the ASCII form DNS carries, and shown as typed.
 TEST(WebAddressTest, AnInternationalHostIsAskedForInItsAsciiForm) {
-  const TWebAddress address = ParseWebAddress("http://u:p@b\xC3\xBC" "cher.invalid:81/ok.zip#x");
+  const TWebAddress address = ParseWebAddress(
+      "http://u:p@b\xC3\xBC"
+      "cher.invalid:81/ok.zip#x");
   EXPECT_TRUE(address.fault.empty()) << address.fault;
-  EXPECT_EQ(address.shown, "http://b\xC3\xBC" "cher.invalid:81/ok.zip#x");
+  EXPECT_EQ(address.shown,
+            "http://b\xC3\xBC"
+            "cher.invalid:81/ok.zip#x");
   EXPECT_EQ(address.request, "http://xn--bcher-kva.invalid:81/ok.zip");
   EXPECT_EQ(address.origin, "http://xn--bcher-kva.invalid:81");
 }
