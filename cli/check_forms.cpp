@@ -99,9 +99,12 @@ void TCheckJson::TellInnerFailure(std::string_view message) {
   Added();
 }
 
-void TCheckJson::Failed(std::string_view message) {
+void TCheckJson::Failed(std::string_view message, std::string_view reason) {
   if (!Written()) return;
-  TJsonObject(Buffer(), "error").String("archive", ArchivePath()).String("message", message).End();
+  TJsonObject object(Buffer(), "error");
+  object.String("archive", ArchivePath()).String("message", message);
+  if (!reason.empty()) object.String("reason", reason);
+  object.End();
   Added();
 }
 

@@ -22,7 +22,7 @@ class TCheckForm : public TNestedFindingSink {
   virtual void Summary(const TCheckSummary& summary) = 0;
   // In place of the summary, for an archive that could not be read (its message also goes to
   // standard error).
-  virtual void Failed(std::string_view /*message*/) {}
+  virtual void Failed(std::string_view /*message*/, std::string_view /*reason*/) {}
   // False once the output failed: nothing more is written.
   bool Written() const { return written_; }
   TOutput& Output() { return output_; }
@@ -63,7 +63,7 @@ class TCheckJson : public TCheckForm {
   void Finding(const TFinding& finding) override;
   void Summary(const TCheckSummary& summary) override;
   // The listing's "error" object.
-  void Failed(std::string_view message) override;
+  void Failed(std::string_view message, std::string_view reason) override;
 
  protected:
   // The same, with the names of the archives down to the inner one.

@@ -118,10 +118,12 @@ void TCheckSarif::AppendArtifactLocation(std::string& out) const {
   out += '}';
 }
 
-void TCheckSarif::Failed(std::string_view message) {
+void TCheckSarif::Failed(std::string_view message, std::string_view reason) {
   if (!notifications_.empty()) notifications_ += ',';
   notifications_ += "\n{\"level\":\"error\",";
-  AppendText(notifications_, "message", message);
+  AppendText(
+      notifications_, "message",
+      reason.empty() ? std::string(message) : std::string(message) + ": " + std::string(reason));
   notifications_ += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":";
   AppendArtifactLocation(notifications_);
   notifications_ += "}}]}";
@@ -129,7 +131,7 @@ void TCheckSarif::Failed(std::string_view message) {
 
 void TCheckSarif::TellInnerFailure(std::string_view message) {
   TCheckForm::TellInnerFailure(message);
-  Failed(message);
+  Failed(message, {});
 }
 
 bool FinishSarifLog(TOutput& output, std::string_view notifications) {

@@ -25,7 +25,7 @@ class TCheckSarif : public TCheckForm {
   void Finding(const TFinding& finding) override;
   void Summary(const TCheckSummary&) override {}
   // A notification of the invocation, located at the archive.
-  void Failed(std::string_view message) override;
+  void Failed(std::string_view message, std::string_view reason) override;
   const std::string& Notifications() const { return notifications_; }
   // The same for an inner archive, the archives down to it in the location's properties.
   void TellInnerFailure(std::string_view message) override;

@@ -219,11 +219,12 @@ bool TJsonLines::Total(std::string_view archivePath, int count, std::string_view
   return output_.Added();
 }
 
-bool TJsonLines::Error(std::string_view archivePath, std::string_view message) {
-  TJsonObject(output_.Buffer(), "error")
-      .String("archive", archivePath)
-      .String("message", message)
-      .End();
+bool TJsonLines::Error(std::string_view archivePath, std::string_view message,
+                       std::string_view reason) {
+  TJsonObject object(output_.Buffer(), "error");
+  object.String("archive", archivePath).String("message", message);
+  if (!reason.empty()) object.String("reason", reason);
+  object.End();
   return output_.Added();
 }
 

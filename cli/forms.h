@@ -62,8 +62,9 @@ class TJsonLines : public TListingSink {
   void NamesReadIn(int codePage, bool legacyNames) override;
   bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) override;
   bool Total(std::string_view archivePath, int count, std::string_view archiveComment) override;
-  // "error", for an archive that could not be read.
-  bool Error(std::string_view archivePath, std::string_view message);
+  // "error", for an archive that could not be read; reason, the system's, where it could not
+  // be opened.
+  bool Error(std::string_view archivePath, std::string_view message, std::string_view reason = {});
 
  protected:
   // The same, with the names of the archives down to the inner one; also on standard error.

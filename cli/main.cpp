@@ -20,6 +20,7 @@
 #include "names/code_pages.h"
 #include "platform/console.h"
 #include "platform/exceptions.h"
+#include "platform/os_error.h"
 
 namespace {
 
@@ -37,6 +38,26 @@ std::optional<std::uint64_t> Count(const std::string& text) {
   return value;
 }
 
+// The system's reason for a failure to open an archive, which the reader's message leaves out
+// (the window's dialog shows that message as it is); empty for any other failure.
+std::string ReasonOf(const Exception& failure) {
+  const auto* open = dynamic_cast<const EFOpenError*>(&failure);
+  if (!open || open->OsError() == 0) return {};
+  std::string reason = os::SystemErrorMessage(open->OsError());
+  while (!reason.empty() &&
+         (reason.back() == '.' || reason.back() == '\n' || reason.back() == '\r'))
+    reason.pop_back();
+  return reason;
+}
+
+// A failure's line on standard error: the program's name and the reason where a file could not
+// be opened, as for a failure to write.
+std::string Diagnosed(const Exception& failure) {
+  const std::string reason = ReasonOf(failure);
+  if (reason.empty()) return VisibleText(failure.Message());
+  return "fendrel-list: " + VisibleText(failure.Message()) + ": " + VisibleText(reason);
+}
+
 enum class TCheckOutput { kLines, kJson, kSarif };
 
 // One archive's check in its form: 0, 1 when it fails the run (an error finding, a warning
@@ -52,8 +73,8 @@ int CheckOne(const TArchivePath& archive, TCheckForm& form, const TCheckOptions&
     if (summary.errors > 0 || (failOnWarnings && summary.warnings > 0)) status = 1;
   } catch (const Exception& e) {
     status = 1;
-    form.Failed(e.Message());
-    if (form.Written()) form.Output().Diagnostic(VisibleText(e.Message()));
+    form.Failed(e.Message(), ReasonOf(e));
+    if (form.Written()) form.Output().Diagnostic(Diagnosed(e));
   }
   if (form.InnerFailures() > 0) status = 1;
   return form.Written() && form.Output().Flush() ? status : -1;
@@ -125,9 +146,9 @@ int ListOne(const TArchivePath& archive, TOutput& out, TForm form, bool raw, int
   try {
     if (!ListArchive(archive, *sink, codePage, nullptr, nesting)) return -1;
   } catch (const Exception& e) {
-    if (json && !json->Error(archive.Shown(), e.Message())) return -1;
+    if (json && !json->Error(archive.Shown(), e.Message(), ReasonOf(e))) return -1;
     // The message may hold the archive's path: its control characters are shown too.
-    out.Diagnostic(VisibleText(e.Message()));
+    out.Diagnostic(Diagnosed(e));
     status = 1;
   }
   if (nulNames && nulNames->LeftOut()) status = 1;
@@ -135,14 +156,12 @@ int ListOne(const TArchivePath& archive, TOutput& out, TForm form, bool raw, int
   return out.Flush() ? status : -1;
 }
 
-// auto, utf-8 or a legacy code page's number; nothing when it is none of them.
+// auto, utf-8 or a legacy code page by any of its names; nothing when it is none of them.
 std::optional<int> CodePageSetting(const std::string& text) {
   if (text == "auto") return 0;
-  if (text == "utf-8" || text == "utf8" || text == "65001") return kCodePageUtf8;
-  const std::optional<std::uint64_t> number = Count(text);
-  if (number && *number < 100000 && IsLegacyCodePage(static_cast<int>(*number)))
-    return static_cast<int>(*number);
-  return std::nullopt;
+  const int codePage = CodePageNamed(text);
+  if (codePage == 0) return std::nullopt;
+  return codePage;
 }
 
 std::string Quoted(const std::string& text) {
@@ -152,8 +171,10 @@ std::string Quoted(const std::string& text) {
   return quoted;
 }
 
+// One line that says what was wrong, and where the help is, as coreutils and curl have it.
 int WrongUsage(const std::string& why) {
-  std::fprintf(stderr, "fendrel-list: %s\n\n%s", VisibleText(why).c_str(), UsageText().c_str());
+  std::fprintf(stderr, "fendrel-list: %s\nTry 'fendrel-list --help' for more information.\n",
+               VisibleText(why).c_str());
   return 2;
 }
 
@@ -252,9 +273,9 @@ int main(int argc, char** argv) {
         break;
       }
       case TOptionId::kFailOn:
-        if (value != "error" && value != "warn")
+        if (value != "error" && value != "warn" && value != "warning")
           return WrongUsage("--fail-on takes error or warn, not " + Quoted(value));
-        failOnWarnings = value == "warn";
+        failOnWarnings = value != "error";
         failOnGiven = true;
         break;
       case TOptionId::kLong:
@@ -270,18 +291,17 @@ int main(int argc, char** argv) {
     }
   }
   if (nulEnded && listFiles.empty()) return WrongUsage("--null goes with --files-from");
-  if (archives.empty() && listFiles.empty()) {
-    std::fputs(UsageText().c_str(), stderr);
-    return 2;
-  }
+  if (archives.empty() && listFiles.empty()) return WrongUsage("no archive given");
   // The lists' archives, each list's at its place: from the last, so that the places hold.
   for (auto list = listFiles.rbegin(); list != listFiles.rend(); ++list) {
     std::vector<std::string> names;
     try {
       names = ReadArchiveList(list->file, nulEnded);
     } catch (const Exception& e) {
-      std::fprintf(stderr, "fendrel-list: --files-from %s: %s\n", VisibleText(list->file).c_str(),
-                   VisibleText(e.Message()).c_str());
+      const std::string reason = ReasonOf(e);
+      std::fprintf(stderr, "fendrel-list: --files-from %s: %s%s%s\n",
+                   VisibleText(list->file).c_str(), VisibleText(e.Message()).c_str(),
+                   reason.empty() ? "" : ": ", VisibleText(reason).c_str());
       return 1;
     }
     std::vector<TArchivePath> listed;

@@ -65,14 +65,19 @@ and the exit status is 1.)roff"},
 they are.)roff"},
     {TOptionId::kCodePage, "", "--code-page", "CP",
      "how names without the UTF-8 flag are read: auto (the default: as UTF-8 when they all are, "
-     "otherwise in the legacy code page their characters fit best), utf-8, or one of {code pages}",
+     "otherwise in the legacy code page their characters fit best), utf-8, or one of {code pages} "
+     "(also named as JSON names them, cp866, or as usual, koi8-r, shift_jis, windows-1252)",
      R"roff(How names without the UTF-8 flag are read:
 .B auto
 (the default: as UTF-8 when every such name of the archive is UTF-8, otherwise
 in the one legacy code page that their characters fit best, the user's own
 settling near-ties),
 .BR utf\-8 ,
-or one of {code pages}.)roff"},
+or one of {code pages}, by its number, as JSON names it
+.RB ( cp866 ),
+or by a usual name
+.RB ( koi8\-r ", " koi8\-u ", " shift_jis ", " gbk ", " big5 ", " euc\-kr ", " euc\-jp ,
+.BR windows\-1252 ", " ibm866 ).)roff"},
     {TOptionId::kNested, "", "--nested", "",
      "also the entries of the archives that stored entries hold (a jar's stored jars), each "
      "archive's after its own entry as ARCHIVE\\INNER\\NAME, 8 levels deep at most, nothing "

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/code_page.h"
+#include "text/ascii_case.h"
 #include "text/code_page_facts.h"
 #include "text/utf.h"
 
@@ -43,6 +44,47 @@ bool IsLegacyCodePage(int codePage) {
 
 std::string CodePageName(int codePage) {
   return codePage == kCodePageUtf8 ? "utf-8" : "cp" + std::to_string(codePage);
+}
+
+int CodePageNamed(std::string_view name) {
+  const std::string lowered = AsciiLowered(name);
+  struct TAlias {
+    std::string_view name;
+    int codePage;
+  };
+  static constexpr TAlias kAliases[] = {
+      {"utf-8", kCodePageUtf8},
+      {"utf8", kCodePageUtf8},
+      {"koi8-r", 20866},
+      {"koi8r", 20866},
+      {"koi8-u", 21866},
+      {"koi8u", 21866},
+      {"shift_jis", 932},
+      {"shift-jis", 932},
+      {"sjis", 932},
+      {"ms932", 932},
+      {"windows-31j", 932},
+      {"gbk", 936},
+      {"gb2312", 936},
+      {"big5", 950},
+      {"euc-kr", 949},
+      {"uhc", 949},
+      {"euc-jp", 20932},
+      {"tis-620", 874},
+  };
+  for (const TAlias& alias : kAliases)
+    if (lowered == alias.name) return alias.codePage;
+  std::string_view number = lowered;
+  for (const std::string_view prefix : {"cp", "ibm", "windows-", "ms"})
+    if (number.starts_with(prefix)) {
+      number.remove_prefix(prefix.size());
+      break;
+    }
+  if (number.empty() || number.size() > 5 ||
+      number.find_first_not_of("0123456789") != std::string_view::npos)
+    return 0;
+  const int value = std::stoi(std::string(number));
+  return value == kCodePageUtf8 || IsLegacyCodePage(value) ? value : 0;
 }
 
 std::string_view CodePageLanguage(int codePage) {

@@ -20,6 +20,10 @@ std::span<const int> LegacyCodePages();
 bool IsLegacyCodePage(int codePage);
 // "utf-8", "cp932", ...
 std::string CodePageName(int codePage);
+// The page a name gives, as JSON writes it ("cp20866", "utf-8"), as the pages are usually
+// called ("koi8-r", "shift_jis", "windows-1252", "ibm866", without regard to case), or its
+// number ("932"); 0 for a name of no page offered.
+int CodePageNamed(std::string_view name);
 // The language a code page is for, as a menu names it: "Japanese", "Western European".
 std::string_view CodePageLanguage(int codePage);
 

@@ -21,7 +21,14 @@ class EStreamError : public Exception {
   using Exception::Exception;
 };
 class EFOpenError : public EStreamError {
-  using EStreamError::EStreamError;
+ public:
+  // osError: the system's code for why, where the message leaves it out (0 for none).
+  explicit EFOpenError(std::string message, int osError = 0)
+      : EStreamError(std::move(message)), osError_(osError) {}
+  int OsError() const noexcept { return osError_; }
+
+ private:
+  int osError_;
 };
 class EFCreateError : public EStreamError {
   using EStreamError::EStreamError;

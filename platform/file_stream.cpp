@@ -12,7 +12,7 @@ TFileStream::TFileStream(const std::string& fileName, TFileOpenMode /*mode*/)
     : THandleStream(kInvalidHandle), fileName_(LongPathName(fileName)) {
   int error = 0;
   file_ = os::OpenForSharedRead(os::UsesLongPathPrefixes() ? fileName_ : fileName, &error);
-  if (!file_) throw EFOpenError(Format(kSFOpenError, {fileName}));
+  if (!file_) throw EFOpenError(Format(kSFOpenError, {fileName}), error);
   handle_ = file_.Get();
 }
 

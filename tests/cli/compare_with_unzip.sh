@@ -24,8 +24,16 @@ done
 if out=$("$list" "$data/python-utf8.zip" /nonexistent.zip "$data/python-zip64.zip" 2>"$work/err"); then
   fail "exit status 0 despite a failed archive"
 fi
-grep -qx 'Unable to open file "/nonexistent.zip"' "$work/err" || fail "no open error"
+grep -qx 'fendrel-list: Unable to open file "/nonexistent.zip": No such file or directory' "$work/err" ||
+  fail "no open error with its reason: $(cat "$work/err")"
 [ "$(grep -c '^Total: 3$' <<<"$out")" = 2 ] || fail "listing after the failure missing"
+
+# A failure to open says who and why, on standard error and in JSON's error object.
+"$list" "$work" 2>"$work/err" && fail "a folder listed"
+grep -qx "fendrel-list: Unable to open file \"$work\": Is a directory" "$work/err" ||
+  fail "a folder's error: $(cat "$work/err")"
+json=$("$list" --json /nonexistent.zip 2>/dev/null || true)
+grep -q '"reason":"No such file or directory"' <<<"$json" || fail "no reason in JSON's error: $json"
 
 # Names with line breaks, an escape sequence and DEL: one line each, as control pictures; the
 # same for a path inside an error message. --raw keeps the bytes.
@@ -43,7 +51,8 @@ printf '%s\n' "$work/ctl.zip\\a␊Total: 999" "$work/ctl.zip\\b␍c" "$work/ctl.
   printf '%s\\b\rc\n%s\\\033]0;title\007\n%s\\d\177e\nTotal: 4\n' "$work/ctl.zip" "$work/ctl.zip" "$work/ctl.zip") ||
   fail "--raw changed the names"
 "$list" "$work/bad$(printf '\033')[2J.zip" 2>"$work/err" && fail "a missing archive listed"
-grep -qx "Unable to open file \"$work/bad␛\[2J.zip\"" "$work/err" || fail "escape in an error message: $(cat -v "$work/err")"
+grep -qx "fendrel-list: Unable to open file \"$work/bad␛\[2J.zip\": No such file or directory" "$work/err" ||
+  fail "escape in an error message: $(cat -v "$work/err")"
 
 # A listing that cannot be written is an error, with the reason, small or large.
 if [ -w /dev/full ]; then
