@@ -17,7 +17,10 @@ class TArchiveSource {
   // Opens the archive: a file for reading while others may read it but not write it
   // (EFOpenError "Unable to open file "%s""), or an address by its first request, whose path
   // must end in .zip. An empty path is "No archive filename for examine operation.". transfer,
-  // which may be null, follows a remote reading and can cancel it.
+  // which may be null, follows a remote reading and can cancel it. "-" is standard input; it,
+  // and a file that cannot be read at any place (a pipe), is read whole into memory, up to
+  // kMostHeldInput bytes.
+  static constexpr std::size_t kMostHeldInput = std::size_t{256} << 20;
   TArchiveSource(const TArchivePath& path, TTransfer* transfer);
   ~TArchiveSource();
   TArchiveSource(const TArchiveSource&) = delete;
@@ -31,8 +34,12 @@ class TArchiveSource {
   void Finish() { stream_->Finish(); }
 
  private:
+  // The bytes of an archive read whole.
+  void Hold(std::string bytes);
+
   std::unique_ptr<TStream> stream_;
   std::string shown_;
+  std::string held_;
 };
 
 }  // namespace fendrel

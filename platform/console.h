@@ -8,6 +8,10 @@
 namespace fendrel::os {
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
+// Standard input's bytes, appended to into, up to most of them: false when it holds more (into
+// then holds most and a byte), or when it cannot be read.
+bool ReadStandardInput(std::string& into, std::size_t most);
+
 // Line ends go out as written, "\n", on every system, and standard input's bytes come in as
 // they are (a list of archives ended by NULs).
 void SetStandardStreamsBinary();

@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <cstdio>
+
 namespace fendrel::os {
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
@@ -7,5 +9,15 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 }
 
 void SetStandardStreamsBinary() {}
+
+bool ReadStandardInput(std::string& into, std::size_t most) {
+  char piece[64 * 1024];
+  while (into.size() <= most) {
+    const std::size_t read = std::fread(piece, 1, sizeof piece, stdin);
+    if (read == 0) return !std::ferror(stdin);
+    into.append(piece, read);
+  }
+  return false;
+}
 
 }  // namespace fendrel::os

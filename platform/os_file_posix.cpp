@@ -25,6 +25,9 @@ TFileHandle OpenForSharedRead(const std::string& utf8Name, int* error) {
     *error = S_ISDIR(st.st_mode) ? EISDIR : errno;
     return TFileHandle();
   }
+  // Reads of a pipe wait for its bytes, as they do on Windows.
+  const int flags = ::fcntl(static_cast<int>(file.Get()), F_GETFL);
+  if (flags >= 0) ::fcntl(static_cast<int>(file.Get()), F_SETFL, flags & ~O_NONBLOCK);
   return file;
 }
 

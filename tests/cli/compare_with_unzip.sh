@@ -28,6 +28,15 @@ grep -qx 'fendrel-list: Unable to open file "/nonexistent.zip": No such file or 
   fail "no open error with its reason: $(cat "$work/err")"
 [ "$(grep -c '^Total: 3$' <<<"$out")" = 2 ] || fail "listing after the failure missing"
 
+# Standard input and a pipe are read whole: the same lines, their path as given.
+expected=$("$list" "$data/python-utf8.zip")
+[ "$("$list" - < "$data/python-utf8.zip")" = "${expected//$data\/python-utf8.zip/-}" ] ||
+  fail "- from a redirected file"
+[ "$(cat "$data/python-utf8.zip" | "$list" -)" = "${expected//$data\/python-utf8.zip/-}" ] ||
+  fail "- from a pipe"
+[ "$(cat "$data/python-utf8.zip" | "$list" /dev/stdin)" = "${expected//$data\/python-utf8.zip//dev/stdin}" ] ||
+  fail "/dev/stdin from a pipe"
+
 # A failure to open says who and why, on standard error and in JSON's error object.
 "$list" "$work" 2>"$work/err" && fail "a folder listed"
 grep -qx "fendrel-list: Unable to open file \"$work\": Is a directory" "$work/err" ||
