@@ -129,8 +129,12 @@ std::string Zsh() {
     }
   }
   out +=
-      "  '*:archive:_alternative \"archives\\:ZIP archive\\:_files -g \\\"*.(zip|ZIP)\\\"\" "
-      "\"files\\:file\\:_files\" \"addresses\\:address\\:(http\\:// https\\://)\"'\n";
+      // _arguments takes the whole rest after its second colon as the action: the colons of
+      // _alternative's "tag:description:action" stand unescaped. An action that begins with a
+      // space is called as it stands; any other gets compadd's options, which _alternative
+      // refuses.
+      "  '*:archive: _alternative \"archives:ZIP archive:_files -g \\\"*.(zip|ZIP)\\\"\" "
+      "\"files:file:_files\" \"addresses:address:(http\\:// https\\://)\"'\n";
   return out;
 }
 

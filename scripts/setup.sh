@@ -26,7 +26,7 @@ if [ "$purpose" = bench ]; then
 fi
 if [ "$purpose" = test ] || [ "$purpose" = package ]; then
   packages+=(dpkg-dev file lintian desktop-file-utils appstream wixl gzip python3-olefile
-             bash-completion zsh fish pre-commit git)
+             bash-completion zsh fish python3-pexpect pre-commit git)
 fi
 # The SARIF validator comes from the npm registry; Debian's npm where the machine has none.
 if [ "$purpose" = test ] && ! command -v npm >/dev/null; then
@@ -61,8 +61,9 @@ if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "setup: need root (or sudo) to install ${missing[*]}" >&2; exit 1; }
   as_root=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Given on the command, as sudo drops what the environment holds.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 [ "$purpose" = test ] && install_sarif_validator
 exit 0
