@@ -10,6 +10,7 @@ result of level "error" from its validation fails; its warnings (a tool URI, reg
 files) are printed. Exits 1 on any difference.
 """
 import json
+import shutil
 import os
 import re
 import subprocess
@@ -114,6 +115,34 @@ def main():
         notes = invocation.get("toolExecutionNotifications", [])
         check("notifications", [n["message"]["text"] for n in notes],
               [f"Corrupt ZIP file {archives[2]}.", f"Corrupt ZIP file {archives[3]}."])
+
+        # README's recipe for CI: NUL-ended names through --files-from, a name with a space and
+        # a "#" whole, and an empty list an empty, valid log.
+        recipe = re.search(r"status=0\n(.*?)\[ \"\$status\" -le 1 \]", open(readme).read(),
+                           re.S)
+        check("README's CI recipe", bool(recipe), True)
+        if recipe:
+            script = "status=0\n" + recipe.group(1) + '[ "$status" -le 1 ]'
+            repository = os.path.join(folder, "repository")
+            os.makedirs(repository)
+            subprocess.run(["git", "init", "-q", repository], check=True)
+            env = dict(os.environ, PATH=os.path.dirname(program) + os.pathsep + os.environ["PATH"])
+            for names in ([], ["a b#c.zip"]):
+                for name in names:
+                    shutil.copy(archives[0], os.path.join(repository, name))
+                    subprocess.run(["git", "-C", repository, "add", name], check=True)
+                done = subprocess.run(["bash", "-c", script], cwd=repository, env=env,
+                                      capture_output=True, text=True)
+                check(f"the recipe over {names}: status", done.returncode, 0)
+                recipe_log = os.path.join(repository, "fendrel.sarif")
+                validated = subprocess.run([validator, "validate", recipe_log, "-o",
+                                            os.path.join(folder, f"recipe-{len(names)}.sarif")],
+                                           capture_output=True, text=True)
+                check(f"the recipe over {names}: a valid log", validated.returncode, 0)
+                uris = [r["locations"][0]["physicalLocation"]["artifactLocation"]["uri"]
+                        for r in json.load(open(recipe_log))["runs"][0]["results"]]
+                check(f"the recipe over {names}: no archive split", all("%23" in u or "#" not in u
+                                                                          for u in uris), True)
 
         clean = subprocess.run([program, "--check", "--sarif", archives[0]], capture_output=True)
         check("a clean archive: status and results",
