@@ -98,12 +98,19 @@ extracts or changes anything.
 This package holds the window (fendrel) and the command-line lister
 (fendrel-list), which also gives a long listing, JSON Lines and NUL-ended
 names for scripts.")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://fendrel.example/")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
+# strip keeps the compilers' .comment notes, which a package needs not (lintian's
+# binary-has-unneeded-section): they go before it strips.
+install(CODE "foreach(program fendrel fendrel-list)
+  execute_process(COMMAND objcopy --remove-section=.comment
+                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/\${program}\")
+endforeach()")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 include(CPack)

@@ -51,7 +51,8 @@ for program in build/package-windows-build/win32/fendrel.exe build/package-windo
 done
 # Text files with Windows line ends, which Notepad shows as lines.
 sed 's/$/\r/' LICENSE > "$stage/LICENSE.txt"
-sed 's/$/\r/' README.md > "$stage/README.txt"
+# The user's guide, not the developers' README.
+sed 's/$/\r/' resources/windows/README.txt > "$stage/README.txt"
 # The zip and the MSI's cabinet take the files' times.
 find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
@@ -75,6 +76,19 @@ read -r product_code package_code <<<"$codes"
 # wixl takes the files' paths relative to where it runs.
 (cd "$stage" && wixl -a x64 -D "Version=$version" -D SourceDir=. -D "ProductCode=$product_code" \
   -o "$out/fendrel-$version-win64.msi" "$root/resources/windows/fendrel.wxs")
+# fendrel-list on the user's PATH: HKCU\Environment gets the folder at the end of what PATH
+# holds ("[~];"), and loses it again on removal ("=-"). wixl (0.101) knows no Environment
+# element, so the table and its two actions are added to the database it made.
+tables=$(mktemp -d)
+printf 'Environment\tName\tValue\tComponent_\ns72\tl255\tL255\ts72\nEnvironment\tEnvironment\n' \
+  > "$tables/Environment.idt"
+printf 'PathEntry\t=-PATH\t[~];[INSTALLDIR]\tPrograms\n' >> "$tables/Environment.idt"
+msiinfo export "$out/fendrel-$version-win64.msi" InstallExecuteSequence > "$tables/InstallExecuteSequence.idt"
+printf 'RemoveEnvironmentStrings\t\t3300\nWriteEnvironmentStrings\t\t5200\n' \
+  >> "$tables/InstallExecuteSequence.idt"
+msibuild "$out/fendrel-$version-win64.msi" -i "$tables/Environment.idt" \
+  -i "$tables/InstallExecuteSequence.idt"
+rm -rf "$tables"
 # wixl (0.101) draws the package code at random and stamps the summary with the clock.
 /usr/bin/python3 scripts/msi_stamps.py "$out/fendrel-$version-win64.msi" "$package_code" "$SOURCE_DATE_EPOCH"
 

@@ -25,7 +25,7 @@ if [ "$purpose" = bench ]; then
   packages+=(hyperfine time)
 fi
 if [ "$purpose" = test ] || [ "$purpose" = package ]; then
-  packages+=(dpkg-dev file lintian desktop-file-utils appstream wixl gzip python3-olefile
+  packages+=(dpkg-dev file lintian desktop-file-utils appstream wixl msitools gzip python3-olefile
              bash-completion zsh fish python3-pexpect pre-commit git)
 fi
 # The SARIF validator comes from the npm registry; Debian's npm where the machine has none.

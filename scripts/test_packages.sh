@@ -66,6 +66,8 @@ for file in fendrel.exe fendrel-list.exe LICENSE.txt README.txt; do
   [ -f "$installed/$file" ] || fail "the MSI did not install $file"
 done
 [ -f "$shortcut" ] || fail "the MSI made no Start-menu shortcut"
+user_path() { wine reg query 'HKCU\Environment' /v PATH 2>/dev/null | tr -d '\r' || true; }
+grep -qi 'Programs\\Fendrel' <<<"$(user_path)" || fail "fendrel-list is not on the user's PATH: $(user_path)"
 cp tests/data/python-utf8.zip "$WINEPREFIX/drive_c/"
 listing=$(cd "$WINEPREFIX/drive_c" && wine "$installed/fendrel-list.exe" python-utf8.zip | tr -d '\r')
 [ "$listing" = "$expected" ] || fail "the installed fendrel-list.exe lists differently: $listing"
@@ -89,6 +91,7 @@ if wine reg query 'HKCU\Software\Classes\Fendrel.zip' >/dev/null 2>&1; then
 fi
 [ ! -e "$installed" ] || fail "the uninstall left $(ls "$installed")"
 [ ! -e "$shortcut" ] || fail "the uninstall left the shortcut"
+if grep -qi 'Programs\\Fendrel' <<<"$(user_path)"; then fail "the uninstall left PATH: $(user_path)"; fi
 echo "installed, listed and uninstalled: nothing left"
 
 echo
