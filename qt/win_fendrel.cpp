@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QToolButton>
 #include <QUrl>
+#include <utility>
 
 #include "qt/exception_carrier.h"
 #include "qt/qt_text.h"
@@ -149,10 +150,22 @@ TfmWinFendrel::TfmWinFendrel(QWidget* parent)
   connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
           TExceptionCarrier::Guarded([this] { btnFileClick(btnFile); }));
   btnFile->setAccessibleDescription(QString::fromUtf8(kFileButtonDescription));
-  // Enter in the path box lists, as List would, once List is on.
+  // Enter in the path box lists, as List would, once List is on; a web address there lists at
+  // once, and so does one pasted in (an edit that brings more than a character).
   connect(Edit1, &QLineEdit::returnPressed, this, TExceptionCarrier::Guarded([this] {
-            if (btnList->isEnabled()) btnListClick(btnList);
+            if (btnList->isEnabled())
+              btnListClick(btnList);
+            else
+              PathEntered(false);
           }));
+  // Every change comes through textChanged, the window's own too, before a user's edit is told
+  // by textEdited: the text before that edit is the one the change before it left.
+  connect(Edit1, &QLineEdit::textChanged, this,
+          [this](const QString& text) { textBefore_ = std::exchange(text_, text); });
+  connect(Edit1, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (BringsAnAddress(textBefore_.toStdString(), text.toStdString()))
+      TExceptionCarrier::Guarded([this] { PathPasted(); })();
+  });
   connect(btnList, &QPushButton::clicked, this,
           TExceptionCarrier::Guarded([this] { btnListClick(btnList); }));
   connect(btnSave, &QPushButton::clicked, this,
@@ -272,28 +285,44 @@ void TfmWinFendrel::FindAgain(bool backward) {
 
 namespace {
 
-// The first of the dropped things, when it is a local file.
-QString DroppedFile(const QMimeData* data) {
-  if (!data || !data->hasUrls() || data->urls().isEmpty()) return {};
-  const QUrl first = data->urls().first();
-  if (!first.isLocalFile()) return {};
-  const QString path = first.toLocalFile();
-  return QFileInfo(path).isDir() ? QString() : path;
+bool IsWeb(const QUrl& url) {
+  return url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https");
+}
+
+// The first of the dropped things, when it is a local file (its native path) or an http:// or
+// https:// address (a link dragged from a browser: text/uri-list, or Firefox's text/x-moz-url,
+// "address\ntitle" in UTF-16).
+QString Dropped(const QMimeData* data) {
+  if (!data) return {};
+  if (data->hasUrls() && !data->urls().isEmpty()) {
+    const QUrl first = data->urls().first();
+    if (IsWeb(first)) return first.toString(QUrl::FullyEncoded);
+    if (!first.isLocalFile()) return {};
+    const QString path = first.toLocalFile();
+    return QFileInfo(path).isDir() ? QString() : QDir::toNativeSeparators(path);
+  }
+  const QByteArray moz = data->data(QStringLiteral("text/x-moz-url"));
+  if (moz.size() >= 2) {
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(moz.constData()), moz.size() / 2);
+    const QUrl url(text.section(QLatin1Char('\n'), 0, 0).trimmed());
+    if (IsWeb(url)) return url.toString(QUrl::FullyEncoded);
+  }
+  return {};
 }
 
 }  // namespace
 
 void TfmWinFendrel::dragEnterEvent(QDragEnterEvent* event) {
   // Anything else is refused, and the cursor says so.
-  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (!Dropped(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TfmWinFendrel::dropEvent(QDropEvent* event) {
-  const QString path = DroppedFile(event->mimeData());
+  const QString path = Dropped(event->mimeData());
   if (path.isEmpty()) return;
   event->acceptProposedAction();
-  TExceptionCarrier::Guarded(
-      [this, path] { OpenPath(QDir::toNativeSeparators(path).toStdString()); })();
+  TExceptionCarrier::Guarded([this, path] { OpenPath(path.toStdString()); })();
 }
 
 void TfmWinFendrel::btnFileClick(QObject* /*Sender*/) {

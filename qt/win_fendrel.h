@@ -77,6 +77,9 @@ class TfmWinFendrel : public QWidget, public TWindowCommands {
 
   std::unique_ptr<Ui::TfmWinFendrel> ui_;
   TFindDialog* findDialog_ = nullptr;
+  // The path box's text now, and before its last change.
+  QString text_;
+  QString textBefore_;
   bool placed_ = false;
 };
 

@@ -96,6 +96,33 @@ void TWindowCommands::OpenPath(const std::string& path) {
   ListFile();
 }
 
+void TWindowCommands::PathEntered(bool listOn) {
+  if (listOn) {
+    ListFile();
+    return;
+  }
+  PathPasted();
+}
+
+bool TWindowCommands::BringsAnAddress(std::string_view before, std::string_view after) {
+  if (!IsWebAddress(after) || before.find("://") != std::string_view::npos) return false;
+  // What the edit put in: after, less what it kept of before at its start and at its end.
+  std::size_t kept = 0;
+  while (kept < before.size() && kept < after.size() && before[kept] == after[kept]) ++kept;
+  std::size_t keptAtEnd = 0;
+  while (keptAtEnd < before.size() - kept && keptAtEnd < after.size() - kept &&
+         before[before.size() - 1 - keptAtEnd] == after[after.size() - 1 - keptAtEnd])
+    ++keptAtEnd;
+  // "http://" and a host's first character, at the least, in one edit.
+  constexpr std::size_t kLeast = 8;
+  return after.size() - kept - keptAtEnd >= kLeast;
+}
+
+void TWindowCommands::PathPasted() {
+  const std::string text = PathText();
+  if (IsWebAddress(text)) OpenPath(text);
+}
+
 TArchivePath TWindowCommands::TakePathText() {
   const std::string text = PathText();
   if (hiddenUserInfo_ && text == hiddenUserInfo_->shown)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/context_menu.h"
@@ -40,6 +41,14 @@ class TWindowCommands {
   // "Open with" and a file dropped on the window: the path taken as a confirmed choice, then
   // List at once. A missing file does nothing, as List does.
   void OpenPath(const std::string& path);
+  // The path box's text entered (Enter) or pasted in: a web address there is a confirmed
+  // choice, as "..." gives a file, which switches List on and lists it; web addresses have no
+  // dialog to pick them in. A local path keeps the machine: entered, it lists once List is on.
+  void PathEntered(bool listOn);
+  void PathPasted();
+  // Whether an edit of the path box from before to after brought a whole web address in at once
+  // (a paste, a drop of text), where keys bring one character each and a completion a name.
+  static bool BringsAnAddress(std::string_view before, std::string_view after);
   // Save TXT: the save dialog, then SaveZipFileList.
   void SaveFileAs();
   // An empty view is filled first; the view's lines are written to the file the save dialog

@@ -264,14 +264,27 @@ LRESULT TfmWinFendrel::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (sender == btnList) btnListClick(sender);
         if (sender == btnSave) btnSaveClick(sender);
         // Enter in the path box: the dialog manager asks for the default button, which the
-        // window has none of; List runs when it is on.
-        if (!sender && LOWORD(wParam) == IDOK && GetFocus() == Edit1 && IsWindowEnabled(btnList))
-          btnListClick(btnList);
+        // window has none of; List runs when it is on, and a web address lists at once.
+        if (!sender && LOWORD(wParam) == IDOK && GetFocus() == Edit1) {
+          if (IsWindowEnabled(btnList))
+            btnListClick(btnList);
+          else
+            PathEntered(false);
+        }
+        return 0;
+      }
+      // A web address pasted into the path box (an edit that brings more than a character)
+      // lists at once; the window's own setting of the text is no edit.
+      if (HIWORD(wParam) == EN_CHANGE && reinterpret_cast<HWND>(lParam) == Edit1 && !settingPath_) {
+        const std::string text = PathText();
+        const std::string before = std::exchange(pathText_, text);
+        if (BringsAnAddress(before, text)) PathPasted();
         return 0;
       }
       break;
-    case WM_CTLCOLORSTATIC:  // the label on the panel's face
+    case WM_CTLCOLORSTATIC:  // the label on the panel's face, in the face's own text colour
       SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+      SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNTEXT));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     case WM_ACTIVATE:
       // Back in the window, the focus returns to the control that had it, as in a dialog.
@@ -317,7 +330,10 @@ std::string TfmWinFendrel::PathText() const {
 }
 
 void TfmWinFendrel::SetPathText(const std::string& utf8) {
+  settingPath_ = true;
   SetWindowTextW(Edit1, Wide(utf8).c_str());
+  settingPath_ = false;
+  pathText_ = utf8;
 }
 
 void TfmWinFendrel::SwitchView(bool on) {

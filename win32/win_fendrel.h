@@ -85,6 +85,9 @@ class TfmWinFendrel : public TWindowCommands {
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
   HWND focusBeforeDeactivation_ = nullptr;
+  // The path box's text after its last change, and whether the window is setting it.
+  std::string pathText_;
+  bool settingPath_ = false;
   // focus: the control that had the focus before a switch.
   void PassFocusOn(HWND focus);
   void Find(bool backward);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QClipboard>
 #include <QCompleter>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
@@ -395,9 +396,22 @@ class WindowTest : public QObject {
   // A file dropped on the window is listed as "Open with" lists it; a web address is refused.
   void aDroppedFileIsListed() {
     const std::string archive = WriteFile("drop.zip", test::SimpleArchive({test::Named("d")}));
+    // A link dragged from a browser is taken as a typed address is; another scheme is not.
     QMimeData web;
     web.setUrls({QUrl(QStringLiteral("https://example.org/a.zip"))});
-    QDragEnterEvent refused(QPoint(50, 200), Qt::CopyAction, &web, Qt::LeftButton, {});
+    QDragEnterEvent link(QPoint(50, 200), Qt::CopyAction, &web, Qt::LeftButton, {});
+    QApplication::sendEvent(w.get(), &link);
+    QVERIFY(link.isAccepted());
+    QMimeData firefox;
+    const QString moz = QStringLiteral("https://example.org/b.zip\nb.zip");
+    firefox.setData(QStringLiteral("text/x-moz-url"),
+                    QByteArray(reinterpret_cast<const char*>(moz.utf16()), moz.size() * 2));
+    QDragEnterEvent mozLink(QPoint(50, 200), Qt::CopyAction, &firefox, Qt::LeftButton, {});
+    QApplication::sendEvent(w.get(), &mozLink);
+    QVERIFY(mozLink.isAccepted());
+    QMimeData ftp;
+    ftp.setUrls({QUrl(QStringLiteral("ftp://example.org/a.zip"))});
+    QDragEnterEvent refused(QPoint(50, 200), Qt::CopyAction, &ftp, Qt::LeftButton, {});
     QApplication::sendEvent(w.get(), &refused);
     QVERIFY(!refused.isAccepted());
     QMimeData local;
@@ -673,6 +687,39 @@ class WindowTest : public QObject {
   // each with the address in place of the path; behind a password, which the path box then
   // hides and List uses again; a missing archive's error dialog, after which the view stays
   // (skipped without that server).
+  // A web address typed into the path box of a window just started, and Enter, lists it, List
+  // being off until then: the address is a confirmed choice; so does one pasted in. A local
+  // path typed there keeps List off.
+  void aTypedOrPastedWebAddressLists() {
+    const QString http = qEnvironmentVariable("FENDREL_TEST_HTTP");
+    if (http.isEmpty()) QSKIP("run under tests/remote/web_server.py");
+    const std::string bytes = test::SimpleArchive({test::Named("typed.txt")});
+    const fs::path served =
+        fs::path(qEnvironmentVariable("FENDREL_TEST_WWW").toStdString()) / "typed.zip";
+    std::ofstream(served, std::ios::binary) << bytes;
+    fs::permissions(served, fs::perms::others_read, fs::perm_options::add);
+    const QString address = http + "/files/typed.zip";
+    const QString listed = address + QStringLiteral("\\typed.txt\nTotal: 1\n");
+    QVERIFY(!w->btnList->isEnabled());
+    w->Edit1->setFocus();
+    QTest::keyClicks(w->Edit1, QStringLiteral("/no/such.zip"));
+    QTest::keyClick(w->Edit1, Qt::Key_Return);
+    QVERIFY(!w->btnList->isEnabled());
+    w->Edit1->clear();
+    QTest::keyClicks(w->Edit1, address);
+    QVERIFY(!w->btnList->isEnabled());
+    QTest::keyClick(w->Edit1, Qt::Key_Return);
+    QVERIFY(w->btnList->isEnabled());
+    QCOMPARE(ViewText(), listed);
+    w.reset();
+    init();
+    QGuiApplication::clipboard()->setText(address);
+    w->Edit1->setFocus();
+    QTest::keyClick(w->Edit1, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(w->btnList->isEnabled());
+    QCOMPARE(ViewText(), listed);
+  }
+
   void listsAnArchiveFromAWebServer() {
     const QString http = qEnvironmentVariable("FENDREL_TEST_HTTP");
     if (http.isEmpty()) QSKIP("run under tests/remote/web_server.py");

@@ -10,6 +10,7 @@
 #include "shell/control_table.h"
 #include "shell/error_text.h"
 #include "shell/file_dialog.h"
+#include "shell/window_commands.h"
 #include "shell/window_place.h"
 #include "text/utf.h"
 #include "zip/zip_error.h"
@@ -180,6 +181,28 @@ TEST(WindowPlaceTest, TheWindowMovesInJustFarEnoughToBeWhole) {
   EXPECT_EQ(beside.y, 60);
   // Nothing known of the screen: the designed place.
   EXPECT_EQ(PlaceInWorkArea({548, 32}, 656, 519, {}).x, 548);
+}
+
+// What the path box takes for a web address brought in at once (a paste), and what it takes for
+// keys and completions.
+TEST(WindowRulesTest, AnAddressBroughtInAtOnce) {
+  struct Case {
+    const char* before;
+    const char* after;
+    bool brought;
+  };
+  const Case cases[] = {
+      {"", "https://example.org/a.zip", true},
+      {"C:\\data\\old.zip", "http://host/a.zip", true},    // all selected, then pasted
+      {"C:\\data\\old.zip", "http://host/old.zip", true},  // the end kept, the rest new
+      {"http:/", "http://.", false},                       // a completion of a name
+      {"http://host/a.zi", "http://host/a.zip", false},    // a key
+      {"https://example.org/a.zip", "https://example.org/a.zip?x=yyyyyyyy", false},
+      {"", "/home/u/http://not-one.zip", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TWindowCommands::BringsAnAddress(c.before, c.after), c.brought)
+        << c.before << " -> " << c.after;
 }
 
 }  // namespace

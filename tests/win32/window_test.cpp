@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -318,9 +319,50 @@ TEST_F(Win32WindowTest, ListsAnArchiveFromAWebServer) {
        at = expected.find(local, at + address.size()))
     expected.replace(at, local.size(), address);
   W().MemoLines().Clear();
+  // A whole address set into the path box at once is taken as pasted: it lists at once.
   SetWindowTextW(W().Edit1, Wide(address).c_str());
-  ASSERT_TRUE(Clicked(W().btnList));
+  Settle();
   EXPECT_EQ(ViewText(), expected);
+}
+
+// A web address typed into the path box of a window just started, and Enter, lists it, List
+// being off until then; so does one pasted in. A local path typed there keeps List off.
+TEST_F(Win32WindowTest, ATypedOrPastedWebAddressLists) {
+  const char* http = std::getenv("FENDREL_TEST_HTTP");
+  if (!http) GTEST_SKIP() << "run under tests/remote/web_server.py";
+  std::ofstream(fs::path(std::getenv("FENDREL_TEST_WWW")) / "typed.zip", std::ios::binary)
+      << SimpleArchive({Named("typed.txt")});
+  const std::string address = std::string(http) + "/files/typed.zip";
+  const std::string listed = address + "\\typed.txt\nTotal: 1\n";
+  ASSERT_FALSE(IsWindowEnabled(W().btnList));
+  SetFocus(W().Edit1);
+  Type(W().Edit1, L"C:\\no\\such.zip");
+  PressKey(W().Edit1, VK_RETURN);
+  Settle();
+  EXPECT_FALSE(IsWindowEnabled(W().btnList));
+  SendMessageW(W().Edit1, EM_SETSEL, 0, -1);
+  SendMessageW(W().Edit1, WM_CLEAR, 0, 0);
+  Type(W().Edit1, Wide(address));
+  Settle();
+  EXPECT_FALSE(IsWindowEnabled(W().btnList));
+  PressKey(W().Edit1, VK_RETURN);
+  Settle();
+  EXPECT_TRUE(IsWindowEnabled(W().btnList));
+  EXPECT_EQ(ViewText(), listed);
+  // Pasted into an emptied box: listed at once, in place of the view's lines.
+  SendMessageW(W().Edit1, EM_SETSEL, 0, -1);
+  SendMessageW(W().Edit1, WM_CLEAR, 0, 0);
+  ASSERT_TRUE(OpenClipboard(W().Handle()));
+  EmptyClipboard();
+  const std::wstring wide = Wide(address);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
+  std::memcpy(GlobalLock(memory), wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+  SendMessageW(W().Edit1, WM_PASTE, 0, 0);
+  Settle();
+  EXPECT_EQ(ViewText(), listed);
 }
 
 // An archive that comes slowly: after half a second a progress dialog over the disabled
