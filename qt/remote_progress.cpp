@@ -40,7 +40,15 @@ void TRemoteProgress::ShowText() {
   } else {
     dialog_->setRange(0, 0);
   }
+  const QSize before = dialog_->size();
   dialog_->setLabelText(text);
+  if (dialog_->isVisible() && dialog_->size() != before) Center();
+}
+
+void TRemoteProgress::Center() {
+  QRect place = dialog_->frameGeometry();
+  place.moveCenter(window_->frameGeometry().center());
+  dialog_->move(place.topLeft());
 }
 
 bool TRemoteProgress::Waiting() {
@@ -59,10 +67,10 @@ bool TRemoteProgress::Waiting() {
     // Over the window it belongs to, placed here: left to the window manager, it came up in
     // the screen's corner now and then.
     dialog_->adjustSize();
-    QRect place = dialog_->frameGeometry();
-    place.moveCenter(window_->frameGeometry().center());
-    dialog_->move(place.topLeft());
+    Center();
     dialog_->show();
+    // Shown, it has its frame, which the place before did not count.
+    Center();
   }
   if (dialog_) ShowText();
   // Until the modal window shows, the main window takes no input: a click on it would start

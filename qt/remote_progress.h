@@ -25,6 +25,8 @@ class TRemoteProgress : public TListingWait {
  private:
   // The bytes read, and once the whole is known how much of it; the bar with it.
   void ShowText();
+  // Over the middle of the window, again whenever the text has made the dialog wider.
+  void Center();
 
   QWidget* window_;
   const TTransfer& transfer_;

@@ -782,6 +782,7 @@ class WindowTest : public QObject {
         QStringLiteral("http://reader:secret@127.0.0.1:%1/a.zip").arg(ntohs(address.sin_port)));
     QString label;
     QWidget* over = nullptr;
+    int offCenter = -1;
     QElapsedTimer clock;
     qint64 shownAfter = 0;
     WhenModalOpens<QProgressDialog>([&](QProgressDialog* progress) {
@@ -789,6 +790,9 @@ class WindowTest : public QObject {
       label = progress->labelText();
       over = progress->parentWidget();
       QTest::qWait(100);
+      // Over the window's middle, its text grown or not.
+      offCenter =
+          (progress->frameGeometry().center() - w->frameGeometry().center()).manhattanLength();
       for (QPushButton* button : progress->findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("Cancel")) QTest::mouseClick(button, Qt::LeftButton);
     });
@@ -803,6 +807,7 @@ class WindowTest : public QObject {
     ::close(silent);
     QVERIFY2(label.contains(shown) && !label.contains("secret"), qPrintable(label));
     QCOMPARE(over, static_cast<QWidget*>(w.get()));
+    QVERIFY2(offCenter >= 0 && offCenter <= 2, qPrintable(QString::number(offCenter)));
     QVERIFY2(shownAfter >= 450, qPrintable(QString::number(shownAfter)));
     // Cancel's second after the 100 ms above, and a margin for a busy machine.
     QVERIFY2(took < shownAfter + 100 + 1000 + 4000, qPrintable(QString::number(took)));
