@@ -128,7 +128,9 @@ TfmWinFendrel::TfmWinFendrel(QWidget* parent)
 
   findDialog_ =
       new TFindDialog(this, [this](const std::u16string& needle, const TSearchOptions& options) {
-        return Memo1->Editor().Find(needle, options);
+        const bool found = Memo1->Editor().Find(needle, options);
+        if (found) KeepFindAwayFromMatch();
+        return found;
       });
   // Escape (or Cancel) gives the focus back to the view, with the last match still selected.
   connect(findDialog_, &QDialog::finished, this, [this] {
@@ -312,6 +314,19 @@ QString Dropped(const QMimeData* data) {
 }
 
 }  // namespace
+
+void TfmWinFendrel::KeepFindAwayFromMatch() {
+  if (!findDialog_->isVisible()) return;
+  const TRect caret = Memo1->Editor().CaretRect();
+  const QPoint at = Memo1->viewport()->mapToGlobal(QPoint(0, caret.y));
+  // The match's whole line: the selection runs along it from the caret.
+  const TScreenArea line{at.x(), at.y(), Memo1->viewport()->width(), caret.height};
+  const QRect frame = findDialog_->frameGeometry();
+  const QRect work = findDialog_->screen() ? findDialog_->screen()->availableGeometry() : QRect();
+  const TScreenPoint to = PlaceAwayFrom({frame.x(), frame.y(), frame.width(), frame.height()}, line,
+                                        {work.x(), work.y(), work.width(), work.height()});
+  if (to.x != frame.x() || to.y != frame.y()) findDialog_->move(to.x, to.y);
+}
 
 void TfmWinFendrel::dragEnterEvent(QDragEnterEvent* event) {
   // Anything else is refused, and the cursor says so.

@@ -77,6 +77,8 @@ class TfmWinFendrel : public QWidget, public TWindowCommands {
 
   std::unique_ptr<Ui::TfmWinFendrel> ui_;
   TFindDialog* findDialog_ = nullptr;
+  // Moves the Find dialog off the match it has just selected, where it covers it.
+  void KeepFindAwayFromMatch();
   // The path box's text now, and before its last change.
   QString text_;
   QString textBefore_;

@@ -21,4 +21,11 @@ struct TScreenPoint {
 // left or top edge at the area's: its caption stays in reach.
 TScreenPoint PlaceInWorkArea(TScreenPoint designed, int width, int height, const TScreenArea& work);
 
+// Where a dialog (its outer place) goes so as not to cover a match that was just selected (the
+// match's line, on the screen): where it is when it covers it not; otherwise just below the
+// line, or above it where there is no room below, as Notepad moves its Find dialog; in the work
+// area either way.
+TScreenPoint PlaceAwayFrom(const TScreenArea& dialog, const TScreenArea& match,
+                           const TScreenArea& work);
+
 }  // namespace fendrel

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "shell/window_place.h"
 #include "win32/memo.h"
 #include "win32/win_fendrel.h"
 
@@ -82,7 +83,30 @@ void TfmWinFendrel::Find(bool backward) {
   options.backward = backward;
   const std::u16string needle(findWhat_, findWhat_ + std::char_traits<wchar_t>::length(findWhat_));
   // Nothing found is said with the system's beep, never with a box.
-  if (!memo_->Editor().Find(needle, options)) MessageBeep(MB_OK);
+  if (!memo_->Editor().Find(needle, options)) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  if (!findDialog_) return;
+  // The dialog moves off the match it covers, as Notepad's does.
+  const TRect caret = memo_->Editor().CaretRect();
+  RECT view{};
+  GetClientRect(Memo1, &view);
+  POINT at{0, caret.y};
+  ClientToScreen(Memo1, &at);
+  RECT frame{};
+  GetWindowRect(findDialog_, &frame);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(findDialog_, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  const TScreenPoint to =
+      PlaceAwayFrom({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
+                    {at.x, at.y, view.right, caret.height},
+                    {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  if (to.x != frame.left || to.y != frame.top)
+    SetWindowPos(findDialog_, nullptr, to.x, to.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TfmWinFendrel::OnFindMessage(const FINDREPLACEW& request) {

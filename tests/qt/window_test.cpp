@@ -311,8 +311,20 @@ class WindowTest : public QObject {
     QTRY_VERIFY(w->FindDialog()->isVisible());
     QTRY_VERIFY(w->FindDialog()->What()->hasFocus());
     QTest::keyClicks(w->FindDialog()->What(), "README");
+    // Over the first line, where the match is: Find Next moves it off, as Notepad does.
+    const QPoint firstLine = w->Memo1->viewport()->mapToGlobal(QPoint(0, 0));
+    w->FindDialog()->move(firstLine);
     QTest::keyClick(w->FindDialog()->What(), Qt::Key_Return);
     QCOMPARE(w->Memo1->SelectedText(), QStringLiteral("readme"));
+    const TRect caret = w->Memo1->Editor().CaretRect();
+    const QRect match(w->Memo1->viewport()->mapToGlobal(QPoint(0, caret.y)),
+                      QSize(w->Memo1->viewport()->width(), caret.height));
+    QVERIFY2(!w->FindDialog()->frameGeometry().intersects(match),
+             qPrintable(QStringLiteral("%1,%2 over %3,%4")
+                            .arg(w->FindDialog()->frameGeometry().y())
+                            .arg(w->FindDialog()->frameGeometry().height())
+                            .arg(match.y())
+                            .arg(match.height())));
     QTest::keyClick(w->FindDialog(), Qt::Key_Escape);
     QTRY_VERIFY(!w->FindDialog()->isVisible());
     QTRY_VERIFY(w->Memo1->hasFocus());

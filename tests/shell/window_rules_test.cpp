@@ -205,5 +205,25 @@ TEST(WindowRulesTest, AnAddressBroughtInAtOnce) {
         << c.before << " -> " << c.after;
 }
 
+// The Find dialog off the match it covers: below the match's line, above it at the screen's
+// foot, and left where it is when it covers nothing.
+TEST(WindowRulesTest, TheFindDialogMovesOffTheMatch) {
+  const TScreenArea work{0, 0, 1280, 800};
+  struct Case {
+    TScreenArea dialog, match;
+    int x, y;
+  };
+  const Case cases[] = {
+      {{100, 100, 400, 150}, {0, 120, 900, 20}, 100, 148},
+      {{100, 600, 400, 150}, {0, 700, 900, 20}, 100, 542},
+      {{100, 100, 400, 150}, {0, 400, 900, 20}, 100, 100},
+  };
+  for (const Case& c : cases) {
+    const TScreenPoint to = PlaceAwayFrom(c.dialog, c.match, work);
+    EXPECT_EQ(to.x, c.x);
+    EXPECT_EQ(to.y, c.y);
+  }
+}
+
 }  // namespace
 }  // namespace fendrel

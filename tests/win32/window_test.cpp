@@ -268,9 +268,22 @@ TEST_F(Win32WindowTest, OpenWithThenFindAndReplaceByTyping) {
   HWND find = W().FindDialog();
   ASSERT_TRUE(find);
   SetDlgItemTextW(find, 0x0480, L"README");  // the dialog's "Find what" box, edt1
+  // Over the first line, where the match is: Find Next moves it off, as Notepad does.
+  POINT firstLine{0, 0};
+  ClientToScreen(W().Memo1, &firstLine);
+  SetWindowPos(find, nullptr, firstLine.x, firstLine.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SendMessageW(find, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   Settle();
   EXPECT_EQ(W().MemoView().Editor().SelectedText(), u"readme");
+  {
+    const TRect caret = W().MemoView().Editor().CaretRect();
+    POINT at{0, caret.y};
+    ClientToScreen(W().Memo1, &at);
+    RECT frame{};
+    GetWindowRect(find, &frame);
+    EXPECT_TRUE(frame.bottom <= at.y || frame.top >= at.y + caret.height)
+        << frame.top << "," << frame.bottom << " over " << at.y << "," << caret.height;
+  }
   SendMessageW(find, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   Settle();
   EXPECT_EQ(W().FindDialog(), nullptr);
