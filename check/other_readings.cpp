@@ -250,6 +250,13 @@ class TOtherReadings {
   }
 
   void Resolve(std::size_t start, std::size_t end) {
+    // In directory order: the sort leaves equal keys in any order, and each name must meet the
+    // first entry it collides with, whatever the platform's sort did.
+    const auto groupBegin = reads_.begin() + static_cast<std::ptrdiff_t>(start);
+    const auto groupEnd = reads_.begin() + static_cast<std::ptrdiff_t>(end);
+    std::sort(groupBegin, groupEnd, [](const TPlace& a, const TPlace& b) {
+      return a.index != b.index ? a.index < b.index : a.spare < b.spare;
+    });
     std::unordered_map<std::string, std::uint32_t> first;  // by reader and key
     for (std::size_t r = start; r < end; ++r) {
       const TPlace& read = reads_[r];
