@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -494,6 +496,94 @@ TEST_P(ArchiveCheckTest, GivesTheFindingsItHides) {
 
 INSTANTIATE_TEST_SUITE_P(Crafted, ArchiveCheckTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Archives of many entries whose findings depend on more than one entry at a time: the order
+// they are told in, and which entry each names, are part of what is recorded.
+std::vector<Case> ManyEntryCases() {
+  std::vector<EntryFields> many;
+  const auto f = [](int i) { return std::string("f").append(std::to_string(i)); };
+  for (int i = 0; i < 6000; ++i) many.push_back(File(f(i), ""));
+  for (int k = 0; k < 50; ++k) many[static_cast<std::size_t>(3000 + k)].name = f(k);
+  many[5999].name = "F7";
+  many[5998].name = "f8.";
+  many[5997].name = "F9 ";
+  many[5996].name =
+      "a\x80"
+      "b";
+  many[5995].name =
+      "a\xc7"
+      "b";
+  many[5994].name =
+      "a\xc8"
+      "b";
+  std::vector<EntryFields> readings;
+  for (const char* name : {"x\x80y", "x\x81y", "x\x82y", "X\x80y", "report.", "Report", "report "})
+    readings.push_back(File(name));
+  std::vector<EntryFields> crossing;
+  for (int i = 0; i < 40; ++i) {
+    EntryFields e = File(f(i), Bytes(20, 'd'));
+    if (i % 7 == 3) e.offset = 0;
+    if (i % 11 == 5) e.localName = "other" + f(i);
+    crossing.push_back(std::move(e));
+  }
+  return {
+      {"many_names_collide", FullArchive(Of(many)), {}},
+      {"readings_three_alike", FullArchive(Of(readings)), {}},
+      {"headers_shared_and_renamed", FullArchive(Of(crossing)), {}},
+  };
+}
+
+// Every case's findings, deep and --fast, in the order they are told, against those recorded
+// in tests/check/recorded_findings.txt: a change to how the check keeps what it knows must not
+// change one byte of what it tells. FENDREL_RECORD_FINDINGS=1 writes the file anew.
+TEST(ArchiveCheck, TellsWhatWasRecorded) {
+  std::vector<Case> cases = Cases();
+  for (Case& c : ManyEntryCases()) cases.push_back(std::move(c));
+  std::string told;
+  TempDir dir;
+  for (const Case& c : cases) {
+    for (const bool deep : {true, false}) {
+      const std::string path = dir.Write("case.zip", c.archive);
+      TCheckOptions options = c.options;
+      options.deep = deep;
+      TCollect found;
+      told += std::string("== ") + c.name + (deep ? "" : " --fast") + "\n";
+      try {
+        const TCheckSummary summary = CheckArchive(path, options, found);
+        for (const std::string& line : found.lines) told += line + "\n";
+        told += std::to_string(summary.entries) + " entries\n";
+      } catch (const Exception& e) {
+        for (const std::string& line : found.lines) told += line + "\n";
+        std::string message = e.what();
+        if (const auto at = message.find(path); at != std::string::npos)
+          message.replace(at, path.size(), "case.zip");
+        told += "raised: " + message + "\n";
+      }
+    }
+  }
+  const std::filesystem::path recorded =
+      std::filesystem::path(FENDREL_TEST_DATA) / ".." / "check" / "recorded_findings.txt";
+  if (std::getenv("FENDREL_RECORD_FINDINGS")) {
+    std::ofstream(recorded, std::ios::binary) << told;
+    GTEST_SKIP() << "recorded " << recorded;
+  }
+  std::ifstream in(recorded, std::ios::binary);
+  ASSERT_TRUE(in) << recorded;
+  const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Line by line, so that a difference shows where it is.
+  std::istringstream got(told);
+  std::istringstream wanted(want);
+  std::string a;
+  std::string b;
+  int line = 0;
+  while (true) {
+    const bool moreGot = static_cast<bool>(std::getline(got, a));
+    const bool moreWanted = static_cast<bool>(std::getline(wanted, b));
+    ++line;
+    if (!moreGot && !moreWanted) break;
+    ASSERT_EQ(moreGot ? a : "(end)", moreWanted ? b : "(end)") << "line " << line;
+  }
+}
 
 TEST(ArchiveCheck, SeverityTellsLinksInsideFromLinksOut) {
   TempDir dir;
