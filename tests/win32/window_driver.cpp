@@ -4,6 +4,8 @@
 #include <deque>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 namespace fendrel::test {
 namespace {
 
@@ -127,8 +129,9 @@ void ForgetAnswers() {
 void StartWatchdog(int seconds) {
   std::thread([seconds] {
     Sleep(static_cast<DWORD>(seconds) * 1000);
-    std::fprintf(stderr, "watchdog: the window tests hung for %d s, an unexpected dialog?\n",
-                 seconds);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::fprintf(stderr, "watchdog: the window tests hung for %d s in %s, an unexpected dialog?\n",
+                 seconds, test ? test->name() : "no test");
     std::fflush(stderr);
     ExitProcess(3);
   }).detach();

@@ -69,6 +69,20 @@ class Win32WindowTest : public ::testing::Test {
 
   TfmWinFendrel& W() { return *window_; }
   void Settle() { Pump(W().Handle()); }
+  // Until a window has kept its place for a tenth of a second (at most two seconds): under
+  // Wine a move goes through the window manager, whose answer comes some time after.
+  void SettlePlace(HWND window) {
+    RECT last{};
+    GetWindowRect(window, &last);
+    for (int still = 0, tries = 0; still < 5 && tries < 100; ++tries) {
+      Settle();
+      Sleep(20);
+      RECT now{};
+      GetWindowRect(window, &now);
+      still = EqualRect(&now, &last) ? still + 1 : 0;
+      last = now;
+    }
+  }
   std::string ViewText() { return W().MemoView().Editor().Text(); }
   bool ViewOn() { return IsWindowEnabled(W().Memo1) && IsWindowEnabled(W().Notebook1); }
   bool Clicked(HWND button) {
@@ -272,8 +286,11 @@ TEST_F(Win32WindowTest, OpenWithThenFindAndReplaceByTyping) {
   POINT firstLine{0, 0};
   ClientToScreen(W().Memo1, &firstLine);
   SetWindowPos(find, nullptr, firstLine.x, firstLine.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  // The window manager answers a move later; its answer must not undo the dialog's own move.
+  SettlePlace(find);
   SendMessageW(find, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   Settle();
+  SettlePlace(find);
   EXPECT_EQ(W().MemoView().Editor().SelectedText(), u"readme");
   {
     const TRect caret = W().MemoView().Editor().CaretRect();
@@ -390,7 +407,6 @@ TEST_F(Win32WindowTest, CancelEndsARemoteListing) {
   // More than the tail the first request asks for, at 8 KB a second.
   std::ofstream(fs::path(std::getenv("FENDREL_TEST_WWW")) / "slow.zip", std::ios::binary)
       << std::string(300000, 'z');
-  SetWindowTextW(W().Edit1, Wide(std::string(http) + "/slow/slow.zip").c_str());
   bool ownerOff = false;
   std::wstring text;
   WhenDialogOpens(L"Fendrel", [&](HWND dialog) {
@@ -398,6 +414,11 @@ TEST_F(Win32WindowTest, CancelEndsARemoteListing) {
     text = TextOf(GetDlgItem(dialog, IDC_PROGRESS_TEXT));
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   });
+  // Typed, not pasted: a paste would list at once, in place of the view's lines.
+  SendMessageW(W().Edit1, EM_SETSEL, 0, -1);
+  SendMessageW(W().Edit1, WM_CLEAR, 0, 0);
+  Type(W().Edit1, Wide(std::string(http) + "/slow/slow.zip"));
+  Settle();
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(Clicked(W().btnList));
   // The dialog's half second, Cancel's second, and a margin for a busy machine.
