@@ -46,6 +46,7 @@ class TRemoteStream : public TStream {
   std::size_t Read(void* buffer, std::size_t count) override;
   void WillRead(TByteRange run) override;
   void WillReadPlaces(std::span<const TByteRange> places) override;
+  bool ReadsInRoundTrips() const override { return true; }
   void Finish() override;
   std::size_t Ahead(std::int64_t position, std::size_t wanted) override;
 

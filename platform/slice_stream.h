@@ -20,6 +20,7 @@ class TSliceStream : public TStream {
   std::size_t Read(void* buffer, std::size_t count) override;
   void WillRead(TByteRange run) override;
   void WillReadPlaces(std::span<const TByteRange> places) override;
+  bool ReadsInRoundTrips() const override { return base_.ReadsInRoundTrips(); }
   std::size_t Ahead(std::int64_t position, std::size_t wanted) override;
   // The stream below is finished by whoever opened it.
   void Finish() override {}

@@ -40,6 +40,9 @@ class TStream {
   // ignores both.
   virtual void WillRead(TByteRange /*run*/) {}
   virtual void WillReadPlaces(std::span<const TByteRange> /*places*/) {}
+  // Whether every read costs a round trip (a web server's file): only then is telling it what
+  // comes worth the memory it takes.
+  virtual bool ReadsInRoundTrips() const { return false; }
   // How many of the wanted bytes from position a read can take without a round trip of its
   // own; a stream read by round trips fetches here what it would for a read at position. A
   // reader that reads ahead takes no more than this, or than it needs.

@@ -113,6 +113,7 @@ bool TUnZipper::ExamineEach(TStream& stream, TEntryVisitor& visitor) {
       entries_.Reuse();
       TFullZipFileEntry& entry = entries_.Add();
       const int index = static_cast<int>(n);
+      visitedHeaderStart_ = headerStart;
       headerStart = ReadEntry(directory, header, headerStart, index, entry, TPass::kEach);
       finished = visitor.Entry(index, entry);
     }
@@ -124,6 +125,25 @@ bool TUnZipper::ExamineEach(TStream& stream, TEntryVisitor& visitor) {
   stream_ = nullptr;
   entries_.Clear();
   return finished;
+}
+
+const TFullZipFileEntry& TUnZipper::EntryAgain(TReadAhead& directory, std::int64_t headerStart,
+                                               int index, TFullZipFileEntries& into) {
+  const CentralFileHeader header = TakeHeader(directory, headerStart);
+  into.Reuse();
+  TFullZipFileEntry& entry = into.Add();
+  const std::int64_t directoryEnd = layout_.directoryEnd;
+  again_ = true;
+  try {
+    ReadEntry(directory, header, headerStart, index, entry, TPass::kEach);
+  } catch (...) {
+    again_ = false;
+    layout_.directoryEnd = directoryEnd;
+    throw;
+  }
+  again_ = false;
+  layout_.directoryEnd = directoryEnd;
+  return entry;
 }
 
 TUnZipper::EndRecords TUnZipper::LocateEndRecords() {
@@ -307,7 +327,8 @@ std::int64_t TUnZipper::ReadEntry(TReadAhead& directory, const CentralFileHeader
   const bool legacy = !(header.Flags & CentralFileHeader::kFlagUtf8Name);
   const std::string_view storedName(
       reinterpret_cast<const char*>(directory.Take(header.FileNameLength)), header.FileNameLength);
-  if (pass == TPass::kCollect && observer_) observer_->StoredName(index, storedName);
+  const bool tell = observer_ && !again_;
+  if (tell) observer_->StoredName(index, storedName);
   FillEntryFromHeader(entry, header, storedName);
   if (pass == TPass::kCollect && legacy) legacyNames_.Note(index, storedName, HostOf(header));
   extraIds_.clear();
@@ -317,7 +338,7 @@ std::int64_t TUnZipper::ReadEntry(TReadAhead& directory, const CentralFileHeader
   if (keepName) nameCopy_.assign(storedName);
   if (header.ExtraFieldLength > 0) {
     const std::uint8_t* area = directory.Take(header.ExtraFieldLength);
-    if (pass == TPass::kCollect && observer_)
+    if (tell)
       observer_->ExtraArea(
           index, nameCopy_,
           std::string_view(reinterpret_cast<const char*>(area), header.ExtraFieldLength));

@@ -79,6 +79,16 @@ class TUnZipper {
   // the visitor ended the walk.
   bool ExamineEach(TStream& stream, TEntryVisitor& visitor);
 
+  // During ExamineEach's walk: where the central header of the entry just handed to the
+  // visitor starts.
+  std::int64_t VisitedHeaderStart() const { return visitedHeaderStart_; }
+  // After ExamineEach: the entry whose central header starts at headerStart (a place
+  // VisitedHeaderStart gave), made again as the walk made it, its name read in the code page
+  // chosen then. It is the only entry of into, and lives until into is used again. The
+  // observer is not told. Raises what reading the header raises.
+  const TFullZipFileEntry& EntryAgain(TReadAhead& directory, std::int64_t headerStart, int index,
+                                      TFullZipFileEntries& into);
+
   const TArchiveLayout& Layout() const { return layout_; }
 
   // How names without the UTF-8 flag are read: 0 (the default) to choose a code page from the
@@ -92,7 +102,8 @@ class TUnZipper {
   int CodePage() const { return legacyNames_.CodePage(); }
   int CodePageRival() const { return legacyNames_.Rival(); }
   bool HasLegacyNames() const { return legacyNames_.Present(); }
-  // Told of every header of the examinations that follow; null for none.
+  // Told of every header of the examinations that follow (in ExamineEach, of each one as its
+  // entry is made, before the visitor has it); null for none.
   void SetObserver(TDirectoryObserver* observer) { observer_ = observer; }
 
  private:
@@ -140,6 +151,8 @@ class TUnZipper {
   std::vector<std::uint16_t> extraIds_;  // of the header being read
   TArchiveLayout layout_;
   TDirectoryObserver* observer_ = nullptr;
+  bool again_ = false;  // EntryAgain is reading: the observer is not told
+  std::int64_t visitedHeaderStart_ = 0;
   int codePageSetting_ = 0;
   int userCodePage_;
   TLegacyNames legacyNames_;
