@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "check/finding_rules.h"
@@ -37,7 +36,13 @@ void TReport::Tell(const TFinding& finding) {
 }
 
 void TReport::Entry(const TFindingRule& rule, TSeverity severity, int index, std::string message) {
-  Tell(TFinding{severity, rule.id, index, entries_[index].ArchiveFileName(), std::move(message)});
+  const std::string_view name = names_ ? names_->NameOf(index) : std::string_view();
+  Tell(TFinding{severity, rule.id, index, name, std::move(message)});
+}
+
+void TReport::Named(const TFindingRule& rule, int index, std::string_view name,
+                    std::string message) {
+  Tell(TFinding{rule.severity, rule.id, index, name, std::move(message)});
 }
 
 void TReport::Archive(const TFindingRule& rule, std::string message) {
@@ -64,20 +69,7 @@ std::string MagicName(std::string_view head) {
   return {};
 }
 
-void JudgeBackslashesAsRead(const TUnZipper& reader, std::vector<bool>& backslash) {
-  if (!IsLegacyCodePage(reader.CodePage())) return;
-  const TFullZipFileEntries& entries = reader.Entries();
-  for (int i = 0; i < entries.Count(); ++i) {
-    const std::string_view stored = entries[i].StoredName();
-    // A "\\" byte may be the second byte of a character; only a character "\\" counts.
-    if (stored.data() != entries[i].ArchiveFileName().data() &&
-        backslash[static_cast<std::size_t>(i)])
-      backslash[static_cast<std::size_t>(i)] =
-          DecodedIn(reader.CodePage(), stored).find('\\') != std::string::npos;
-  }
-}
-
-void ReportCodePage(const TUnZipper& reader, TReport& report) {
+void ReportCodePage(const TUnZipper& reader, const std::string& example, TReport& report) {
   const int codePage = reader.CodePage();
   if (!IsLegacyCodePage(codePage)) return;
   report.Archive(rules::kNameCodepage, "the names without the UTF-8 flag are read in code page " +
@@ -85,43 +77,68 @@ void ReportCodePage(const TUnZipper& reader, TReport& report) {
                                            std::string(CodePageLanguage(codePage)) + ")");
   const int rival = reader.CodePageRival();
   if (rival == 0) return;
-  // The first name the two pages read differently, as the other page reads it.
-  const TFullZipFileEntries& entries = reader.Entries();
-  std::string example;
-  for (int i = 0; i < entries.Count() && example.empty(); ++i) {
-    const std::string_view stored = entries[i].StoredName();
-    if (stored.data() == entries[i].ArchiveFileName().data()) continue;
-    std::string other = DecodedIn(rival, stored);
-    if (other != DecodedIn(codePage, stored)) example = std::move(other);
-  }
   report.Archive(rules::kNameCodepageAmbiguous,
                  "the names read as plausibly in code page " + std::to_string(rival) + " (" +
                      std::string(CodePageLanguage(rival)) + "), as " + Quoted(example) +
                      " for one: a reader that takes that page lists other names");
 }
 
+TEntries::TEntries(TUnZipper& reader, TStream& stream)
+    : reader_(reader), directory_(stream, kEntriesReadAhead) {}
+
+const TFullZipFileEntry& TEntries::Read(TSlot& slot, int index) {
+  if (index == walkedIndex_ && walked_) return *walked_;
+  if (slot.index != index || !slot.entry) {
+    slot.index = -1;
+    slot.entry = &reader_.EntryAgain(
+        directory_, static_cast<std::int64_t>(records_->Header(static_cast<std::size_t>(index))),
+        index, slot.entries);
+    slot.index = index;
+  }
+  return *slot.entry;
+}
+
+const TFullZipFileEntry& TEntries::At(int index) {
+  return Read(rule_, index);
+}
+
+std::string_view TEntries::NameOf(int index) {
+  return Read(named_, index).ArchiveFileName();
+}
+
 namespace {
 
+// What the walk learns of the header of the entry it is at before the entry is made: whether
+// its stored name has "\", and a Unicode path field that the reader leaves aside.
 class TNameObserver : public TDirectoryObserver {
  public:
-  TNameObserver(std::vector<bool>& backslash, std::vector<TIgnoredUnicodePath>& ignored)
-      : backslash_(backslash), ignored_(ignored) {}
+  struct TIgnored {
+    std::string name;
+    std::string why;
+  };
   void StoredName(int index, std::string_view name) override {
-    const auto at = static_cast<std::size_t>(index);
-    if (at >= backslash_.size()) backslash_.resize(std::max(at + 1, 2 * backslash_.size()));
-    backslash_[at] = name.find('\\') != std::string_view::npos;
+    index_ = index;
+    backslash_ = name.find('\\') != std::string_view::npos;
+    ignored_.clear();
   }
   void ExtraArea(int index, std::string_view storedName, std::string_view area) override {
+    if (index != index_) return;
     ForEachExtraBlock(
         reinterpret_cast<const std::uint8_t*>(area.data()), area.size(),
         [&](std::uint16_t id, const std::uint8_t* data, std::size_t size) {
           if (id == ExtraFieldHeader::kUnicodePathId && size >= UnicodePathExtraField::kFixedSize)
-            Note(index, storedName, data, size);
+            Note(storedName, data, size);
         });
+  }
+  // Of the entry the walk is at.
+  bool Backslash(int index) const { return index == index_ && backslash_; }
+  const std::vector<TIgnored>& Ignored(int index) const {
+    static const std::vector<TIgnored> none;
+    return index == index_ ? ignored_ : none;
   }
 
  private:
-  void Note(int index, std::string_view storedName, const std::uint8_t* data, std::size_t size) {
+  void Note(std::string_view storedName, const std::uint8_t* data, std::size_t size) {
     const std::uint8_t version = data[UnicodePathExtraField::kOffVersion];
     std::string why;
     if (version != UnicodePathExtraField::kVersion)
@@ -132,10 +149,83 @@ class TNameObserver : public TDirectoryObserver {
       return;
     const auto* name = reinterpret_cast<const char*>(data + UnicodePathExtraField::kOffName);
     ignored_.push_back(
-        {index, std::string(name, size - UnicodePathExtraField::kFixedSize), std::move(why)});
+        {std::string(name, size - UnicodePathExtraField::kFixedSize), std::move(why)});
   }
-  std::vector<bool>& backslash_;
-  std::vector<TIgnoredUnicodePath>& ignored_;
+  int index_ = -1;
+  bool backslash_ = false;
+  std::vector<TIgnored> ignored_;
+};
+
+// The first name that the code page and its rival read differently, as the rival reads it:
+// name.codepage-ambiguous's example, found before the findings of any entry are told.
+class TExampleSeeker : public TEntryVisitor {
+ public:
+  explicit TExampleSeeker(const TUnZipper& reader) : reader_(reader) {}
+  bool Entry(int, const TFullZipFileEntry& entry) override {
+    const std::string_view stored = entry.StoredName();
+    if (stored.data() == entry.ArchiveFileName().data()) return true;
+    std::string other = DecodedIn(reader_.CodePageRival(), stored);
+    if (other == DecodedIn(reader_.CodePage(), stored)) return true;
+    example = std::move(other);
+    return false;
+  }
+  std::string example;
+
+ private:
+  const TUnZipper& reader_;
+};
+
+// Each entry once, as the directory holds it: its own findings now, what the rules of many
+// entries need kept for after the walk.
+class TCheckWalk : public TEntryVisitor {
+ public:
+  TCheckWalk(TContext& context, const TNameObserver& observer, const std::string* example)
+      : c_(context), observer_(observer), example_(example) {}
+
+  void Ready(int entries) override {
+    began = true;
+    c_.count = entries;
+    c_.report.Summary().entries = entries;
+    if (!example_ && c_.reader.CodePageRival() != 0) {
+      needsExample = true;
+      return;
+    }
+    ReportCodePage(c_.reader, example_ ? *example_ : std::string(), c_.report);
+    Reserve(static_cast<std::size_t>(entries));
+  }
+
+  bool Entry(int index, const TFullZipFileEntry& entry) override {
+    if (needsExample) return false;
+    c_.entries.SetWalked(index, &entry);
+    // A "\\" byte may be the second byte of a character of a legacy code page; only a
+    // character "\\" counts.
+    bool backslash = observer_.Backslash(index);
+    const std::string_view stored = entry.StoredName();
+    if (backslash && IsLegacyCodePage(c_.reader.CodePage()) &&
+        stored.data() != entry.ArchiveFileName().data())
+      backslash = DecodedIn(c_.reader.CodePage(), stored).find('\\') != std::string::npos;
+    for (const TNameObserver::TIgnored& field : observer_.Ignored(index))
+      NoteIgnoredUnicodePath(c_, index, entry.ArchiveFileName(), field.name, field.why);
+    CheckEntry(c_, index, entry, backslash);
+    NoteComment(c_, index, entry);
+    c_.entries.SetWalked(-1, nullptr);
+    return true;
+  }
+
+  bool began = false;
+  bool needsExample = false;
+
+ private:
+  void Reserve(std::size_t entries) {
+    const auto most = static_cast<std::size_t>(c_.memory.Bound() / kKeptPerEntry);
+    const std::size_t held = std::min(entries, most);
+    c_.records.Reserve(held);
+    c_.places.reserve(held);
+  }
+
+  TContext& c_;
+  const TNameObserver& observer_;
+  const std::string* example_;
 };
 
 }  // namespace
@@ -144,70 +234,69 @@ class TNameObserver : public TDirectoryObserver {
 namespace check {
 namespace {
 
-// Below this, starting a thread costs more than the keys it would make.
-constexpr int kEntriesForSecondCore = 4096;
+std::string MemoryText(std::uint64_t bytes) {
+  constexpr std::uint64_t kMiB = 1 << 20;
+  return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB"
+                           : std::to_string(bytes) + " bytes";
+}
 
 TCheckSummary CheckStream(TStream& stream, const std::string& name, const TCheckOptions& options,
                           TFindingSink& sink) {
   TUnZipper reader;
-  std::vector<bool> backslash;
-  std::vector<check::TIgnoredUnicodePath> ignored;
-  check::TNameObserver observer(backslash, ignored);
+  TNameObserver observer;
   reader.SetFileName(name);
-  reader.SetObserver(&observer);
   reader.SetCodePage(options.codePage);
-  // The check keeps the whole directory: the system's clearing of its memory is done on the
-  // other core meanwhile.
-  reader.Entries().MakeStorageAhead();
+  TEntries entries(reader, stream);
+  TReport report(sink, &entries);
+  TContext context(reader, options, report, stream, entries);
+  entries.SetRecords(&context.records);
+  std::string example;
+  TCheckWalk walk(context, observer, nullptr);
   // One opening for the reader and the check: an archive on a web server is asked for its
   // tail and directory once.
   try {
-    reader.Examine(stream);
+    reader.SetObserver(&observer);
+    reader.ExamineEach(stream, walk);
+    if (walk.needsExample) {
+      // Two pages read the names alike well: the finding that says so comes first and names
+      // an example, which the walk then finds before it tells anything else.
+      reader.SetObserver(nullptr);
+      TExampleSeeker seeker(reader);
+      reader.ExamineEach(stream, seeker);
+      example = std::move(seeker.example);
+      reader.SetObserver(&observer);
+      TCheckWalk again(context, observer, &example);
+      reader.ExamineEach(stream, again);
+    }
   } catch (const ERemoteError&) {
     // The server failed, not the archive: there are no records to tell of.
     throw;
   } catch (const Exception&) {
-    // What the records show goes first; the error, raised again, stays as it was.
-    try {
-      const TFullZipFileEntries none;
-      check::TReport report(sink, none);
-      check::ExplainFailedExamination(stream, report);
-    } catch (const Exception&) {
+    // Once the walk has begun the directory was sound, and its findings have been told; before
+    // it, what the records show goes first. The error, raised again, stays as it was.
+    if (!walk.began) {
+      try {
+        TReport archiveOnly(sink, nullptr);
+        ExplainFailedExamination(stream, archiveOnly);
+      } catch (const Exception&) {
+      }
     }
     throw;
   }
-  backslash.resize(static_cast<std::size_t>(reader.Entries().Count()));
-  check::JudgeBackslashesAsRead(reader, backslash);
-
-  check::TReport report(sink, reader.Entries());
-  check::ReportCodePage(reader, report);
-  check::TContext context{
-      reader, options, report, stream, std::move(backslash), {}, std::move(ignored), {}, {}};
-  report.Summary().entries = reader.Entries().Count();
-  if (reader.Entries().Count() < kEntriesForSecondCore) {
-    check::CheckEntryFields(context);
-    context.places = check::KeyedPlaces(reader.Entries());
-  } else {
-    // The duplicates' keys come from the names alone: they are made on a second core while the
-    // entries' own fields are checked. Findings are still told in the same order.
-    std::vector<check::TPlace> places;
-    std::exception_ptr failure;
-    {
-      const std::jthread keys([&] {
-        try {
-          places = check::KeyedPlaces(reader.Entries());
-        } catch (...) {
-          failure = std::current_exception();
-        }
-      });
-      check::CheckEntryFields(context);
-    }
-    if (failure) std::rethrow_exception(failure);
-    context.places = std::move(places);
+  reader.SetObserver(nullptr);
+  FinishEntryFields(context);
+  if (context.complete) {
+    CheckDuplicates(context);
+    CheckLayout(context);
   }
-  check::CheckDuplicates(context);
-  check::CheckLayout(context);
-  check::CheckEndRecords(context);
+  CheckEndRecords(context);
+  if (!context.complete)
+    report.Archive(rules::kCheckIncomplete,
+                   "the check holds at most " + MemoryText(options.mostMemory) +
+                       " of what the rules across entries compare, too little for " +
+                       std::to_string(context.count) +
+                       " entries: each was checked on its own, but not against the others "
+                       "(duplicates, other readings, the layout, other end records)");
   return report.Summary();
 }
 

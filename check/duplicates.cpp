@@ -101,17 +101,23 @@ struct TCollisions {
   std::vector<TKind> kind;
 };
 
-void ResolveGroup(const TContext& c, const TPlace* first, const TPlace* last, TCollisions& out) {
+void ResolveGroup(TContext& c, const TPlace* first, const TPlace* last, TCollisions& out) {
   std::vector<std::uint32_t> members;
   for (const TPlace* p = first; p != last; ++p) members.push_back(p->index);
   std::sort(members.begin(), members.end());
+  // The names from the directory again, each kept while the group is resolved.
+  std::vector<std::string> names;
+  names.reserve(members.size());
+  for (const std::uint32_t index : members)
+    names.emplace_back(c.entries.At(static_cast<int>(index)).ArchiveFileName());
   std::unordered_map<std::string_view, std::uint32_t> byName;
   std::unordered_map<std::string, std::uint32_t> byPath;
   std::unordered_map<std::string, std::uint32_t> byNfc;
   std::unordered_map<std::string, std::uint32_t> byVisible;
   std::vector<std::pair<std::uint32_t, TKeys>> seen;  // the first of each case key met
-  for (const std::uint32_t index : members) {
-    const std::string_view name = c.Entries()[static_cast<int>(index)].ArchiveFileName();
+  for (std::size_t m = 0; m < members.size(); ++m) {
+    const std::uint32_t index = members[m];
+    const std::string_view name = names[m];
     TKeys keys = KeysOf(name);
     auto collide = [&](TKind kind, std::uint32_t with) {
       out.kind[index] = kind;
@@ -233,27 +239,18 @@ void SortByKey(std::vector<TPlace>& places) {
 
 }  // namespace
 
-std::vector<TPlace> KeyedPlaces(const TFullZipFileEntries& entries) {
-  const int count = entries.Count();
-  std::vector<TPlace> places(static_cast<std::size_t>(count));
-  const std::hash<std::string_view> hash;
-  std::string key;
-  for (int i = 0; i < count; ++i) {
-    const std::string_view name = entries[i].ArchiveFileName();
-    AssignGroupKey(key, name, IsPrintableAscii(name));
-    places[static_cast<std::size_t>(i)] = TPlace{hash(key), static_cast<std::uint32_t>(i), 0, 0};
-  }
-  return places;
-}
-
 void SortPlacesByKey(std::vector<TPlace>& places) {
   SortByKey(places);
 }
 
 std::uint64_t PlaceKeyOf(std::string_view name) {
   std::string key;
-  AssignGroupKey(key, name, IsPrintableAscii(name));
-  return std::hash<std::string_view>()(key);
+  return PlaceKeyOf(name, IsPrintableAscii(name), key);
+}
+
+std::uint64_t PlaceKeyOf(std::string_view name, bool printable, std::string& scratch) {
+  AssignGroupKey(scratch, name, printable);
+  return std::hash<std::string_view>()(scratch);
 }
 
 void CheckDuplicates(TContext& c) {

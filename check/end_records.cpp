@@ -4,6 +4,7 @@
 // directory size that is not what its headers take, and records hidden in comments. Each
 // gives another listing in some reader.
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,18 +53,38 @@ std::optional<std::uint64_t> EntriesOf(TStream& stream, const TTailRecord& end) 
   return entries;
 }
 
+// The length of the local extra field of the entry at offset, which the deep check reads; the
+// fast one takes none, as its layout does.
+std::uint64_t LocalExtraLength(const TContext& c, std::uint64_t offset) {
+  if (!c.options.deep) return 0;
+  std::array<std::uint8_t, LocalFileHeader::kSize> image{};
+  if (c.stream.Seek(static_cast<std::int64_t>(offset), TSeekOrigin::soBeginning) !=
+          static_cast<std::int64_t>(offset) ||
+      c.stream.Read(image.data(), image.size()) != image.size())
+    return 0;
+  const LocalFileHeader local = LocalFileHeader::Decode(image.data());
+  return local.Signature == LocalFileHeader::kSignature ? local.ExtraFieldLength : 0;
+}
+
 // Inside an entry's own data a record belongs to an archive stored in it, not to this one.
-bool InsideEntryData(const TContext& c, std::uint64_t position) {
-  const auto after =
-      std::upper_bound(c.places.begin(), c.places.end(), position,
-                       [](std::uint64_t p, const TPlace& place) { return p < place.key; });
-  if (after == c.places.begin()) return false;
-  const TPlace& place = *(after - 1);
-  const TFullZipFileEntry& entry = c.Entries()[static_cast<int>(place.index)];
+bool InsideEntryData(const TContext& c, const TOffsetOrder& byOffset, std::uint64_t position) {
+  const TEntryRecords& records = c.records;
+  // The first entry whose local header lies after position.
+  std::size_t low = 0;
+  std::size_t high = byOffset.Size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (position < records.Offset(byOffset[middle]))
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  if (low == 0) return false;
+  const std::uint32_t index = byOffset[low - 1];
+  const std::uint64_t offset = records.Offset(index);
   const std::uint64_t dataStart =
-      place.key + LocalFileHeader::kSize + entry.StoredName().size() + place.localExtraLength;
-  return position >= dataStart &&
-         position < dataStart + static_cast<std::uint64_t>(entry.CompressedSize());
+      offset + LocalFileHeader::kSize + records.NameLength(index) + LocalExtraLength(c, offset);
+  return position >= dataStart && position < dataStart + records.Compressed(index);
 }
 
 void CheckZip64Agrees(TContext& c) {
@@ -112,9 +133,8 @@ void CheckDirectorySize(TContext& c) {
   c.report.Archive(rules::kEocdCdSize,
                    std::string("the ") + (layout.hasZip64 ? "ZIP64 " : "") +
                        "end record gives the central directory as " + N(declared) +
-                       " bytes, but its " +
-                       Entries(static_cast<std::uint64_t>(c.Entries().Count())) + " take " +
-                       N(walked) + ": readers that go by the size list other entries");
+                       " bytes, but its " + Entries(static_cast<std::uint64_t>(c.count)) +
+                       " take " + N(walked) + ": readers that go by the size list other entries");
 }
 
 }  // namespace
@@ -252,18 +272,28 @@ void CheckComments(TContext& c) {
     c.report.Archive(rules::kCommentRecords,
                      "the archive comment holds " + archive +
                          ": readers that search for records may take it for the archive's");
-  for (int i = 0; i < c.Entries().Count(); ++i) {
-    const std::string_view comment = c.Entries()[i].Comment();
-    if (comment.size() < EndOfCentralDirRecord::kSize) continue;  // no record fits
-    const std::string found = HiddenRecord(comment);
-    if (!found.empty())
-      c.report.Entry(rules::kCommentRecords, i,
-                     "its comment holds " + found +
-                         ": readers that search for records may take it for the archive's");
-  }
+  for (const TDeferredFinding& found : c.comments)
+    c.report.Named(rules::kCommentRecords, found.index, found.name, found.message);
+  std::vector<TDeferredFinding>().swap(c.comments);
 }
 
 }  // namespace
+
+void NoteComment(TContext& c, int index, const TFullZipFileEntry& entry) {
+  const std::string_view comment = entry.Comment();
+  if (comment.size() < EndOfCentralDirRecord::kSize) return;  // no record fits
+  const std::string found = HiddenRecord(comment);
+  if (found.empty()) return;
+  std::string message = "its comment holds " + found +
+                        ": readers that search for records may take it for the "
+                        "archive's";
+  const std::string_view name = entry.ArchiveFileName();
+  if (!c.memory.Take(message.size() + name.size() + sizeof(TDeferredFinding))) {
+    GiveUpAcrossEntries(c);
+    return;
+  }
+  c.comments.push_back({index, std::string(name), std::move(message)});
+}
 
 void CheckEndRecords(TContext& c) {
   CheckZip64Agrees(c);
@@ -271,23 +301,26 @@ void CheckEndRecords(TContext& c) {
   if (!c.Layout().hasZip64)
     ReportZip64Markers(c.stream, c.Layout().endRecordPosition, c.Layout().endRecord, c.report);
   CheckComments(c);
+  // Which entry's data a record lies in is known only with every entry's record.
+  if (!c.complete) return;
   const TArchiveLayout& layout = c.Layout();
   std::vector<TCandidate> others;
+  std::optional<TOffsetOrder> byOffset;
   for (const TTailRecord& end : EndRecordsInTail(c.stream)) {
     if (end.position == layout.endRecordPosition) continue;
-    if (InsideEntryData(c, static_cast<std::uint64_t>(end.position))) continue;
+    if (!byOffset) byOffset.emplace(c.records);
+    if (InsideEntryData(c, *byOffset, static_cast<std::uint64_t>(end.position))) continue;
     const std::optional<std::uint64_t> entries = EntriesOf(c.stream, end);
     if (entries) others.push_back({end.position, *entries});
   }
   if (others.empty()) return;
   // The records that give another count than the listing first: they are the ones that matter.
-  const auto listed = static_cast<std::uint64_t>(c.Entries().Count());
+  const auto listed = static_cast<std::uint64_t>(c.count);
   std::stable_partition(others.begin(), others.end(),
                         [listed](const TCandidate& o) { return o.entries != listed; });
   std::string message = N(others.size() + 1) + " end records that a reader could take: at offset " +
                         N(static_cast<std::uint64_t>(layout.endRecordPosition)) + ", " +
-                        Entries(static_cast<std::uint64_t>(c.Entries().Count())) +
-                        " (the one listed)";
+                        Entries(static_cast<std::uint64_t>(c.count)) + " (the one listed)";
   constexpr std::size_t kNamed = 8;
   for (std::size_t i = 0; i < others.size() && i < kNamed; ++i)
     message += "; at offset " + N(static_cast<std::uint64_t>(others[i].position)) + ", " +

@@ -100,7 +100,7 @@ std::string ReservedPart(std::string_view part) {
 
 // Returns whether Windows writes a part of the name otherwise: one that ends with a dot or a
 // space.
-bool CheckPath(TContext& c, int index, std::string_view name) {
+bool CheckPath(TContext& c, int index, std::string_view name, bool storedBackslash) {
   const std::string absolute = AbsoluteKind(name);
   if (!absolute.empty())
     c.report.Entry(rules::kPathAbsolute, index,
@@ -130,7 +130,7 @@ bool CheckPath(TContext& c, int index, std::string_view name) {
   if (parent)
     c.report.Entry(rules::kPathParent, index,
                    "the name climbs out of the folder it is extracted into with \"..\"");
-  if (c.storedBackslash[static_cast<std::size_t>(index)])
+  if (storedBackslash)
     c.report.Entry(rules::kPathBackslash, index,
                    "the name is stored with \"\\\" as a separator, which Windows tools take as a "
                    "folder and others as part of the name");
@@ -216,17 +216,6 @@ std::string AsListed(std::string_view name) {
   std::string listed(name);
   std::replace(listed.begin(), listed.end(), '\\', '/');
   return listed;
-}
-
-// A field the reader left aside is taken by readers that check neither version nor CRC.
-void CheckIgnoredUnicodePaths(TContext& c) {
-  for (const TIgnoredUnicodePath& field : c.ignoredUnicodePaths) {
-    if (AsListed(field.name) == c.Entries()[field.index].ArchiveFileName()) continue;
-    c.report.Entry(rules::kNameUpathIgnored, field.index,
-                   "a Unicode path field " + field.why + " names it " + Quoted(field.name) +
-                       ": this listing leaves the field aside, readers that take it show "
-                       "another name");
-  }
 }
 
 void CheckUnicodePath(TContext& c, int index, const TFullZipFileEntry& entry) {
@@ -389,7 +378,7 @@ bool LeavesTree(std::string_view linkName, std::string_view target) {
 }
 
 void ReportSymlink(TContext& c, int index, const std::string* target) {
-  const TFullZipFileEntry& entry = c.Entries()[index];
+  const TFullZipFileEntry& entry = c.entries.At(index);
   if (!target) {
     c.report.Entry(rules::kTypeSymlink, index,
                    std::string("a symbolic link; its target is not read ") +
@@ -404,38 +393,93 @@ void ReportSymlink(TContext& c, int index, const std::string* target) {
     c.report.Entry(rules::kTypeSymlink, index, "a symbolic link to " + Quoted(*target));
 }
 
-void CheckEntryFields(TContext& c) {
-  c.printable.assign(static_cast<std::size_t>(c.Entries().Count()), false);
-  c.changedOnWindows.assign(static_cast<std::size_t>(c.Entries().Count()), false);
-  std::uint64_t total = 0;
-  bool totalOverflows = false;
-  for (int i = 0; i < c.Entries().Count(); ++i) {
-    const TFullZipFileEntry& entry = c.Entries()[i];
-    const std::string_view name = entry.ArchiveFileName();
-    const bool trimmed = CheckPath(c, i, name);
-    const bool refused = CheckWindowsCharacters(c, i, name);
-    c.changedOnWindows[static_cast<std::size_t>(i)] = trimmed || refused;
-    const bool printable = IsPrintableAscii(name);
-    c.printable[static_cast<std::size_t>(i)] = printable;
-    CheckCharacters(c, i, name, printable);
-    CheckUnicodePath(c, i, entry);
-    CheckSizes(c, i, entry);
-    CheckZip64Blocks(c, i, entry);
-    CheckFolderData(c, i, entry);
-    CheckEncryption(c, i, entry);
-    if (IsSymlink(entry) && !(c.options.deep && TargetReadable(entry)))
-      ReportSymlink(c, i, nullptr);
-    const auto size = static_cast<std::uint64_t>(entry.Size());
-    if (total + size < total) totalOverflows = true;
-    total += size;
+namespace {
+
+// What the check keeps of an entry for the rules of many entries, while its memory allows.
+void Keep(TContext& c, int index, const TFullZipFileEntry& entry, bool printable,
+          bool changedOnWindows) {
+  if (!c.complete) return;
+  if (!c.memory.Take(kKeptPerEntry + (changedOnWindows ? sizeof(std::uint32_t) : 0))) {
+    GiveUpAcrossEntries(c);
+    return;
   }
-  CheckIgnoredUnicodePaths(c);
-  if (totalOverflows || total > c.options.maxTotal)
-    c.report.Archive(
-        rules::kSizeRatio,
-        "the entries declare " +
-            (totalOverflows ? std::string("more than 18446744073709551615") : Number(total)) +
-            " bytes in all, above " + Number(c.options.maxTotal));
+  const std::string_view listed = entry.ArchiveFileName();
+  const std::string_view stored = entry.StoredName();
+  const bool asBytes = stored.data() != listed.data();
+  TEntryFacts facts;
+  facts.offset = static_cast<std::uint64_t>(entry.LocalHeaderOffset());
+  facts.compressed = static_cast<std::uint64_t>(entry.CompressedSize());
+  facts.size = static_cast<std::uint64_t>(entry.Size());
+  facts.header = static_cast<std::uint64_t>(c.reader.VisitedHeaderStart());
+  facts.crc = entry.Crc32();
+  // Only the deep check reads the local headers whose names it compares.
+  if (c.options.deep) facts.nameDigest = LocalNameDigest(asBytes ? stored : listed, asBytes);
+  facts.nameLength = static_cast<std::uint16_t>(stored.size());
+  facts.flags = entry.BitFlags();
+  facts.method = entry.Stored().method;
+  if (IsSymlink(entry)) facts.traits |= kTraitSymlink;
+  if (TargetReadable(entry)) facts.traits |= kTraitTargetReadable;
+  if (asBytes) facts.traits |= kTraitNameAsBytes;
+  if (CentralZip64Blocks(entry) > 1) facts.traits |= kTraitZip64Twice;
+  c.records.Add(facts);
+  c.places.push_back(
+      {PlaceKeyOf(listed, printable, c.keyScratch), static_cast<std::uint32_t>(index), 0, 0});
+  if (changedOnWindows) c.changedOnWindows.push_back(static_cast<std::uint32_t>(index));
+  KeyOtherReadings(c, index, entry, printable);
+}
+
+}  // namespace
+
+void GiveUpAcrossEntries(TContext& c) {
+  c.complete = false;
+  c.records.Clear();
+  std::vector<TPlace>().swap(c.places);
+  std::vector<TPlace>().swap(c.readings);
+  std::vector<std::uint32_t>().swap(c.changedOnWindows);
+}
+
+void NoteIgnoredUnicodePath(TContext& c, int index, std::string_view listed, std::string_view field,
+                            const std::string& why) {
+  // A field the reader left aside is taken by readers that check neither version nor CRC.
+  if (AsListed(field) == listed) return;
+  std::string message = "a Unicode path field " + why + " names it " + Quoted(field) +
+                        ": this listing leaves the field aside, readers that take it show "
+                        "another name";
+  if (!c.memory.Take(message.size() + listed.size() + sizeof(TDeferredFinding))) {
+    GiveUpAcrossEntries(c);
+    return;
+  }
+  c.ignoredUnicodePaths.push_back({index, std::string(listed), std::move(message)});
+}
+
+void CheckEntry(TContext& c, int i, const TFullZipFileEntry& entry, bool storedBackslash) {
+  const std::string_view name = entry.ArchiveFileName();
+  const bool trimmed = CheckPath(c, i, name, storedBackslash);
+  const bool refused = CheckWindowsCharacters(c, i, name);
+  const bool printable = IsPrintableAscii(name);
+  CheckCharacters(c, i, name, printable);
+  CheckUnicodePath(c, i, entry);
+  CheckSizes(c, i, entry);
+  CheckZip64Blocks(c, i, entry);
+  CheckFolderData(c, i, entry);
+  CheckEncryption(c, i, entry);
+  if (IsSymlink(entry) && !(c.options.deep && TargetReadable(entry))) ReportSymlink(c, i, nullptr);
+  const auto size = static_cast<std::uint64_t>(entry.Size());
+  if (c.declaredTotal + size < c.declaredTotal) c.totalOverflows = true;
+  c.declaredTotal += size;
+  Keep(c, i, entry, printable, trimmed || refused);
+}
+
+void FinishEntryFields(TContext& c) {
+  for (const TDeferredFinding& found : c.ignoredUnicodePaths)
+    c.report.Named(rules::kNameUpathIgnored, found.index, found.name, found.message);
+  std::vector<TDeferredFinding>().swap(c.ignoredUnicodePaths);
+  if (c.totalOverflows || c.declaredTotal > c.options.maxTotal)
+    c.report.Archive(rules::kSizeRatio,
+                     "the entries declare " +
+                         (c.totalOverflows ? std::string("more than 18446744073709551615")
+                                           : Number(c.declaredTotal)) +
+                         " bytes in all, above " + Number(c.options.maxTotal));
 }
 
 }  // namespace fendrel::check

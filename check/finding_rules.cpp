@@ -50,6 +50,7 @@ constexpr std::array kRules = {
     &rules::kTypeSymlink,
     &rules::kTypeFolderData,
     &rules::kTypeEncrypted,
+    &rules::kCheckIncomplete,
     &rules::kNestedCompressed,
 };
 

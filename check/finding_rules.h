@@ -189,6 +189,12 @@ inline constexpr TFindingRule kTypeFolderData{
 inline constexpr TFindingRule kTypeEncrypted{"type.encrypted", TSeverity::kInfo,
                                              "An encrypted entry.",
                                              "Its content cannot be checked without the password."};
+inline constexpr TFindingRule kCheckIncomplete{
+    "check.incomplete", TSeverity::kError,
+    "Too many entries for the check's memory: the rules across entries were not run.",
+    "Each entry was checked on its own, but duplicates, other readings, the layout and "
+    "other end records only over as many entries as the check's memory bound holds. "
+    "An archive of that many entries is hostile, or must be checked in parts."};
 inline constexpr TFindingRule kNestedCompressed{
     "nested.compressed", TSeverity::kInfo,
     "(--nested) An entry named as an archive is compressed, so its entries are not listed.",

@@ -35,6 +35,9 @@ struct TCheckOptions {
   // How names without the UTF-8 flag are read, as the listing reads them: 0 to choose,
   // kCodePageUtf8, or a legacy code page.
   int codePage = 0;
+  // What the check holds of many entries at once, at most (records, keys, findings kept for
+  // later): past it, the rules across entries give way to check.incomplete.
+  std::uint64_t mostMemory = std::uint64_t{512} << 20;
 };
 
 struct TCheckSummary {

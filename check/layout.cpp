@@ -7,6 +7,7 @@
 #include <string>
 
 #include "check/finding_rules.h"
+#include "check/keyed_digest.h"
 #include "check/report.h"
 #include "platform/exceptions.h"
 #include "zip/little_endian.h"
@@ -61,6 +62,7 @@ class TLayoutCheck {
  public:
   explicit TLayoutCheck(TContext& c)
       : c_(c),
+        records_(c.records),
         layout_(c.Layout()),
         size_(static_cast<std::uint64_t>(layout_.archiveSize)),
         ahead_(c.stream, kReadAhead) {}
@@ -69,19 +71,21 @@ class TLayoutCheck {
 
  private:
   // The end of the entry's bytes, or nothing when they cannot be placed.
-  std::optional<std::uint64_t> Place(TPlace& place);
-  std::optional<std::uint64_t> ReadLocal(TPlace& place, std::uint64_t offset);
+  std::optional<std::uint64_t> Place(int index);
+  std::optional<std::uint64_t> ReadLocal(int index, std::uint64_t offset);
   void CompareLocal(int index, const LocalFileHeader& local, std::string_view name,
                     const TLocalSizes& sizes);
+  void CompareLocalName(int index, std::string_view name);
   void CompareDescriptor(int index, const std::uint8_t* fields, bool zip64);
   void Unaccounted(const TFindingRule& rule, std::uint64_t from, std::uint64_t to);
   std::string Head(std::uint64_t from, std::uint64_t to);
   // What the deep pass reads of each entry, as far as the central directory tells: the local
   // header, a link's target, the data descriptor.
-  std::vector<TByteRange> LocalPlaces() const;
+  std::vector<TByteRange> LocalPlaces(const TOffsetOrder& byOffset) const;
   bool ZeroPadding(std::uint64_t from, std::uint64_t to);
 
   TContext& c_;
+  const TEntryRecords& records_;
   const TArchiveLayout& layout_;
   std::uint64_t size_;
   TReadAhead ahead_;
@@ -112,14 +116,17 @@ void TLayoutCheck::Unaccounted(const TFindingRule& rule, std::uint64_t from, std
   c_.report.Archive(rule, std::move(message));
 }
 
-void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::string_view name,
-                                const TLocalSizes& sizes) {
-  const TFullZipFileEntry& entry = c_.Entries()[index];
+void TLayoutCheck::CompareLocalName(int index, std::string_view name) {
+  const auto i = static_cast<std::size_t>(index);
+  const bool asBytes = records_.Has(i, kTraitNameAsBytes);
+  // Most local names are the central ones: their digests say so without the central name.
+  if (LocalNameDigest(name, asBytes) == records_.NameDigest(i)) return;
+  const TFullZipFileEntry& entry = c_.entries.At(index);
   // The entry's name has "/" for every "\\" of the stored one, unless it was read in a legacy
   // code page: then its bytes are kept apart.
   const std::string_view listed = entry.ArchiveFileName();
   const std::string_view stored = entry.StoredName();
-  const bool same = stored.data() != listed.data()
+  const bool same = asBytes
                         ? name == stored
                         : name.size() == listed.size() &&
                               std::equal(name.begin(), name.end(), listed.begin(),
@@ -128,23 +135,29 @@ void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::st
     c_.report.Entry(rules::kNameLocalMismatch, index,
                     "the local header names it " + Quoted(name) +
                         ": an extracting tool writes that name instead");
+}
+
+void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::string_view name,
+                                const TLocalSizes& sizes) {
+  const auto i = static_cast<std::size_t>(index);
+  CompareLocalName(index, name);
+  const std::uint16_t flags = records_.Flags(i);
   std::string differs;
-  AddDifference(differs, "method", local.CompressionMethod, entry.Stored().method);
+  AddDifference(differs, "method", local.CompressionMethod, records_.Method(i));
   const bool described = (local.Flags & LocalFileHeader::kFlagDataDescriptor) != 0;
   if (!described) {
-    AddDifference(differs, "CRC-32", local.Crc32, entry.Crc32());
-    AddDifference(differs, "compressed size", sizes.compressed,
-                  static_cast<std::uint64_t>(entry.CompressedSize()));
-    AddDifference(differs, "size", sizes.uncompressed, static_cast<std::uint64_t>(entry.Size()));
+    AddDifference(differs, "CRC-32", local.Crc32, records_.Crc(i));
+    AddDifference(differs, "compressed size", sizes.compressed, records_.Compressed(i));
+    AddDifference(differs, "size", sizes.uncompressed, records_.Size(i));
   }
   if (!differs.empty())
     c_.report.Entry(rules::kHeaderLocalFields, index, "the local header gives " + differs);
-  // Two in the central header are CheckEntryFields' finding already.
-  if (sizes.zip64Blocks > 1 && CentralZip64Blocks(entry) <= 1)
+  // Two in the central header are the entry's own finding already.
+  if (sizes.zip64Blocks > 1 && !records_.Has(i, kTraitZip64Twice))
     c_.report.Entry(rules::kHeaderZip64Twice, index,
                     "its local header holds " + N(static_cast<std::uint64_t>(sizes.zip64Blocks)) +
                         " ZIP64 extra blocks: readers differ on which one gives its sizes");
-  if ((local.Flags & kFlagEncrypted) != (entry.BitFlags() & kFlagEncrypted))
+  if ((local.Flags & kFlagEncrypted) != (flags & kFlagEncrypted))
     c_.report.Entry(rules::kHeaderLocalEncryption, index,
                     std::string("the encryption flag is set in the ") +
                         ((local.Flags & kFlagEncrypted) != 0 ? "local" : "central") +
@@ -156,9 +169,9 @@ void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::st
   auto given = [&differs](const char* what, std::uint64_t localValue, std::uint64_t central) {
     if (localValue != 0) AddDifference(differs, what, localValue, central);
   };
-  given("CRC-32", local.Crc32, entry.Crc32());
-  given("compressed size", sizes.compressed, static_cast<std::uint64_t>(entry.CompressedSize()));
-  given("size", sizes.uncompressed, static_cast<std::uint64_t>(entry.Size()));
+  given("CRC-32", local.Crc32, records_.Crc(i));
+  given("compressed size", sizes.compressed, records_.Compressed(i));
+  given("size", sizes.uncompressed, records_.Size(i));
   if (!differs.empty())
     c_.report.Entry(rules::kHeaderLocalSizes, index,
                     "the local header gives " + differs +
@@ -167,25 +180,23 @@ void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::st
 }
 
 void TLayoutCheck::CompareDescriptor(int index, const std::uint8_t* fields, bool zip64) {
-  const TFullZipFileEntry& entry = c_.Entries()[index];
+  const auto i = static_cast<std::size_t>(index);
   const std::uint32_t crc = le::U32(fields);
   const std::uint64_t compressed = zip64 ? le::U64(fields + 4) : le::U32(fields + 4);
   const std::uint64_t size = zip64 ? le::U64(fields + 12) : le::U32(fields + 8);
   std::string differs;
-  AddDifference(differs, "CRC-32", crc, entry.Crc32());
-  AddDifference(differs, "compressed size", compressed,
-                static_cast<std::uint64_t>(entry.CompressedSize()));
-  AddDifference(differs, "size", size, static_cast<std::uint64_t>(entry.Size()));
+  AddDifference(differs, "CRC-32", crc, records_.Crc(i));
+  AddDifference(differs, "compressed size", compressed, records_.Compressed(i));
+  AddDifference(differs, "size", size, records_.Size(i));
   if (!differs.empty())
     c_.report.Entry(
         rules::kHeaderDescriptorFields, index,
         "its data descriptor gives " + differs + ": readers that stream the archive take these");
 }
 
-std::optional<std::uint64_t> TLayoutCheck::ReadLocal(TPlace& place, std::uint64_t offset) {
-  const int index = static_cast<int>(place.index);
-  const TFullZipFileEntry& entry = c_.Entries()[index];
-  const auto packed = static_cast<std::uint64_t>(entry.CompressedSize());
+std::optional<std::uint64_t> TLayoutCheck::ReadLocal(int index, std::uint64_t offset) {
+  const auto i = static_cast<std::size_t>(index);
+  const std::uint64_t packed = records_.Compressed(i);
   try {
     ahead_.SeekTo(static_cast<std::int64_t>(offset));
     const LocalFileHeader local = LocalFileHeader::Decode(ahead_.Take(LocalFileHeader::kSize));
@@ -198,7 +209,6 @@ std::optional<std::uint64_t> TLayoutCheck::ReadLocal(TPlace& place, std::uint64_
     const std::string_view name(reinterpret_cast<const char*>(variable), local.FileNameLength);
     const TLocalSizes sizes =
         LocalSizes(local, variable + local.FileNameLength, local.ExtraFieldLength);
-    place.localExtraLength = local.ExtraFieldLength;
     CompareLocal(index, local, name, sizes);
 
     const std::uint64_t dataStart =
@@ -211,7 +221,7 @@ std::optional<std::uint64_t> TLayoutCheck::ReadLocal(TPlace& place, std::uint64_
       if (le::U32(ahead_.Take(DataDescriptor::kSignatureSize)) == DataDescriptor::kSignature)
         end += DataDescriptor::kSignatureSize;
       const bool zip64 =
-          sizes.zip64Blocks > 0 || entry.CompressedSize() >= kAbsent32 || entry.Size() >= kAbsent32;
+          sizes.zip64Blocks > 0 || packed >= kAbsent32 || records_.Size(i) >= kAbsent32;
       const std::size_t length = zip64 ? DataDescriptor::kZip64Size : DataDescriptor::kSize;
       if (end + length <= size_) {
         ahead_.SeekTo(static_cast<std::int64_t>(end));
@@ -219,7 +229,7 @@ std::optional<std::uint64_t> TLayoutCheck::ReadLocal(TPlace& place, std::uint64_
       }
       end += length;
     }
-    if (IsSymlink(entry) && TargetReadable(entry)) {
+    if (records_.Has(i, kTraitSymlink) && records_.Has(i, kTraitTargetReadable)) {
       std::optional<std::string> target;
       if (dataStart + packed <= size_) {
         ahead_.SeekTo(static_cast<std::int64_t>(dataStart));
@@ -236,10 +246,9 @@ std::optional<std::uint64_t> TLayoutCheck::ReadLocal(TPlace& place, std::uint64_
   }
 }
 
-std::optional<std::uint64_t> TLayoutCheck::Place(TPlace& place) {
-  const int index = static_cast<int>(place.index);
-  const TFullZipFileEntry& entry = c_.Entries()[index];
-  const std::uint64_t offset = place.key;
+std::optional<std::uint64_t> TLayoutCheck::Place(int index) {
+  const auto i = static_cast<std::size_t>(index);
+  const std::uint64_t offset = records_.Offset(i);
   const auto directoryStart = static_cast<std::uint64_t>(layout_.directoryStart);
   const auto directoryEnd = static_cast<std::uint64_t>(layout_.directoryEnd);
   if (offset >= size_) {
@@ -253,30 +262,30 @@ std::optional<std::uint64_t> TLayoutCheck::Place(TPlace& place) {
                     "its local header offset " + N(offset) + " lies inside the central directory");
     return std::nullopt;
   }
-  if (c_.options.deep) return ReadLocal(place, offset);
+  if (c_.options.deep) return ReadLocal(index, offset);
   // Without the local header its extra field is unknown: the shortest the entry can be.
-  const std::uint64_t end = offset + LocalFileHeader::kSize + entry.StoredName().size() +
-                            static_cast<std::uint64_t>(entry.CompressedSize());
+  const std::uint64_t end =
+      offset + LocalFileHeader::kSize + records_.NameLength(i) + records_.Compressed(i);
   return end < offset ? UINT64_MAX : end;
 }
 
-std::vector<TByteRange> TLayoutCheck::LocalPlaces() const {
+std::vector<TByteRange> TLayoutCheck::LocalPlaces(const TOffsetOrder& byOffset) const {
   // The local extra field may be longer than the central one (zip's timestamps are).
   constexpr std::int64_t kExtraRoom = 1024;
   constexpr std::int64_t kLinkTarget = 4096;
   std::vector<TByteRange> places;
-  places.reserve(c_.places.size());
-  for (const TPlace& place : c_.places) {
-    const TFullZipFileEntry& entry = c_.Entries()[static_cast<int>(place.index)];
-    const auto offset = static_cast<std::int64_t>(place.key);
+  places.reserve(byOffset.Size());
+  for (std::size_t at = 0; at < byOffset.Size(); ++at) {
+    const std::uint32_t index = byOffset[at];
+    const auto offset = static_cast<std::int64_t>(records_.Offset(index));
     const auto header =
-        static_cast<std::int64_t>(LocalFileHeader::kSize + entry.StoredName().size());
-    const std::int64_t packed = entry.CompressedSize();
+        static_cast<std::int64_t>(LocalFileHeader::kSize + records_.NameLength(index));
+    const auto packed = static_cast<std::int64_t>(records_.Compressed(index));
     if (offset < 0 || packed < 0 || offset > layout_.archiveSize) continue;
     std::int64_t length = header + kExtraRoom;
-    if (IsSymlink(entry) && packed <= kLinkTarget) length += packed;
+    if (records_.Has(index, kTraitSymlink) && packed <= kLinkTarget) length += packed;
     places.push_back({offset, length});
-    if ((entry.BitFlags() & LocalFileHeader::kFlagDataDescriptor) != 0 &&
+    if ((records_.Flags(index) & LocalFileHeader::kFlagDataDescriptor) != 0 &&
         packed < layout_.archiveSize)
       places.push_back({offset + header + packed,
                         kExtraRoom + static_cast<std::int64_t>(DataDescriptor::kZip64Size) +
@@ -286,32 +295,28 @@ std::vector<TByteRange> TLayoutCheck::LocalPlaces() const {
 }
 
 void TLayoutCheck::Run() {
-  c_.places.resize(static_cast<std::size_t>(c_.Entries().Count()));
-  for (std::size_t i = 0; i < c_.places.size(); ++i) {
-    const auto offset = c_.Entries()[static_cast<int>(i)].LocalHeaderOffset();
-    c_.places[i] = TPlace{static_cast<std::uint64_t>(offset), static_cast<std::uint32_t>(i), 0, 0};
-  }
-  // Writers put the directory in the order of the data, so the sort is mostly a look.
-  const auto byOffset = [](const TPlace& a, const TPlace& b) {
-    return a.key != b.key ? a.key < b.key : a.index < b.index;
-  };
-  if (!std::is_sorted(c_.places.begin(), c_.places.end(), byOffset))
-    std::sort(c_.places.begin(), c_.places.end(), byOffset);
-  if (c_.options.deep) c_.stream.WillReadPlaces(LocalPlaces());
+  const TOffsetOrder byOffset(records_);
+  // Asking a web server for each local header on its own would take a round trip each: the
+  // places go ahead, for the stream to ask for them in long ranges. Only where they fit in
+  // the check's bound; the reading is the same without them.
+  if (c_.options.deep && c_.stream.ReadsInRoundTrips() &&
+      c_.memory.Take(2 * sizeof(TByteRange) * byOffset.Size()))
+    c_.stream.WillReadPlaces(LocalPlaces(byOffset));
 
   const auto directoryStart = static_cast<std::uint64_t>(layout_.directoryStart);
   const auto directoryEnd = static_cast<std::uint64_t>(layout_.directoryEnd);
   std::uint64_t reached = 0;  // the furthest end of the entries so far
   int reachedBy = -1;
   bool first = true;
-  for (TPlace& place : c_.places) {
-    const int index = static_cast<int>(place.index);
-    const std::uint64_t offset = place.key;
-    const std::optional<std::uint64_t> end = Place(place);
+  for (std::size_t place = 0; place < byOffset.Size(); ++place) {
+    const std::uint32_t at = byOffset[place];
+    const int index = static_cast<int>(at);
+    const std::uint64_t offset = records_.Offset(at);
+    const std::optional<std::uint64_t> end = Place(index);
     if (!end) {
-      const TFullZipFileEntry& entry = c_.Entries()[index];
       // The target was left to this pass, which could not reach it.
-      if (c_.options.deep && IsSymlink(entry) && TargetReadable(entry))
+      if (c_.options.deep && records_.Has(at, kTraitSymlink) &&
+          records_.Has(at, kTraitTargetReadable))
         ReportSymlink(c_, index, nullptr);
       continue;
     }
@@ -373,6 +378,30 @@ bool TLayoutCheck::ZeroPadding(std::uint64_t from, std::uint64_t to) {
 }
 
 }  // namespace
+
+TOffsetOrder::TOffsetOrder(const TEntryRecords& records) : count_(records.Count()) {
+  // Writers put the directory in the order of the data, so the order is mostly a look.
+  bool sorted = true;
+  for (std::size_t i = 1; i < count_ && sorted; ++i)
+    sorted = records.Offset(i - 1) <= records.Offset(i);
+  if (sorted) return;
+  order_.resize(count_);
+  for (std::size_t i = 0; i < count_; ++i) order_[i] = static_cast<std::uint32_t>(i);
+  std::sort(order_.begin(), order_.end(), [&records](std::uint32_t a, std::uint32_t b) {
+    const std::uint64_t x = records.Offset(a);
+    const std::uint64_t y = records.Offset(b);
+    return x != y ? x < y : a < b;
+  });
+}
+
+std::uint64_t LocalNameDigest(std::string_view name, bool asBytes) {
+  // A key drawn for each run: no archive can be made to give two names one digest.
+  static const TKeyedDigest digest;
+  if (asBytes || name.find('\\') == std::string_view::npos) return digest.Of(name);
+  std::string listed(name);
+  std::replace(listed.begin(), listed.end(), '\\', '/');
+  return digest.Of(listed);
+}
 
 void CheckLayout(TContext& c) {
   TLayoutCheck(c).Run();

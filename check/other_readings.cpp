@@ -167,32 +167,29 @@ class TCp437 {
   std::unordered_map<char32_t, char> byteOf_;
 };
 
+const TCp437& Cp437() {
+  static const TCp437 table;
+  return table;
+}
+
+// The reading rides in the place's spare field, and in its key.
+TPlace Reading(TReading reading, std::uint32_t index, std::uint64_t hash) {
+  const auto r = static_cast<std::uint16_t>(reading);
+  return {hash * 3 + r, index, r, 0};
+}
+
 class TOtherReadings {
  public:
-  explicit TOtherReadings(TContext& c, const std::vector<bool>& reported)
-      : c_(c), reported_(reported) {}
+  TOtherReadings(TContext& c, const std::vector<bool>& reported) : c_(c), reported_(reported) {}
 
   void Run() {
-    const auto& entries = c_.Entries();
-    std::string bytes;
-    for (int i = 0; i < entries.Count(); ++i) {
-      const TFullZipFileEntry& entry = entries[i];
-      const std::string_view listed = entry.ArchiveFileName();
-      const bool plain = c_.printable[static_cast<std::size_t>(i)];
-      if (c_.changedOnWindows[static_cast<std::size_t>(i)]) AddListedOnWindows(i, listed);
-      if (plain) continue;
-      const std::string_view stored = entry.StoredName();
-      const bool flagged = (entry.BitFlags() & CentralFileHeader::kFlagUtf8Name) != 0;
-      if (std::uint64_t key = 0; Utf8ReadingKey(stored, key)) Add(TReading::kUtf8, i, key);
-      if (!flagged && !IsAscii(stored))
-        Add(TReading::kCp437OnWindows, i, cp437_.KeyHash(stored));
-      else if (flagged && !IsAscii(listed) && cp437_.Encode(listed, bytes))
-        Add(TReading::kCp437OnWindows, i, cp437_.KeyHash(bytes));
-    }
-    SortPlacesByKey(reads_);
-    for (std::size_t start = 0; start < reads_.size();) {
+    for (const std::uint32_t index : c_.changedOnWindows)
+      if (!AddListedOnWindows(static_cast<int>(index))) return;
+    std::vector<TPlace>& reads = c_.readings;
+    SortPlacesByKey(reads);
+    for (std::size_t start = 0; start < reads.size();) {
       std::size_t end = start + 1;
-      while (end < reads_.size() && reads_[end].key == reads_[start].key) ++end;
+      while (end < reads.size() && reads[end].key == reads[start].key) ++end;
       if (end - start > 1) Resolve(start, end);
       start = end;
     }
@@ -201,34 +198,38 @@ class TOtherReadings {
   }
 
  private:
-  // The reading rides in the place's spare field, and in its key.
-  void Add(TReading reading, int index, std::uint64_t hash) {
-    const auto r = static_cast<std::uint16_t>(reading);
-    reads_.push_back({hash * 3 + r, static_cast<std::uint32_t>(index), 0, r});
-  }
-  void Add(TReading reading, int index, const std::string& text) {
-    Add(reading, index, THash::Of(text));
+  // False past the check's memory bound: the other readings are then not told.
+  bool Add(TReading reading, int index, const std::string& text) {
+    if (!c_.memory.Take(sizeof(TPlace))) {
+      c_.complete = false;
+      return false;
+    }
+    c_.readings.push_back(Reading(reading, static_cast<std::uint32_t>(index), THash::Of(text)));
+    return true;
   }
 
   // A name that Windows writes otherwise may become one that the listing has as it is: that
   // one's key is its place's, made of the name as the listing shows it.
-  void AddListedOnWindows(int index, std::string_view listed) {
-    const std::string written = OnWindows(listed);
-    Add(TReading::kListedOnWindows, index, CaseKeyUtf8(written));
+  bool AddListedOnWindows(int index) {
+    const std::string written = OnWindows(c_.entries.At(index).ArchiveFileName());
+    if (!Add(TReading::kListedOnWindows, index, CaseKeyUtf8(written))) return false;
     const std::uint64_t placeKey = PlaceKeyOf(written);
     const auto range =
         std::equal_range(c_.places.begin(), c_.places.end(), TPlace{placeKey, 0, 0, 0},
                          [](const TPlace& a, const TPlace& b) { return a.key < b.key; });
     for (auto p = range.first; p != range.second; ++p)
-      if (static_cast<int>(p->index) != index)
-        Add(TReading::kListedOnWindows, static_cast<int>(p->index),
-            CaseKeyUtf8(OnWindows(c_.Entries()[static_cast<int>(p->index)].ArchiveFileName())));
+      if (static_cast<int>(p->index) != index &&
+          !Add(TReading::kListedOnWindows, static_cast<int>(p->index),
+               CaseKeyUtf8(OnWindows(c_.entries.At(static_cast<int>(p->index)).ArchiveFileName()))))
+        return false;
+    return true;
   }
 
   // What the reader shows the entry's name as, and the key it compares names by.
   std::pair<std::string, std::string> ReadAs(TReading reading, std::uint32_t index) const {
-    const TFullZipFileEntry& entry = c_.Entries()[static_cast<int>(index)];
+    const TFullZipFileEntry& entry = c_.entries.At(static_cast<int>(index));
     const bool flagged = (entry.BitFlags() & CentralFileHeader::kFlagUtf8Name) != 0;
+    const TCp437& cp437 = Cp437();
     switch (reading) {
       case TReading::kUtf8: {
         std::string shown = RepairedUtf8(entry.StoredName());
@@ -237,10 +238,10 @@ class TOtherReadings {
       case TReading::kCp437OnWindows: {
         if (flagged) {
           std::string bytes;
-          cp437_.Encode(entry.ArchiveFileName(), bytes);
-          return {OnWindows(entry.ArchiveFileName()), cp437_.Key(bytes)};
+          cp437.Encode(entry.ArchiveFileName(), bytes);
+          return {OnWindows(entry.ArchiveFileName()), cp437.Key(bytes)};
         }
-        return {OnWindows(cp437_.Decoded(entry.StoredName())), cp437_.Key(entry.StoredName())};
+        return {OnWindows(cp437.Decoded(entry.StoredName())), cp437.Key(entry.StoredName())};
       }
       case TReading::kListedOnWindows:
         break;
@@ -250,16 +251,17 @@ class TOtherReadings {
   }
 
   void Resolve(std::size_t start, std::size_t end) {
+    std::vector<TPlace>& reads = c_.readings;
     // In directory order: the sort leaves equal keys in any order, and each name must meet the
     // first entry it collides with, whatever the platform's sort did.
-    const auto groupBegin = reads_.begin() + static_cast<std::ptrdiff_t>(start);
-    const auto groupEnd = reads_.begin() + static_cast<std::ptrdiff_t>(end);
+    const auto groupBegin = reads.begin() + static_cast<std::ptrdiff_t>(start);
+    const auto groupEnd = reads.begin() + static_cast<std::ptrdiff_t>(end);
     std::sort(groupBegin, groupEnd, [](const TPlace& a, const TPlace& b) {
       return a.index != b.index ? a.index < b.index : a.spare < b.spare;
     });
     std::unordered_map<std::string, std::uint32_t> first;  // by reader and key
     for (std::size_t r = start; r < end; ++r) {
-      const TPlace& read = reads_[r];
+      const TPlace& read = reads[r];
       const auto reading = static_cast<TReading>(read.spare);
       const auto [shown, key] = ReadAs(reading, read.index);
       const std::string readerKey = std::to_string(read.spare) + ":" + key;
@@ -269,9 +271,8 @@ class TOtherReadings {
       const std::uint32_t earlier = std::min(at->second, read.index);
       if (Reported(later) || found_.count(later)) continue;
       // Names the listing itself shows alike are the other duplicate findings'.
-      if (c_.Entries()[static_cast<int>(later)].ArchiveFileName() ==
-          c_.Entries()[static_cast<int>(earlier)].ArchiveFileName())
-        continue;
+      const std::string laterName(c_.entries.At(static_cast<int>(later)).ArchiveFileName());
+      if (laterName == c_.entries.At(static_cast<int>(earlier)).ArchiveFileName()) continue;
       std::string message = "the same name as entry " + std::to_string(earlier) + ", ";
       message += Quoted(VisibleText(RepairedUtf8(shown)));
       message += ", ";
@@ -285,12 +286,40 @@ class TOtherReadings {
 
   TContext& c_;
   const std::vector<bool>& reported_;
-  TCp437 cp437_;
-  std::vector<TPlace> reads_;
   std::map<std::uint32_t, std::string> found_;  // in entry order
 };
 
 }  // namespace
+
+void KeyOtherReadings(TContext& c, int index, const TFullZipFileEntry& entry, bool printable) {
+  if (printable || !c.complete) return;
+  const std::string_view listed = entry.ArchiveFileName();
+  const std::string_view stored = entry.StoredName();
+  const bool flagged = (entry.BitFlags() & CentralFileHeader::kFlagUtf8Name) != 0;
+  const auto at = static_cast<std::uint32_t>(index);
+  std::uint64_t keys[2];
+  TReading readings[2];
+  int count = 0;
+  if (std::uint64_t key = 0; Utf8ReadingKey(stored, key)) {
+    keys[count] = key;
+    readings[count++] = TReading::kUtf8;
+  }
+  const TCp437& cp437 = Cp437();
+  std::string bytes;
+  if (!flagged && !IsAscii(stored)) {
+    keys[count] = cp437.KeyHash(stored);
+    readings[count++] = TReading::kCp437OnWindows;
+  } else if (flagged && !IsAscii(listed) && cp437.Encode(listed, bytes)) {
+    keys[count] = cp437.KeyHash(bytes);
+    readings[count++] = TReading::kCp437OnWindows;
+  }
+  if (count == 0) return;
+  if (!c.memory.Take(sizeof(TPlace) * static_cast<std::size_t>(count))) {
+    GiveUpAcrossEntries(c);
+    return;
+  }
+  for (int k = 0; k < count; ++k) c.readings.push_back(Reading(readings[k], at, keys[k]));
+}
 
 void CheckOtherReadings(TContext& context, const std::vector<bool>& reported) {
   TOtherReadings(context, reported).Run();

@@ -1,5 +1,5 @@
-// What every part of the check shares: the entries, the options, and the report that counts
-// the findings as it passes them on.
+// What every part of the check shares: what it keeps of the entries, the options, and the
+// report that counts the findings as it passes them on.
 #pragma once
 
 #include <array>
@@ -9,32 +9,43 @@
 #include <utility>
 #include <vector>
 
+#include "check/entry_records.h"
 #include "check/finding_rules.h"
 #include "check/findings.h"
 #include "platform/stream.h"
 #include "zip/entries.h"
+#include "zip/read_ahead.h"
 #include "zip/records.h"
 #include "zip/unzipper.h"
 
 namespace fendrel::check {
 
+// The entries' names, for findings told after the walk has passed their entries.
+class TEntryNames {
+ public:
+  virtual ~TEntryNames() = default;
+  virtual std::string_view NameOf(int index) = 0;
+};
+
 class TReport {
  public:
-  TReport(TFindingSink& sink, const TFullZipFileEntries& entries)
-      : sink_(sink), entries_(entries) {}
+  // names: for the findings of entries; none for a report of the archive only.
+  TReport(TFindingSink& sink, TEntryNames* names) : sink_(sink), names_(names) {}
 
   // A finding of the rule with its usual severity, or with the one given.
   void Entry(const TFindingRule& rule, int index, std::string message) {
     Entry(rule, rule.severity, index, std::move(message));
   }
   void Entry(const TFindingRule& rule, TSeverity severity, int index, std::string message);
+  // With the entry's name given: a finding kept past the walk keeps its name with it.
+  void Named(const TFindingRule& rule, int index, std::string_view name, std::string message);
   void Archive(const TFindingRule& rule, std::string message);
   TCheckSummary& Summary() { return summary_; }
 
  private:
   void Tell(const TFinding& finding);
   TFindingSink& sink_;
-  const TFullZipFileEntries& entries_;
+  TEntryNames* names_;
   TCheckSummary summary_;
 };
 
@@ -50,55 +61,160 @@ inline bool IsRefusedOnWindows(char c) {
   return kRefusedByWindows[static_cast<unsigned char>(c)];
 }
 
-// An entry's place among the others: sorted by local header offset, then by name keys.
+// An entry's place among the others, sorted by a key: a hash of its name (duplicates), or of
+// one reading of it (other readings).
 struct TPlace {
   std::uint64_t key;
   std::uint32_t index;
-  std::uint16_t localExtraLength;  // learnt from the local header, in the deep check
-  std::uint16_t spare;
+  std::uint16_t spare;  // the reading, for the other readings
+  std::uint16_t unused;
 };
 static_assert(sizeof(TPlace) == 16);
 
-// A Unicode path field that the reader left aside (another version, or a CRC that is not the
-// stored name's), which other readers may still take.
-struct TIgnoredUnicodePath {
-  int index;
-  std::string name;
-  std::string why;
+// The central directory read again a piece at a time.
+inline constexpr std::size_t kEntriesReadAhead = 64 * 1024;
+
+// The entries again, made from their central headers when a rule or a finding after the walk
+// needs more of them than their records hold. Two at a time: a rule's entry, and the one a
+// finding names.
+class TEntries : public TEntryNames {
+ public:
+  TEntries(TUnZipper& reader, TStream& stream);
+  void SetRecords(const TEntryRecords* records) { records_ = records; }
+  // During the walk, the entry it is at: the one its findings name.
+  void SetWalked(int index, const TFullZipFileEntry* entry) {
+    walkedIndex_ = index;
+    walked_ = entry;
+  }
+  // The entry; it lives until the next call.
+  const TFullZipFileEntry& At(int index);
+  std::string_view NameOf(int index) override;
+
+ private:
+  struct TSlot {
+    TFullZipFileEntries entries;
+    int index = -1;
+    const TFullZipFileEntry* entry = nullptr;
+  };
+  const TFullZipFileEntry& Read(TSlot& slot, int index);
+
+  TUnZipper& reader_;
+  TReadAhead directory_;
+  const TEntryRecords* records_ = nullptr;
+  TSlot rule_;
+  TSlot named_;
+  int walkedIndex_ = -1;
+  const TFullZipFileEntry* walked_ = nullptr;
 };
 
+// A finding of an entry kept until its turn: the walk meets it before the findings of other
+// entries that are told first.
+struct TDeferredFinding {
+  int index;
+  std::string name;
+  std::string message;
+};
+
+// What the check holds of many entries at once, against its bound: past it, the check keeps
+// nothing more of them, checks the rest one by one, and says so (check.incomplete).
+class TCheckMemory {
+ public:
+  explicit TCheckMemory(std::uint64_t bound) : bound_(bound) {}
+  // Whether bytes more stay within the bound; they are counted when they do.
+  bool Take(std::uint64_t bytes) {
+    if (used_ + bytes > bound_) return false;
+    used_ += bytes;
+    return true;
+  }
+  std::uint64_t Bound() const { return bound_; }
+
+ private:
+  std::uint64_t bound_;
+  std::uint64_t used_ = 0;
+};
+
+// What the check keeps of every entry: its record, its place, and its place in the order of
+// the offsets.
+inline constexpr std::size_t kKeptPerEntry =
+    TEntryRecords::kBytesPerEntry + sizeof(TPlace) + sizeof(std::uint32_t);
+
 struct TContext {
-  const TUnZipper& reader;
+  TContext(TUnZipper& reader_, const TCheckOptions& options_, TReport& report_, TStream& stream_,
+           TEntries& entries_)
+      : reader(reader_),
+        options(options_),
+        report(report_),
+        stream(stream_),
+        entries(entries_),
+        memory(options_.mostMemory) {}
+  TUnZipper& reader;
   const TCheckOptions& options;
   TReport& report;
-  // The archive, open once more after its examination, for the local headers and the tail.
+  // The archive, read again after the walk: the local headers, the tail and the central
+  // headers of the entries a finding names.
   TStream& stream;
-  std::vector<bool> storedBackslash;  // per entry: its stored name had "\"
-  std::vector<TPlace> places;
-  std::vector<TIgnoredUnicodePath> ignoredUnicodePaths;
-  std::vector<bool> printable;  // per entry: its name is printable ASCII (CheckEntryFields)
-  // Per entry: Windows writes its name otherwise, a part without its trailing dots and spaces
-  // or "_" for a character it refuses (CheckEntryFields).
-  std::vector<bool> changedOnWindows;
-  const TFullZipFileEntries& Entries() const { return reader.Entries(); }
+  TEntries& entries;
+  TCheckMemory memory;
+  int count = 0;  // the entries of the directory
+  // Whether the records hold every entry; when not, the rules of many entries are not run.
+  bool complete = true;
+  TEntryRecords records;
+  std::vector<TPlace> places;    // keyed by the names, for the duplicates
+  std::vector<TPlace> readings;  // keyed by other readings' names (other_readings.cpp)
+  std::vector<std::uint32_t> changedOnWindows;  // entries whose names Windows writes otherwise
+  std::vector<TDeferredFinding> ignoredUnicodePaths;  // told after the entries' own findings
+  std::vector<TDeferredFinding> comments;             // told with the end records
+  std::uint64_t declaredTotal = 0;                    // the entries' sizes
+  bool totalOverflows = false;
+  std::string keyScratch;  // each name's place key is made here
   const TArchiveLayout& Layout() const { return reader.Layout(); }
 };
 
-// The parts of the check, in the order they run.
-void CheckEntryFields(TContext& context);  // names, sizes, encryption, links, Unicode path
-// The entries' places keyed by a hash of each name's loosest key, which every kind of duplicate
-// shares: made of the names alone, so that they can be made beside the other parts.
-std::vector<TPlace> KeyedPlaces(const TFullZipFileEntries& entries);
-void CheckDuplicates(TContext& context);  // of context.places from KeyedPlaces
+// ---- The parts of the check, in the order they run
+// During the walk, one entry: its own fields (names, sizes, encryption, links, Unicode path),
+// its record, its keys. storedBackslash: its stored name had "\" as a character.
+void CheckEntry(TContext& context, int index, const TFullZipFileEntry& entry, bool storedBackslash);
+// A Unicode path field that the reader left aside (another version, or a CRC that is not the
+// stored name's), which other readers may still take: judged with its entry.
+void NoteIgnoredUnicodePath(TContext& context, int index, std::string_view listed,
+                            std::string_view field, const std::string& why);
+// During the walk: comment.records of an entry's comment, told with the end records.
+void NoteComment(TContext& context, int index, const TFullZipFileEntry& entry);
+// Past the memory bound: frees what was kept for the rules of many entries, which then do not
+// run.
+void GiveUpAcrossEntries(TContext& context);
+// After the walk: name.upath-ignored, and size.ratio for all entries together.
+void FinishEntryFields(TContext& context);
+// The key a name's place is sorted by, which every kind of duplicate shares.
+std::uint64_t PlaceKeyOf(std::string_view name);
+// The same, made in scratch, whose memory the next key reuses.
+std::uint64_t PlaceKeyOf(std::string_view name, bool printable, std::string& scratch);
+void CheckDuplicates(TContext& context);  // of context.places
 // By key, on two cores for many places; the order of equal keys is left open.
 void SortPlacesByKey(std::vector<TPlace>& places);
-// The key KeyedPlaces gives a name's place.
-std::uint64_t PlaceKeyOf(std::string_view name);
+// During the walk: the keys of a name's other readings (context.readings).
+void KeyOtherReadings(TContext& context, int index, const TFullZipFileEntry& entry, bool printable);
 // Names that readers which read names otherwise make one (dup.other-reading), beside the
 // entries already reported as duplicates; context.places sorted by key.
 void CheckOtherReadings(TContext& context, const std::vector<bool>& reported);
-void CheckLayout(TContext& context);  // ranges, local headers, gaps; sorts places by offset
+void CheckLayout(TContext& context);  // ranges, local headers, gaps
 void CheckEndRecords(TContext& context);
+// The entries in the order of their local headers' offsets: the directory's own order, as
+// writers mostly leave it, unless an order of its own is needed.
+class TOffsetOrder {
+ public:
+  explicit TOffsetOrder(const TEntryRecords& records);
+  std::size_t Size() const { return count_; }
+  std::uint32_t operator[](std::size_t at) const {
+    return order_.empty() ? static_cast<std::uint32_t>(at) : order_[at];
+  }
+
+ private:
+  std::size_t count_;
+  std::vector<std::uint32_t> order_;
+};
+// The deep check's digest of a name as its local header must hold it.
+std::uint64_t LocalNameDigest(std::string_view name, bool asBytes);
 
 // ---- End records, read straight from the file (end_records.cpp)
 struct TTailRecord {
@@ -122,10 +238,9 @@ void ExplainFailedExamination(TStream& stream, TReport& report);
 void ReportZip64Markers(TStream& stream, std::int64_t endRecordPosition,
                         const EndOfCentralDirRecord& record, TReport& report);
 
-// The names as they were read: a "\\" byte that belongs to a character of a legacy code page
-// is no backslash. name.codepage and name.codepage-ambiguous.
-void JudgeBackslashesAsRead(const TUnZipper& reader, std::vector<bool>& backslash);
-void ReportCodePage(const TUnZipper& reader, TReport& report);
+// name.codepage and name.codepage-ambiguous; example: the first name the two pages read
+// differently, as the other page reads it.
+void ReportCodePage(const TUnZipper& reader, const std::string& example, TReport& report);
 
 // ---- Shared helpers
 // How many ZIP64 extra blocks the central header holds (header.zip64-twice beyond one).

@@ -166,8 +166,9 @@ layout.overlap, layout.past\-cd, layout.past\-eof, layout.directory\-moved
 eocd.cd\-size, eocd.counts (error); eocd.found (info); eocd.zip64\-missing
 (warn); eocd.zip64\-locator (error); comment.records (warn); size.impossible
 (error); size.ratio (warn); type.symlink (warn, error when its target leaves
-the tree); type.folder\-data (warn); type.encrypted (info); nested.compressed
-(info, with
+the tree); type.folder\-data (warn); type.encrypted (info); check.incomplete
+(error: more entries than the check's memory bound holds records for, so the
+rules across entries were not run); nested.compressed (info, with
 .BR \-\-nested ).)roff"},
     {TOptionId::kSarif, "", "--sarif", "",
      "with --check: one SARIF 2.1.0 log for all the archives instead of the lines",

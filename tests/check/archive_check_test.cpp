@@ -585,6 +585,35 @@ TEST(ArchiveCheck, TellsWhatWasRecorded) {
   }
 }
 
+// Past its memory bound the check still judges every entry on its own, leaves the rules across
+// entries aside, and says so last; the names of findings kept for later stay theirs.
+TEST(ArchiveCheck, PastItsMemoryBoundChecksEachEntryAlone) {
+  std::vector<EntryFields> entries;
+  const auto f = [](int i) { return std::string("f").append(std::to_string(i)); };
+  for (int i = 0; i < 200; ++i) entries.push_back(File(f(i), ""));
+  entries[1].name = "f0";       // a duplicate among the entries held
+  entries[150].name = "../up";  // an entry's own finding past the bound
+  entries[199].name = "f0";     // a duplicate past it
+  TempDir dir;
+  const std::string path = dir.Write("bound.zip", FullArchive(Of(entries)));
+  for (const bool deep : {true, false}) {
+    TCheckOptions options;
+    options.deep = deep;
+    options.mostMemory = 4096;  // a few dozen entries
+    TCollect found;
+    const TCheckSummary summary = CheckArchive(path, options, found);
+    EXPECT_EQ(summary.entries, 200);
+    ASSERT_EQ(found.ids, (std::vector<std::string>{"path.parent", "check.incomplete"}))
+        << testing::PrintToString(found.lines);
+    EXPECT_EQ(found.lines[0].rfind("error path.parent [150] ../up: ", 0), 0u) << found.lines[0];
+    EXPECT_NE(found.lines[1].find("at most 4096 bytes"), std::string::npos) << found.lines[1];
+  }
+  // With room, the same archive gives both duplicates and no such finding.
+  TCollect found;
+  CheckArchive(path, {}, found);
+  EXPECT_EQ(found.ids, (std::vector<std::string>{"path.parent", "dup.exact", "dup.exact"}));
+}
+
 TEST(ArchiveCheck, SeverityTellsLinksInsideFromLinksOut) {
   TempDir dir;
   TCollect found;
