@@ -101,15 +101,56 @@ struct TCollisions {
   std::vector<TKind> kind;
 };
 
-void ResolveGroup(TContext& c, const TPlace* first, const TPlace* last, TCollisions& out) {
+// The names of the entries that share a key with another, read from the directory again in
+// its own order: a web server's file is then read front to back, not a seek a name.
+class TGroupNames {
+ public:
+  // False past the check's memory bound.
+  bool Read(TContext& c) {
+    std::vector<std::uint32_t> wanted;
+    for (std::size_t start = 0; start < c.places.size();) {
+      std::size_t end = start + 1;
+      while (end < c.places.size() && c.places[end].key == c.places[start].key) ++end;
+      if (end - start > 1)
+        for (std::size_t p = start; p < end; ++p) wanted.push_back(c.places[p].index);
+      start = end;
+    }
+    // With what resolving them takes per entry: whom each collides with, and how.
+    if (!c.memory.Take(wanted.size() * (sizeof(std::uint32_t) + sizeof(TName)) +
+                       c.places.size() * (sizeof(std::uint32_t) + sizeof(TKind))))
+      return false;
+    std::sort(wanted.begin(), wanted.end());
+    names_.reserve(wanted.size());
+    for (const std::uint32_t index : wanted) {
+      const std::string_view name = c.entries.At(static_cast<int>(index)).ArchiveFileName();
+      // Names longer than a string holds in itself take memory of their own.
+      if (!c.memory.Take(name.size())) return false;
+      names_.push_back({index, std::string(name)});
+    }
+    return true;
+  }
+  std::string_view Of(std::uint32_t index) const {
+    const auto at = std::lower_bound(names_.begin(), names_.end(), index,
+                                     [](const TName& n, std::uint32_t i) { return n.index < i; });
+    return at->name;
+  }
+
+ private:
+  struct TName {
+    std::uint32_t index;
+    std::string name;
+  };
+  std::vector<TName> names_;
+};
+
+void ResolveGroup(const TGroupNames& groupNames, const TPlace* first, const TPlace* last,
+                  TCollisions& out) {
   std::vector<std::uint32_t> members;
   for (const TPlace* p = first; p != last; ++p) members.push_back(p->index);
   std::sort(members.begin(), members.end());
-  // The names from the directory again, each kept while the group is resolved.
-  std::vector<std::string> names;
+  std::vector<std::string_view> names;
   names.reserve(members.size());
-  for (const std::uint32_t index : members)
-    names.emplace_back(c.entries.At(static_cast<int>(index)).ArchiveFileName());
+  for (const std::uint32_t index : members) names.push_back(groupNames.Of(index));
   std::unordered_map<std::string_view, std::uint32_t> byName;
   std::unordered_map<std::string, std::uint32_t> byPath;
   std::unordered_map<std::string, std::uint32_t> byNfc;
@@ -258,6 +299,12 @@ void CheckDuplicates(TContext& c) {
   SortByKey(c.places);
   // Only an archive with collisions pays for knowing them per entry, to report them in order.
   TCollisions collisions;
+  TGroupNames groupNames;
+  if (!groupNames.Read(c)) {
+    // Past the bound the collisions go untold, and check.incomplete says so.
+    c.complete = false;
+    return;
+  }
   for (std::size_t start = 0; start < c.places.size();) {
     std::size_t end = start + 1;
     while (end < c.places.size() && c.places[end].key == c.places[start].key) ++end;
@@ -266,7 +313,7 @@ void CheckDuplicates(TContext& c) {
         collisions.kind.assign(c.places.size(), TKind::kNone);
         collisions.with.assign(c.places.size(), 0);
       }
-      ResolveGroup(c, &c.places[start], &c.places[end], collisions);
+      ResolveGroup(groupNames, &c.places[start], &c.places[end], collisions);
     }
     start = end;
   }
