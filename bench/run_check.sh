@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times fendrel-list --check (deep and --fast) against the plain listing of the same archive,
+# Times fendrel-list --check (deep, --fast, --json) and --json against the plain listing of the same archive,
 # 1,000,000 entries by default, warm, with hyperfine: names in plain ASCII, and Russian names
 # in code page 866 without the UTF-8 flag (bytes that are not UTF-8, which the check also reads
 # as other readers do). Counts each one's instructions with callgrind on a tenth of the entries
@@ -34,10 +34,14 @@ for kind in entries legacy; do
   hyperfine -N --warmup 2 --runs 11 --output=null --export-markdown "$out/check-time.md" \
     -n "fendrel-list" "$list $archive" \
     -n "fendrel-list --check --fast" "$list --check --fast $archive" \
-    -n "fendrel-list --check" "$list --check $archive"
+    -n "fendrel-list --check" "$list --check $archive" \
+    -n "fendrel-list --check --json" "$list --check --json $archive" \
+    -n "fendrel-list --json" "$list --json $archive"
   plain=$(instructions "$list" "$small")
   fast=$(instructions "$list" --check --fast "$small")
   deep=$(instructions "$list" --check "$small")
+  checkJson=$(instructions "$list" --check --json "$small")
+  json=$(instructions "$list" --json "$small")
   ratio() { awk -v a="$1" -v b="$plain" 'BEGIN { printf "%.2f", a / b }'; }
   {
     echo "### fendrel-list --check, $n entries, $kind names ($(stat -c %s "$archive") bytes)"
@@ -49,6 +53,8 @@ for kind in entries legacy; do
     echo "| fendrel-list | $(peak "$list" "$archive") | $plain | 1.00 |"
     echo "| fendrel-list --check --fast | $(peak "$list" --check --fast "$archive") | $fast | $(ratio "$fast") |"
     echo "| fendrel-list --check | $(peak "$list" --check "$archive") | $deep | $(ratio "$deep") |"
+    echo "| fendrel-list --check --json | $(peak "$list" --check --json "$archive") | $checkJson | $(ratio "$checkJson") |"
+    echo "| fendrel-list --json | $(peak "$list" --json "$archive") | $json | $(ratio "$json") |"
     echo
   } >> "$out/check.md"
 done

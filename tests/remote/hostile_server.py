@@ -34,8 +34,9 @@ Paths (the archive's name last, always ending in .zip):
   /slow-answer/MS/NAME   SMALL (20 entries, listed from one request) as /good/ sends the
                          archive, each answer after MS milliseconds
   /never/NAME            a request read and never answered
-  /huge/NAME             another archive: a directory of 64 MiB of valid headers (the same
-                         block of them over and over), made as it is sent; any range that
+  /huge/NAME             another archive: a directory of 64 MiB (FENDREL_HUGE_MIB) of valid
+                         headers (the same block of them over and over), made as it is
+                         sent; any range that
                          reaches past its size is counted in hostile.past_end
   /corrupt-silent/NAME   the same with a broken header 1 MB into its directory, and every
                          answer that would go past 2 MB stops there and sends nothing more
@@ -57,8 +58,11 @@ import time
 import urllib.parse
 import zipfile
 
-LIMIT_SECONDS = 90          # no answer goes on longer
-LIMIT_BYTES = 200 << 20     # nor sends more
+# The bench of a directory of gigabytes raises the bounds and the size with these; the tests
+# keep the defaults.
+LIMIT_SECONDS = int(os.environ.get("FENDREL_HOSTILE_SECONDS", 90))  # no answer goes on longer
+LIMIT_BYTES = int(os.environ.get("FENDREL_HOSTILE_MIB", 200)) << 20  # nor sends more
+HUGE_MIB = int(os.environ.get("FENDREL_HUGE_MIB", 64))
 
 
 def archive(prefix, entries=3000):
@@ -91,7 +95,7 @@ def central_header(name):
 HUGE_LOCAL = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 0, 0x6000, 0x5821, 0, 0, 0, 13, 0) \
     + b"huge-0000.txt"
 HUGE_BLOCK = b"".join(central_header(b"huge-%04d.txt" % i) for i in range(1024))
-HUGE_COPIES = (64 << 20) // len(HUGE_BLOCK)
+HUGE_COPIES = (HUGE_MIB << 20) // len(HUGE_BLOCK)
 HUGE_DIRECTORY = HUGE_COPIES * len(HUGE_BLOCK)
 HUGE_ENTRIES = HUGE_COPIES * 1024
 HUGE_START = len(HUGE_LOCAL)
