@@ -175,6 +175,9 @@ class TExampleSeeker : public TEntryVisitor {
   const TUnZipper& reader_;
 };
 
+// Below this, a thread costs more than the pages it would clear.
+constexpr std::size_t kEntriesForBlocksAhead = 1 << 16;
+
 // Each entry once, as the directory holds it: its own findings now, what the rules of many
 // entries need kept for after the walk.
 class TCheckWalk : public TEntryVisitor {
@@ -219,8 +222,9 @@ class TCheckWalk : public TEntryVisitor {
   void Reserve(std::size_t entries) {
     const auto most = static_cast<std::size_t>(c_.memory.Bound() / kKeptPerEntry);
     const std::size_t held = std::min(entries, most);
-    c_.records.Reserve(held);
     c_.places.reserve(held);
+    // Many records fill block after block: the next is made on another core meanwhile.
+    if (held >= kEntriesForBlocksAhead) c_.records.MakeBlocksAhead();
   }
 
   TContext& c_;

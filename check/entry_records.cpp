@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace fendrel::check {
 
@@ -19,18 +20,31 @@ void TEntryRecords::Add(const TEntryFacts& facts) {
   record.traits = facts.traits;
   if (wide) {
     record.traits |= kTraitWide;
-    wide_.push_back({records_.size(), facts.offset, facts.compressed, facts.size, facts.header});
+    wide_.push_back({count_, facts.offset, facts.compressed, facts.size, facts.header});
   } else {
     record.offset = static_cast<std::uint32_t>(facts.offset);
     record.compressed = static_cast<std::uint32_t>(facts.compressed);
     record.size = static_cast<std::uint32_t>(facts.size);
     record.header = static_cast<std::uint32_t>(facts.header);
   }
-  records_.push_back(record);
+  if (count_ % kPerBlock == 0) {
+    void* block = maker_ ? maker_->Take() : os::AllocateLargeBlock(os::kLargeBlockSize);
+    // A block from the system holds nothing yet; the records begin their lives in it here.
+    blocks_.push_back(static_cast<TRecord*>(block));
+  }
+  new (blocks_.back() + count_ % kPerBlock) TRecord(record);
+  ++count_;
+}
+
+void TEntryRecords::MakeBlocksAhead() {
+  if (!maker_) maker_ = std::make_unique<TBlockMaker>();
 }
 
 void TEntryRecords::Clear() {
-  std::vector<TRecord>().swap(records_);
+  maker_.reset();
+  for (TRecord* block : blocks_) os::FreeLargeBlock(block, os::kLargeBlockSize);
+  std::vector<TRecord*>().swap(blocks_);
+  count_ = 0;
   std::vector<TWide>().swap(wide_);
 }
 

@@ -6,7 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "platform/block_maker.h"
+#include "platform/os_memory.h"
 
 namespace fendrel::check {
 
@@ -37,39 +41,44 @@ class TEntryRecords {
   // The bytes each entry's record takes.
   static constexpr std::size_t kBytesPerEntry = 36;
 
-  void Reserve(std::size_t entries) { records_.reserve(entries); }
+  TEntryRecords() = default;
+  ~TEntryRecords() { Clear(); }
+  TEntryRecords(const TEntryRecords&) = delete;
+  TEntryRecords& operator=(const TEntryRecords&) = delete;
+
+  // From now on the records' next block is made ahead on a thread of its own: the system's
+  // clearing of its pages is then done on another core than the walk.
+  void MakeBlocksAhead();
   void Add(const TEntryFacts& facts);
-  std::size_t Count() const { return records_.size(); }
+  std::size_t Count() const { return count_; }
   // Frees the records.
   void Clear();
 
   std::uint64_t Offset(std::size_t index) const {
-    const TRecord& r = records_[index];
+    const TRecord& r = At(index);
     return (r.traits & kTraitWide) ? WideOf(index).offset : r.offset;
   }
   std::uint64_t Compressed(std::size_t index) const {
-    const TRecord& r = records_[index];
+    const TRecord& r = At(index);
     return (r.traits & kTraitWide) ? WideOf(index).compressed : r.compressed;
   }
   std::uint64_t Size(std::size_t index) const {
-    const TRecord& r = records_[index];
+    const TRecord& r = At(index);
     return (r.traits & kTraitWide) ? WideOf(index).size : r.size;
   }
   std::uint64_t Header(std::size_t index) const {
-    const TRecord& r = records_[index];
+    const TRecord& r = At(index);
     return (r.traits & kTraitWide) ? WideOf(index).header : r.header;
   }
-  std::uint32_t Crc(std::size_t index) const { return records_[index].crc; }
+  std::uint32_t Crc(std::size_t index) const { return At(index).crc; }
   std::uint64_t NameDigest(std::size_t index) const {
-    const TRecord& r = records_[index];
+    const TRecord& r = At(index);
     return (static_cast<std::uint64_t>(r.digestHigh) << 32) | r.digestLow;
   }
-  std::uint16_t NameLength(std::size_t index) const { return records_[index].nameLength; }
-  std::uint16_t Flags(std::size_t index) const { return records_[index].flags; }
-  std::uint16_t Method(std::size_t index) const { return records_[index].method; }
-  bool Has(std::size_t index, TEntryTrait trait) const {
-    return (records_[index].traits & trait) != 0;
-  }
+  std::uint16_t NameLength(std::size_t index) const { return At(index).nameLength; }
+  std::uint16_t Flags(std::size_t index) const { return At(index).flags; }
+  std::uint16_t Method(std::size_t index) const { return At(index).method; }
+  bool Has(std::size_t index, TEntryTrait trait) const { return (At(index).traits & trait) != 0; }
 
  private:
   struct TRecord {
@@ -87,6 +96,10 @@ class TEntryRecords {
     std::uint8_t spare;
   };
   static_assert(sizeof(TRecord) == kBytesPerEntry);
+  static constexpr std::size_t kPerBlock = os::kLargeBlockSize / sizeof(TRecord);
+  const TRecord& At(std::size_t index) const {
+    return blocks_[index / kPerBlock][index % kPerBlock];
+  }
   struct TWide {
     std::size_t index;
     std::uint64_t offset;
@@ -96,7 +109,9 @@ class TEntryRecords {
   };
   const TWide& WideOf(std::size_t index) const;
 
-  std::vector<TRecord> records_;
+  std::vector<TRecord*> blocks_;  // of os::kLargeBlockSize bytes each
+  std::size_t count_ = 0;
+  std::unique_ptr<TBlockMaker> maker_;
   std::vector<TWide> wide_;  // in the order of their entries
 };
 
