@@ -398,8 +398,11 @@ namespace {
 // What the check keeps of an entry for the rules of many entries, while its memory allows.
 void Keep(TContext& c, int index, const TFullZipFileEntry& entry, bool printable,
           bool changedOnWindows) {
+  // A place's index has 30 bits, more than any bound lets the check hold.
+  constexpr int kMostPlaces = 1 << 30;
   if (!c.complete) return;
-  if (!c.memory.Take(kKeptPerEntry + (changedOnWindows ? sizeof(std::uint32_t) : 0))) {
+  if (index >= kMostPlaces ||
+      !c.memory.Take(kKeptPerEntry + (changedOnWindows ? sizeof(std::uint32_t) : 0))) {
     GiveUpAcrossEntries(c);
     return;
   }
@@ -423,7 +426,7 @@ void Keep(TContext& c, int index, const TFullZipFileEntry& entry, bool printable
   if (CentralZip64Blocks(entry) > 1) facts.traits |= kTraitZip64Twice;
   c.records.Add(facts);
   c.places.push_back(
-      {PlaceKeyOf(listed, printable, c.keyScratch), static_cast<std::uint32_t>(index), 0, 0});
+      {PlaceKeyOf(listed, printable, c.keyScratch), static_cast<std::uint32_t>(index), 0});
   if (changedOnWindows) c.changedOnWindows.push_back(static_cast<std::uint32_t>(index));
   KeyOtherReadings(c, index, entry, printable);
 }

@@ -175,7 +175,7 @@ const TCp437& Cp437() {
 // The reading rides in the place's spare field, and in its key.
 TPlace Reading(TReading reading, std::uint32_t index, std::uint64_t hash) {
   const auto r = static_cast<std::uint16_t>(reading);
-  return {hash * 3 + r, index, r, 0};
+  return {hash * 3 + r, index, r};
 }
 
 class TOtherReadings {
@@ -215,7 +215,7 @@ class TOtherReadings {
     if (!Add(TReading::kListedOnWindows, index, CaseKeyUtf8(written))) return false;
     const std::uint64_t placeKey = PlaceKeyOf(written);
     const auto range =
-        std::equal_range(c_.places.begin(), c_.places.end(), TPlace{placeKey, 0, 0, 0},
+        std::equal_range(c_.places.begin(), c_.places.end(), TPlace{placeKey, 0, 0},
                          [](const TPlace& a, const TPlace& b) { return a.key < b.key; });
     for (auto p = range.first; p != range.second; ++p)
       if (static_cast<int>(p->index) != index &&

@@ -63,13 +63,16 @@ inline bool IsRefusedOnWindows(char c) {
 
 // An entry's place among the others, sorted by a key: a hash of its name (duplicates), or of
 // one reading of it (other readings).
+// Twelve bytes: a million of them are sorted, and the check holds them all. The places held stay
+// within the check's memory bound, far below 2^30 entries.
+#pragma pack(push, 4)
 struct TPlace {
   std::uint64_t key;
-  std::uint32_t index;
-  std::uint16_t spare;  // the reading, for the other readings
-  std::uint16_t unused;
+  std::uint32_t index : 30;
+  std::uint32_t spare : 2;  // the reading, for the other readings
 };
-static_assert(sizeof(TPlace) == 16);
+#pragma pack(pop)
+static_assert(sizeof(TPlace) == 12);
 
 // The central directory read again a piece at a time.
 inline constexpr std::size_t kEntriesReadAhead = 64 * 1024;
