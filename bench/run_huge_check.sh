@@ -17,25 +17,33 @@ python3 tests/remote/hostile_server.py bash -c '
   address="$FENDREL_TEST_HOSTILE/huge/huge.zip"
   echo "| client | directory | wall | peak memory | last finding |" > "$out/huge-check.md"
   echo "|---|---|---|---|---|" >> "$out/huge-check.md"
+  # The peak of the process named, sampled every half second: under Wine the program is not
+  # the child that time(1) would measure.
   run() {
-    local who=$1; shift
+    local who=$1 name=$2; shift 2
     local log
     log=$(mktemp)
-    local start=$SECONDS
-    /usr/bin/time -v "$@" --check "$address" > "$log.out" 2> "$log" || true
-    local peak last
-    peak=$(awk -F": " "/Maximum resident/ {print \$2}" "$log")
+    local start=$SECONDS peak=0 rss
+    "$@" --check "$address" > "$log.out" 2> "$log" &
+    local pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+      rss=$(ps -o rss= -C "$name" | sort -n | tail -1)
+      [ -n "$rss" ] && [ "$rss" -gt "$peak" ] && peak=$rss
+      sleep 0.5
+    done
+    wait "$pid" || true
+    local last
     last=$(tail -1 "$log.out" | cut -c1-90)
     echo "| $who | $mib MiB | $((SECONDS - start)) s | $peak KiB | $last |" >> "$out/huge-check.md"
     rm -f "$log" "$log.out"
   }
-  run "Linux" build/release/cli/fendrel-list
+  run "Linux" fendrel-list build/release/cli/fendrel-list
   if [ -x build/windows/cli/fendrel-list.exe ] && command -v wine >/dev/null; then
     export WINEPREFIX WINEDEBUG=-all
     WINEPREFIX=$(mktemp -d /tmp/fendrel-wine.XXXXXX)
     wineboot -i >/dev/null 2>&1 || true
-    # The peak is that of the whole of Wine started for the program: an upper bound.
-    run "Wine" wine build/windows/cli/fendrel-list.exe
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    run "Wine" fendrel-list.exe wine build/windows/cli/fendrel-list.exe
     wineserver -k || true
     rm -rf "$WINEPREFIX"
   fi
