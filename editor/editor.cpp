@@ -122,7 +122,8 @@ void TEditor::Delete(bool back, bool words) {
 }
 
 void TEditor::Copy() const {
-  if (HasSelection()) host_.SetClipboardText(SelectedText());
+  if (HasSelection())
+    host_.SetClipboardText(TTextSpan(document_, SelectionStart(), SelectionEnd()));
 }
 
 void TEditor::Cut() {

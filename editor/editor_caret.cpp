@@ -46,7 +46,7 @@ bool TEditor::Find(std::u16string_view needle, const TSearchOptions& options) {
 }
 
 void TEditor::OfferSelection() {
-  if (HasSelection()) host_.SetSelectionText(SelectedText());
+  if (HasSelection()) host_.OfferSelection(TTextSpan(document_, SelectionStart(), SelectionEnd()));
 }
 
 void TEditor::NotifyCaret() const {

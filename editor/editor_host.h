@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "editor/text_span.h"
+
 namespace fendrel {
 
 // One piece of a line laid out in the view's font, without wrapping. Columns count UTF-16 code
@@ -53,11 +55,13 @@ class TEditorHost {
   // row then cost one setting of the scroll bars.
   virtual void PostDeferred() = 0;
 
-  // ---- Clipboard, as text with "\n" line ends.
+  // ---- Clipboard. What it holds, as text with "\n" line ends.
   virtual std::u16string ClipboardText() const = 0;
-  virtual void SetClipboardText(std::u16string_view text) = 0;
-  // The selection as the system's primary selection, where there is one (X11).
-  virtual void SetSelectionText(std::u16string_view /*text*/) {}
+  // The text to put there, which the host writes into the clipboard's own buffer.
+  virtual void SetClipboardText(const TTextSpan& text) = 0;
+  // The selection as the system's primary selection, where there is one (X11): the host reads
+  // it only when a program asks for it, so that selecting everything costs nothing.
+  virtual void OfferSelection(const TTextSpan& /*selection*/) {}
 
   // ---- Timers: the host calls the model's Tick with the timer's kind until it is stopped.
   virtual void StartTimer(TEditorTimer timer, int milliseconds) = 0;

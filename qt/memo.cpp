@@ -3,10 +3,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QScrollBar>
 
 #include "qt/memo_accessible.h"
 #include "qt/qt_text_layout.h"
+#include "qt/span_mime_data.h"
 
 namespace fendrel {
 
@@ -24,7 +26,11 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), metrics_(font()), e
   (void)accessible;
 }
 
-TMemo::~TMemo() = default;
+TMemo::~TMemo() {
+  // The clipboard may still hold the selection, and ask for it after the text is gone (a
+  // clipboard manager, at the program's end).
+  if (offeredSelection_) offeredSelection_->Forget();
+}
 
 QString TMemo::toPlainText() const {
   return QString::fromStdString(editor_.Text());
@@ -98,13 +104,20 @@ std::u16string TMemo::ClipboardText() const {
   return ToUtf16(QGuiApplication::clipboard()->text());
 }
 
-void TMemo::SetClipboardText(std::u16string_view text) {
-  QGuiApplication::clipboard()->setText(ToQString(text));
+void TMemo::SetClipboardText(const TTextSpan& text) {
+  // UTF-8, as the lines are kept and as X11 programs take it: one buffer the size of the
+  // text, which the clipboard keeps.
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("text/plain"), Utf8Of(text));
+  QGuiApplication::clipboard()->setMimeData(data);
 }
 
-void TMemo::SetSelectionText(std::u16string_view text) {
+void TMemo::OfferSelection(const TTextSpan& selection) {
   QClipboard* clipboard = QGuiApplication::clipboard();
-  if (clipboard->supportsSelection()) clipboard->setText(ToQString(text), QClipboard::Selection);
+  if (!clipboard->supportsSelection()) return;
+  auto* data = new TSpanMimeData(selection);
+  clipboard->setMimeData(data, QClipboard::Selection);
+  offeredSelection_ = data;
 }
 
 void TMemo::StartTimer(TEditorTimer timer, int milliseconds) {

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QFontMetricsF>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <string_view>
@@ -17,6 +18,8 @@
 #include "qt/qt_text.h"
 
 namespace fendrel {
+
+class TSpanMimeData;
 
 class TMemo : public QAbstractScrollArea, private TEditorHost {
   Q_OBJECT
@@ -82,8 +85,8 @@ class TMemo : public QAbstractScrollArea, private TEditorHost {
   void SetScrollBars(const TScrollBar& vertical, const TScrollBar& horizontal) override;
   void PostDeferred() override;
   std::u16string ClipboardText() const override;
-  void SetClipboardText(std::u16string_view text) override;
-  void SetSelectionText(std::u16string_view text) override;
+  void SetClipboardText(const TTextSpan& text) override;
+  void OfferSelection(const TTextSpan& selection) override;
   void StartTimer(TEditorTimer timer, int milliseconds) override;
   void StopTimer(TEditorTimer timer) override;
   int CaretBlinkTime() const override;
@@ -102,6 +105,8 @@ class TMemo : public QAbstractScrollArea, private TEditorHost {
   QBasicTimer blink_;
   QBasicTimer autoScroll_;
   bool hadSelection_ = false;  // when the caret last moved, for the event of a cleared one
+  // The primary selection last offered, while the clipboard keeps it.
+  QPointer<TSpanMimeData> offeredSelection_;
 };
 
 }  // namespace fendrel

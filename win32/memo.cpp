@@ -137,23 +137,25 @@ std::u16string TMemo::ClipboardText() const {
   return text;
 }
 
-void TMemo::SetClipboardText(std::u16string_view text) {
-  // The clipboard's text has CR LF line ends.
-  std::u16string crlf;
-  crlf.reserve(text.size() + text.size() / 16);
-  for (char16_t c : text) {
-    if (c == u'\n') crlf += u'\r';
-    crlf += c;
+void TMemo::SetClipboardText(const TTextSpan& text) {
+  // The clipboard's text has CR LF line ends; it is written straight into the memory the
+  // clipboard takes over, the only copy of the text made.
+  const std::size_t units = text.Utf16Length(u"\r\n");
+  HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (units + 1) * sizeof(char16_t));
+  if (!data) return;
+  auto* out = static_cast<char16_t*>(GlobalLock(data));
+  if (!out) {
+    GlobalFree(data);
+    return;
   }
-  if (!OpenClipboard(hwnd_)) return;
+  *text.WriteUtf16(out, u"\r\n") = 0;
+  GlobalUnlock(data);
+  if (!OpenClipboard(hwnd_)) {
+    GlobalFree(data);
+    return;
+  }
   EmptyClipboard();
-  if (HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (crlf.size() + 1) * sizeof(char16_t))) {
-    auto* units = static_cast<char16_t*>(GlobalLock(data));
-    std::copy(crlf.begin(), crlf.end(), units);
-    units[crlf.size()] = 0;
-    GlobalUnlock(data);
-    if (!SetClipboardData(CF_UNICODETEXT, data)) GlobalFree(data);
-  }
+  if (!SetClipboardData(CF_UNICODETEXT, data)) GlobalFree(data);
   CloseClipboard();
 }
 

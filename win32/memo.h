@@ -80,7 +80,7 @@ class TMemo : private TEditorHost {
   void SetScrollBars(const TScrollBar& vertical, const TScrollBar& horizontal) override;
   void PostDeferred() override;
   std::u16string ClipboardText() const override;
-  void SetClipboardText(std::u16string_view text) override;
+  void SetClipboardText(const TTextSpan& text) override;
   void StartTimer(TEditorTimer timer, int milliseconds) override;
   void StopTimer(TEditorTimer timer) override;
   int CaretBlinkTime() const override { return 0; }  // the system caret blinks by itself

@@ -353,6 +353,21 @@ class MemoTest : public QObject {
     QCOMPARE(memo->toPlainText(), QStringLiteral("pasted hello world"));
   }
 
+  // The primary selection is read from the view when it is asked for, and a view gone since
+  // gives an empty one rather than text it no longer has.
+  void primarySelectionIsReadWhenAskedAndOutlivesTheView() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) QSKIP("this platform has no primary selection");
+    auto* other = new TMemo;
+    other->setPlainText(QStringLiteral("first line\nsecond line"));
+    other->show();
+    QVERIFY(QTest::qWaitForWindowExposed(other));
+    other->selectAll();
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("first line\nsecond line"));
+    delete other;
+    QCOMPARE(clipboard->text(QClipboard::Selection), QString());
+  }
+
   void assistiveTechnologyReadsAndEditsTheText() {
     const QString emoji = QString::fromUcs4(U"\U0001F600");
     memo->setPlainText("ab\nc" + emoji + "d\nhello world");

@@ -70,8 +70,8 @@ class TFakeEditorHost : public TEditorHost {
   }
   void PostDeferred() override { deferredPosted = true; }
   std::u16string ClipboardText() const override { return clipboard; }
-  void SetClipboardText(std::u16string_view text) override { clipboard = text; }
-  void SetSelectionText(std::u16string_view text) override { selection = text; }
+  void SetClipboardText(const TTextSpan& text) override { clipboard = text.Utf16(); }
+  void OfferSelection(const TTextSpan& text) override { selection = text.Utf16(); }
   void StartTimer(TEditorTimer timer, int milliseconds) override { timers[timer] = milliseconds; }
   void StopTimer(TEditorTimer timer) override { timers.erase(timer); }
   int CaretBlinkTime() const override { return 500; }
