@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +279,40 @@ class WindowTest : public QObject {
     for (const std::string& failure : failures) qWarning("%s", failure.c_str());
     QVERIFY2(failures.empty(), "the scenario's expectations above failed");
     QVERIFY2(driver.AllAnswered(), "a dialog answer was never asked for");
+  }
+
+  // Under a dark palette the "Zip file:" label is drawn light on dark: its darkest and lightest
+  // pixels as shown differ as much as readable text needs (WCAG's 4.5:1).
+  void theLabelIsReadableUnderADarkPalette() {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(32, 32, 32));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(20, 20, 20));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    const QImage shown = w->Label1->grab().toImage();
+    QApplication::setPalette(before);
+    auto luminance = [](QColor c) {
+      auto channel = [](double s) {
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+             0.0722 * channel(c.blueF());
+    };
+    double darkest = 1;
+    double lightest = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const double l = luminance(shown.pixelColor(x, y));
+        darkest = std::min(darkest, l);
+        lightest = std::max(lightest, l);
+      }
+    QVERIFY2((lightest + 0.05) / (darkest + 0.05) >= 4.5,
+             qPrintable(QString("%1 against %2").arg(lightest).arg(darkest)));
+    // And the background is the palette's dark one: the text is the light part.
+    QVERIFY(luminance(shown.pixelColor(0, 0)) < 0.05);
   }
 
   // A screen reader announces the window by its caption, the path box by its label, and the

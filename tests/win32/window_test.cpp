@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -220,6 +221,43 @@ void PressKey(HWND target, WPARAM key) {
 }
 
 // "..." takes no focus: screen readers hear of Ctrl+O in its accessible description.
+// WCAG's contrast ratio of two colours, from 1 (the same) to 21 (black on white).
+double Contrast(COLORREF a, COLORREF b) {
+  auto luminance = [](COLORREF c) {
+    auto channel = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) +
+           0.0722 * channel(GetBValue(c));
+  };
+  const double x = luminance(a) + 0.05;
+  const double y = luminance(b) + 0.05;
+  return std::max(x, y) / std::min(x, y);
+}
+
+// Under a dark scheme the "Zip file:" label is drawn in the face's own text colour on the face,
+// as readable as the system's own dialogs, not in a fixed grey.
+TEST_F(Win32WindowTest, TheLabelIsReadableUnderADarkScheme) {
+  const int elements[] = {COLOR_BTNFACE, COLOR_BTNTEXT};
+  const COLORREF before[] = {GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT)};
+  const COLORREF dark[] = {RGB(32, 32, 32), RGB(230, 230, 230)};
+  ASSERT_TRUE(SetSysColors(2, elements, dark));
+  HDC dc = CreateCompatibleDC(nullptr);
+  const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(W().Handle(), WM_CTLCOLORSTATIC,
+                                                           reinterpret_cast<WPARAM>(dc),
+                                                           reinterpret_cast<LPARAM>(W().Label1)));
+  const COLORREF text = GetTextColor(dc);
+  const COLORREF back = GetBkColor(dc);
+  LOGBRUSH face{};
+  GetObjectW(brush, sizeof face, &face);
+  DeleteDC(dc);
+  SetSysColors(2, elements, before);
+  EXPECT_EQ(back, dark[0]);
+  EXPECT_EQ(face.lbColor, dark[0]);
+  EXPECT_GE(Contrast(text, back), 4.5) << std::hex << text << " on " << back;
+}
+
 TEST_F(Win32WindowTest, TheFileButtonTellsScreenReadersItsShortcut) {
   IAccessible* button = nullptr;
   ASSERT_TRUE(
