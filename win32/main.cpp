@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <ole2.h>
 #include <shellapi.h>
 
 #include "platform/os_locale.h"
@@ -12,6 +13,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   // Every byte string and file name is UTF-8 from here on; text is UTF-16 only where Windows
   // is called.
   os::UseUtf8ForStringsAndFileNames();
+  // Drag and drop from other programs (a link from a browser) goes through OLE.
+  const bool ole = SUCCEEDED(OleInitialize(nullptr));
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   TfmWinFendrel::Register(instance);
@@ -34,5 +37,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     DispatchMessageW(&message);
   }
   fmWinFendrel = nullptr;
-  return static_cast<int>(message.wParam);
+  const int status = static_cast<int>(message.wParam);
+  if (ole) OleUninitialize();
+  return status;
 }

@@ -1,5 +1,8 @@
 #include "win32/win_fendrel.h"
 
+#include "win32/drop_target.h"
+#include "win32/error_dialog.h"
+
 #include <commdlg.h>
 
 #include <algorithm>
@@ -104,12 +107,22 @@ TfmWinFendrel::TfmWinFendrel(HINSTANCE instance)
   BuildFromControlTable(instance);
   AttachView(memo_->Editor());
   memo_->SetMenuChoices([this] { return MenuChoices(); });
-  // A file dropped anywhere on the window; anything but files is refused by the system.
+  // A file dropped anywhere on the window, as the shell sends it without OLE.
   DragAcceptFiles(hwnd_, TRUE);
+  // With OLE (the program's thread has it), a link from a browser as well.
+  dropTarget_ = new TDropTarget([this](const std::wstring& path) { OpenDroppedPath(path); });
+  if (RegisterDragDrop(hwnd_, dropTarget_) != S_OK) {
+    dropTarget_->Release();
+    dropTarget_ = nullptr;
+  }
   Arrange();
 }
 
 TfmWinFendrel::~TfmWinFendrel() {
+  if (dropTarget_) {
+    if (hwnd_) RevokeDragDrop(hwnd_);
+    dropTarget_->Release();
+  }
   if (hwnd_) {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     memo_.reset();
@@ -238,8 +251,14 @@ void TfmWinFendrel::OpenDropped(HDROP drop) {
   if (path.empty() ||
       (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)))
     return;
+  OpenDroppedPath(path);
+}
+
+void TfmWinFendrel::OpenDroppedPath(const std::wstring& path) {
   SetForegroundWindow(hwnd_);
-  OpenPath(Narrow(path));
+  // OLE calls a drop target outside the window's procedure, which shows a failure's dialog for
+  // every other way of opening: here it is shown the same way.
+  Guarded(hwnd_, [&] { OpenPath(Narrow(path)); });
 }
 
 LRESULT TfmWinFendrel::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

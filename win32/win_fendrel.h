@@ -13,6 +13,7 @@
 #include <string>
 
 #include "shell/window_commands.h"
+#include "win32/drop_target.h"
 
 namespace fendrel {
 
@@ -29,6 +30,8 @@ class TfmWinFendrel : public TWindowCommands {
   TfmWinFendrel& operator=(const TfmWinFendrel&) = delete;
 
   HWND Handle() const { return hwnd_; }
+  // What OLE drops on (null where the thread has no OLE).
+  IDropTarget* DropTarget() const { return dropTarget_; }
   int PixelsPerInch() const { return ppi_; }
 
   // The components, as the form description names them.
@@ -82,6 +85,7 @@ class TfmWinFendrel : public TWindowCommands {
   HWND hwnd_ = nullptr;
   int ppi_ = 96;
   HFONT font_ = nullptr;
+  TDropTarget* dropTarget_ = nullptr;  // registered with OLE where the thread has it
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
   HWND focusBeforeDeactivation_ = nullptr;
@@ -94,6 +98,8 @@ class TfmWinFendrel : public TWindowCommands {
   void OnFindMessage(const FINDREPLACEW& request);
   static UINT FindMessage();
   void OpenDropped(HDROP drop);
+  // A file or a web address dropped on the window.
+  void OpenDroppedPath(const std::wstring& path);
 
   std::unique_ptr<TMemo> memo_;
   HACCEL accelerators_ = nullptr;

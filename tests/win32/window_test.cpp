@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <ole2.h>
 #include <oleacc.h>
 #include <shlobj.h>
 
@@ -368,6 +369,66 @@ TEST_F(Win32WindowTest, ADroppedFileIsListed) {
   Settle();
   EXPECT_EQ(TextOf(W().Edit1), wide);
   EXPECT_EQ(ViewText(), archive + "\\d\nTotal: 1\n");
+}
+
+// What OLE hands a drop target for what the clipboard holds: the same data object a drag from
+// another program brings.
+IDataObject* DataOf(UINT format, const void* bytes, std::size_t size) {
+  HGLOBAL memory = GlobalAlloc(GHND, size);
+  std::memcpy(GlobalLock(memory), bytes, size);
+  GlobalUnlock(memory);
+  if (!OpenClipboard(nullptr)) return nullptr;
+  EmptyClipboard();
+  SetClipboardData(format, memory);
+  CloseClipboard();
+  IDataObject* data = nullptr;
+  return OleGetClipboard(&data) == S_OK ? data : nullptr;
+}
+
+// Through OLE, as Explorer and browsers drop: a file, and a link to an archive on a web server,
+// are listed; other text is refused while it is dragged over the window.
+TEST_F(Win32WindowTest, ADroppedFileOrLinkIsListedThroughOle) {
+  IDropTarget* target = W().DropTarget();
+  ASSERT_TRUE(target) << "the window is no OLE drop target";
+  auto drop = [&](IDataObject* data) {
+    DWORD effect = DROPEFFECT_COPY;
+    target->DragEnter(data, 0, POINTL{0, 0}, &effect);
+    const DWORD entered = effect;
+    if (entered != DROPEFFECT_NONE) {
+      effect = DROPEFFECT_COPY;
+      target->Drop(data, 0, POINTL{0, 0}, &effect);
+    } else {
+      target->DragLeave();
+    }
+    data->Release();
+    Settle();
+    return entered;
+  };
+  const std::string archive = dir_.Write("ole.zip", SimpleArchive({Named("o")}));
+  const std::wstring wide = Wide(archive);
+  std::vector<char> files(sizeof(DROPFILES) + (wide.size() + 2) * sizeof(wchar_t), 0);
+  auto* header = reinterpret_cast<DROPFILES*>(files.data());
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  std::memcpy(files.data() + sizeof(DROPFILES), wide.c_str(), wide.size() * sizeof(wchar_t));
+  IDataObject* file = DataOf(CF_HDROP, files.data(), files.size());
+  ASSERT_TRUE(file);
+  EXPECT_EQ(drop(file), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(ViewText(), archive + "\\o\nTotal: 1\n");
+  const std::wstring words = L"just some words";
+  IDataObject* text = DataOf(CF_UNICODETEXT, words.c_str(), (words.size() + 1) * sizeof(wchar_t));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(drop(text), static_cast<DWORD>(DROPEFFECT_NONE));
+  const char* http = std::getenv("FENDREL_TEST_HTTP");
+  if (!http) GTEST_SKIP() << "the link needs tests/remote/web_server.py";
+  std::ofstream(fs::path(std::getenv("FENDREL_TEST_WWW")) / "dropped.zip", std::ios::binary)
+      << SimpleArchive({Named("linked.txt")});
+  // A browser gives the address and, on the next line, the link's title.
+  const std::wstring link = Wide(std::string(http) + "/files/dropped.zip") + L"\r\nThe title";
+  IDataObject* address = DataOf(CF_UNICODETEXT, link.c_str(), (link.size() + 1) * sizeof(wchar_t));
+  ASSERT_TRUE(address);
+  EXPECT_EQ(drop(address), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(ViewText(), std::string(http) + "/files/dropped.zip\\linked.txt\nTotal: 1\n");
 }
 
 // From the web server that tests/remote/web_server.py starts (skipped without it): the same
@@ -939,6 +1000,8 @@ int main(int argc, char** argv) {
   InitCommonControlsEx(&controls);
   TfmWinFendrel::Register(GetModuleHandleW(nullptr));
   if (const char* folder = std::getenv("FENDREL_WIN32_CHILD")) return AbortChild(folder);
+  // As the program does: drops from other programs come through OLE.
+  OleInitialize(nullptr);
   test::StartWatchdog(240);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
