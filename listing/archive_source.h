@@ -3,6 +3,7 @@
 // name that every line and message shows, and open nothing themselves.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,10 +19,11 @@ class TArchiveSource {
   // (EFOpenError "Unable to open file "%s""), or an address by its first request, whose path
   // must end in .zip. An empty path is "No archive filename for examine operation.". transfer,
   // which may be null, follows a remote reading and can cancel it. "-" is standard input; it,
-  // and a file that cannot be read at any place (a pipe), is read whole into memory, up to
-  // kMostHeldInput bytes.
+  // and a file that cannot be read at any place (a pipe), is read whole: into memory up to
+  // kMostHeldInput bytes, and past that into a temporary file that is gone once it is closed.
   static constexpr std::size_t kMostHeldInput = std::size_t{256} << 20;
-  TArchiveSource(const TArchivePath& path, TTransfer* transfer);
+  TArchiveSource(const TArchivePath& path, TTransfer* transfer,
+                 std::size_t mostHeld = kMostHeldInput);
   ~TArchiveSource();
   TArchiveSource(const TArchiveSource&) = delete;
   TArchiveSource& operator=(const TArchiveSource&) = delete;
@@ -36,6 +38,10 @@ class TArchiveSource {
  private:
   // The bytes of an archive read whole.
   void Hold(std::string bytes);
+  // One read of at most count bytes into into: 0 at the end, or on failure (*failed then).
+  using TReadOnce = std::function<std::size_t(char* into, std::size_t count, bool* failed)>;
+  // Reads an input that has no places to its end, and makes the stream of it.
+  void ReadWhole(const TReadOnce& read, std::size_t mostHeld);
 
   std::unique_ptr<TStream> stream_;
   std::string shown_;

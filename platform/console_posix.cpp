@@ -10,6 +10,12 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 
 void SetStandardStreamsBinary() {}
 
+std::size_t ReadStandardInputOnce(void* buffer, std::size_t count, bool* failed) {
+  const std::size_t read = std::fread(buffer, 1, count, stdin);
+  *failed = read == 0 && std::ferror(stdin);
+  return read;
+}
+
 bool ReadStandardInput(std::string& into, std::size_t most) {
   char piece[64 * 1024];
   while (into.size() <= most) {

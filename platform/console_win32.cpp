@@ -31,6 +31,12 @@ void SetStandardStreamsBinary() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
+std::size_t ReadStandardInputOnce(void* buffer, std::size_t count, bool* failed) {
+  const std::size_t read = std::fread(buffer, 1, count, stdin);
+  *failed = read == 0 && std::ferror(stdin);
+  return read;
+}
+
 bool ReadStandardInput(std::string& into, std::size_t most) {
   char piece[64 * 1024];
   while (into.size() <= most) {

@@ -1,9 +1,14 @@
+#include <cerrno>
 #include <cstring>
 
 #include "platform/os_error.h"
 #include "platform/run_time_errors.h"
 
 namespace fendrel::os {
+
+int LastError() {
+  return errno;
+}
 
 std::string SystemErrorMessage(int error) {
   char buffer[256] = {};

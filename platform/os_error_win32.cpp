@@ -6,6 +6,10 @@
 
 namespace fendrel::os {
 
+int LastError() {
+  return static_cast<int>(GetLastError());
+}
+
 std::string SystemErrorMessage(int error) {
   wchar_t* text = nullptr;
   // WinHTTP's errors (12000 on) have their texts in its own module, once it is loaded.

@@ -16,6 +16,11 @@ namespace fendrel::os {
 TFileHandle OpenForSharedRead(const std::string& utf8Name, int* error);
 // Only the handle owner calls this.
 void CloseFile(THandle handle);
+// A new file for bytes to be written and read back, in the system's folder for temporary files
+// and named by no one: the system deletes it when it is closed, however the program ends (on
+// POSIX it has no name from the start; on Windows it is deleted on close). Returns no handle
+// on failure and leaves the system's error code in *error.
+TFileHandle CreateSpoolFile(int* error);
 
 // The file's length; -1 when it cannot be told.
 std::int64_t FileSize(THandle handle);

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/os_file.h"
 
@@ -29,6 +31,26 @@ TFileHandle OpenForSharedRead(const std::string& utf8Name, int* error) {
   const int flags = ::fcntl(static_cast<int>(file.Get()), F_GETFL);
   if (flags >= 0) ::fcntl(static_cast<int>(file.Get()), F_SETFL, flags & ~O_NONBLOCK);
   return file;
+}
+
+TFileHandle CreateSpoolFile(int* error) {
+  const char* folder = std::getenv("TMPDIR");
+  const std::string directory = folder && *folder ? folder : "/tmp";
+#ifdef O_TMPFILE
+  TFileHandle file(::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (file) return file;
+#endif
+  // Without O_TMPFILE (another file system, another system): a name of its own, taken away
+  // at once.
+  std::string pattern = directory + "/fendrel-spool-XXXXXX";
+  TFileHandle named(::mkstemp(pattern.data()));
+  if (!named) {
+    *error = errno;
+    return named;
+  }
+  ::unlink(pattern.c_str());
+  ::fcntl(static_cast<int>(named.Get()), F_SETFD, FD_CLOEXEC);
+  return named;
 }
 
 void CloseFile(THandle handle) {

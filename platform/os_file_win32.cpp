@@ -25,6 +25,24 @@ TFileHandle OpenForSharedRead(const std::string& utf8Name, int* error) {
   return TFileHandle(T(h));
 }
 
+TFileHandle CreateSpoolFile(int* error) {
+  wchar_t folder[MAX_PATH + 1] = {};
+  wchar_t name[MAX_PATH + 1] = {};
+  if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"fdl", 0, name) == 0) {
+    *error = static_cast<int>(GetLastError());
+    return TFileHandle();
+  }
+  // GetTempFileNameW made the file; it is opened again to be deleted on close.
+  const HANDLE h = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    *error = static_cast<int>(GetLastError());
+    DeleteFileW(name);
+    return TFileHandle();
+  }
+  return TFileHandle(T(h));
+}
+
 void CloseFile(THandle handle) {
   if (handle != kInvalidHandle) CloseHandle(H(handle));
 }
