@@ -119,15 +119,13 @@ TfmWinFendrel::TfmWinFendrel(HINSTANCE instance)
 }
 
 TfmWinFendrel::~TfmWinFendrel() {
-  if (dropTarget_) {
-    if (hwnd_) RevokeDragDrop(hwnd_);
-    dropTarget_->Release();
-  }
   if (hwnd_) {
+    if (dropTarget_) RevokeDragDrop(hwnd_);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     memo_.reset();
     DestroyWindow(hwnd_);
   }
+  if (dropTarget_) dropTarget_->Release();
   DeleteObject(font_);
   if (bigIcon_) DestroyIcon(bigIcon_);
   if (smallIcon_) DestroyIcon(smallIcon_);
@@ -318,6 +316,8 @@ LRESULT TfmWinFendrel::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_DESTROY:
+      // OLE holds the drop target while the window is registered: it lets go of it here.
+      if (dropTarget_) RevokeDragDrop(hwnd_);
       PostQuitMessage(0);
       return 0;
   }
