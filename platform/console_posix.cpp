@@ -1,7 +1,5 @@
 #include "platform/console.h"
 
-#include <cstdio>
-
 namespace fendrel::os {
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
@@ -9,21 +7,5 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 }
 
 void SetStandardStreamsBinary() {}
-
-std::size_t ReadStandardInputOnce(void* buffer, std::size_t count, bool* failed) {
-  const std::size_t read = std::fread(buffer, 1, count, stdin);
-  *failed = read == 0 && std::ferror(stdin);
-  return read;
-}
-
-bool ReadStandardInput(std::string& into, std::size_t most) {
-  char piece[64 * 1024];
-  while (into.size() <= most) {
-    const std::size_t read = std::fread(piece, 1, sizeof piece, stdin);
-    if (read == 0) return !std::ferror(stdin);
-    into.append(piece, read);
-  }
-  return false;
-}
 
 }  // namespace fendrel::os

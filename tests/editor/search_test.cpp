@@ -9,16 +9,11 @@
 
 #include "editor/document.h"
 #include "editor/editor.h"
+#include "tests/support/document_of.h"
 #include "tests/support/fake_editor_host.h"
 
 namespace fendrel {
 namespace {
-
-TDocument Make(std::string_view utf8) {
-  TDocument document([](std::string_view bytes) { return static_cast<int>(bytes.size()); });
-  document.SetText(utf8);
-  return document;
-}
 
 TEST(SearchTest, MatchesFromAPlaceForwardAndBackward) {
   const std::string longLine = std::string(10000, 'x') + "needle" + std::string(5000, 'y');
@@ -95,7 +90,7 @@ TEST(SearchTest, MatchesFromAPlaceForwardAndBackward) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const TDocument document = Make(c.text);
+    const TDocument document = test::DocumentOf(c.text);
     const std::optional<TSearchMatch> found = FindText(document, c.needle, c.from, c.options);
     ASSERT_EQ(found.has_value(), c.expected.has_value());
     if (found) {

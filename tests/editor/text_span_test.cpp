@@ -7,20 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/document_of.h"
 #include "text/utf.h"
 
 namespace fendrel {
 namespace {
 
-TDocument Make(std::string_view utf8) {
-  TDocument document([](std::string_view bytes) { return static_cast<int>(bytes.size()); });
-  document.SetText(utf8);
-  return document;
-}
-
 TEST(TextSpan, WritesWhatItMeasuresInBothEncodings) {
   // "é" is one unit, "𝄞" two (a surrogate pair); columns count UTF-16 units.
-  const TDocument document = Make("ab\xC3\xA9\n\xF0\x9D\x84\x9Ex\n\nlast");
+  const TDocument document = test::DocumentOf("ab\xC3\xA9\n\xF0\x9D\x84\x9Ex\n\nlast");
   struct Case {
     const char* name;
     TPosition from;
@@ -61,7 +56,7 @@ TEST(TextSpan, LongLinesOfAsciiAndBeyond) {
       "0123456789abcdef\xC3\xA9"
       "0123456789\xF0\x9D\x84\x9E"
       "01234567";
-  const TDocument document = Make(line + "\n" + line);
+  const TDocument document = test::DocumentOf(line + "\n" + line);
   const TTextSpan span(document, {0, 3}, {1, 30});
   const std::u16string whole = Utf8ToUtf16(line);
   EXPECT_EQ(span.Utf16(), whole.substr(3) + u"\n" + whole.substr(0, 30));
