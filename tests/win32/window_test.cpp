@@ -567,17 +567,28 @@ HMENU Submenu(HMENU menu, const std::wstring& title) {
   return nullptr;
 }
 
+// A submenu's item at a place: its caption, its id, and whether it is checked.
+struct TMenuItem {
+  std::wstring caption;
+  UINT id = 0;
+  bool checked = false;
+};
+TMenuItem MenuItemAt(HMENU submenu, int at) {
+  wchar_t text[64] = {};
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_STRING | MIIM_STATE | MIIM_ID;
+  info.dwTypeData = text;
+  info.cch = 63;
+  GetMenuItemInfoW(submenu, static_cast<UINT>(at), TRUE, &info);
+  return {text, info.wID, (info.fState & MFS_CHECKED) != 0};
+}
+
 // The id of a submenu's item, by its caption, and whether it is checked.
 std::pair<UINT, bool> MenuItem(HMENU submenu, const std::wstring& caption) {
   for (int i = 0; submenu && i < GetMenuItemCount(submenu); ++i) {
-    wchar_t text[64] = {};
-    MENUITEMINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_STRING | MIIM_STATE | MIIM_ID;
-    info.dwTypeData = text;
-    info.cch = 63;
-    GetMenuItemInfoW(submenu, static_cast<UINT>(i), TRUE, &info);
-    if (caption == text) return {info.wID, (info.fState & MFS_CHECKED) != 0};
+    const TMenuItem item = MenuItemAt(submenu, i);
+    if (item.caption == caption) return {item.id, item.checked};
   }
   return {0, false};
 }
@@ -619,16 +630,10 @@ TEST_F(Win32WindowTest, TheCodePageOfNamesIsChosenFromTheViewsMenu) {
     HMENU menu = W().MemoView().MakeContextMenu();
     HMENU submenu = Submenu(menu, L"Code Pa&ge of Names");
     for (int i = 0; submenu && i < GetMenuItemCount(submenu); ++i) {
-      wchar_t text[64] = {};
-      MENUITEMINFOW info{};
-      info.cbSize = sizeof info;
-      info.fMask = MIIM_STRING | MIIM_STATE | MIIM_ID;
-      info.dwTypeData = text;
-      info.cch = 63;
-      GetMenuItemInfoW(submenu, static_cast<UINT>(i), TRUE, &info);
-      seen.captions.emplace_back(text);
-      if (info.fState & MFS_CHECKED) seen.checked = text;
-      if (want == text) seen.id = info.wID;
+      const TMenuItem item = MenuItemAt(submenu, i);
+      seen.captions.push_back(item.caption);
+      if (item.checked) seen.checked = item.caption;
+      if (item.caption == want) seen.id = item.id;
     }
     DestroyMenu(menu);
     return seen;
