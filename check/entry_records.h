@@ -55,20 +55,14 @@ class TEntryRecords {
   void Clear();
 
   std::uint64_t Offset(std::size_t index) const {
-    const TRecord& r = At(index);
-    return (r.traits & kTraitWide) ? WideOf(index).offset : r.offset;
+    return Value<&TRecord::offset, &TWide::offset>(index);
   }
   std::uint64_t Compressed(std::size_t index) const {
-    const TRecord& r = At(index);
-    return (r.traits & kTraitWide) ? WideOf(index).compressed : r.compressed;
+    return Value<&TRecord::compressed, &TWide::compressed>(index);
   }
-  std::uint64_t Size(std::size_t index) const {
-    const TRecord& r = At(index);
-    return (r.traits & kTraitWide) ? WideOf(index).size : r.size;
-  }
+  std::uint64_t Size(std::size_t index) const { return Value<&TRecord::size, &TWide::size>(index); }
   std::uint64_t Header(std::size_t index) const {
-    const TRecord& r = At(index);
-    return (r.traits & kTraitWide) ? WideOf(index).header : r.header;
+    return Value<&TRecord::header, &TWide::header>(index);
   }
   std::uint32_t Crc(std::size_t index) const { return At(index).crc; }
   std::uint64_t NameDigest(std::size_t index) const {
@@ -108,6 +102,12 @@ class TEntryRecords {
     std::uint64_t header;
   };
   const TWide& WideOf(std::size_t index) const;
+  // A value from the record, or from beside it where the record is wide.
+  template <std::uint32_t TRecord::*narrow, std::uint64_t TWide::*wide>
+  std::uint64_t Value(std::size_t index) const {
+    const TRecord& r = At(index);
+    return (r.traits & kTraitWide) ? WideOf(index).*wide : r.*narrow;
+  }
 
   std::vector<TRecord*> blocks_;  // of os::kLargeBlockSize bytes each
   std::size_t count_ = 0;
