@@ -302,11 +302,14 @@ double HostWeight(const TNameHosts& hosts, int codePage) {
   return kHostWeight * weight / all;
 }
 
-// Code page 855 is IBM's DOS page for Cyrillic, which no Windows locale has as its own: few
-// names were ever written in it, and its readings win only clearly.
+// Code page 855 is IBM's DOS page for Cyrillic, and 860, 861, 863, 865 and 869 are DOS's
+// national pages, which no Windows locale has as its own: few names were ever written in them,
+// and their readings win only clearly.
 double Seldom(int codePage) {
-  constexpr int kIbmCyrillic = 855;
-  return codePage == kIbmCyrillic ? -0.3 : 0;
+  constexpr int kSeldom[] = {855, 860, 861, 863, 865, 869};
+  const bool seldom =
+      std::find(std::begin(kSeldom), std::end(kSeldom), codePage) != std::end(kSeldom);
+  return seldom ? -0.3 : 0;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ constexpr std::string_view kCyrillic = "ru uk be bg mk sr";
 constexpr std::string_view kWesternLocales =
     "de fr es pt it nl sv da nb nn no fi is ca eu gl ga gd cy br fo lb rm oc af sq";
 
-constexpr std::array<TCodePageFacts, 28> kPages = {{
+constexpr std::array<TCodePageFacts, 33> kPages = {{
     {437, "United States", "ibm-437", TScript::kLatin, false, kWestern, false, "",
      TPageFamily::kOem},
     {850, "Western European", "ibm-850", TScript::kLatin, false, kWestern, false, kWesternLocales,
@@ -71,6 +71,13 @@ constexpr std::array<TCodePageFacts, 28> kPages = {{
      TPageFamily::kUnix},
     {20932, "Japanese EUC", "ibm-33722_P120-1999", TScript::kCjk, true, "ja", false, "",
      TPageFamily::kUnix},
+    // DOS's national pages, which no Windows locale has as its own: after the others, so that
+    // where one reads the names as an older page does, the older page is taken.
+    {865, "Nordic", "ibm-865", TScript::kLatin, false, "da nb", false, "", TPageFamily::kOem},
+    {860, "Portuguese", "ibm-860", TScript::kLatin, false, "pt", false, "", TPageFamily::kOem},
+    {863, "Canadian French", "ibm-863", TScript::kLatin, false, "fr", false, "", TPageFamily::kOem},
+    {861, "Icelandic", "ibm-861", TScript::kLatin, false, "is", false, "", TPageFamily::kOem},
+    {869, "Modern Greek", "ibm-869", TScript::kGreek, false, "el", false, "", TPageFamily::kOem},
 }};
 
 }  // namespace

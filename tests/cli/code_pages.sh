@@ -58,13 +58,15 @@ check_names "$work/koi8.zip" cp20866 "Документы/Отчёт.doc" "При
 make_archive euc_jp "$work/euc.zip" "表示.txt" "新しいフォルダ/資料.doc" "ダウンロード.txt"
 check_names "$work/euc.zip" cp20932 "ダウンロード.txt" "新しいフォルダ/資料.doc" "表示.txt"
 
-# Every offered page's real names, as Info-ZIP on Unix stores them, are read in that page.
+# Every offered page's real names, as Info-ZIP on Unix stores them, are read in that page, or
+# in an earlier one that reads them alike (DOS's Nordic page has its letters where 850 has).
 mkdir "$work/pages"
 python3 "$(dirname "$0")/make_code_page_archives.py" "$work/pages"
 for archive in "$work"/pages/cp*.zip; do
   page=$(basename "$archive" .zip)
   record=$(LANG=C "$list" --json "$archive" | tail -1)
   [[ "$record" == *"\"code_page\":\"$page\""* ]] ||
+    [ "$(LANG=C "$list" "$archive")" = "$(LANG=C "$list" --code-page "${page#cp}" "$archive")" ] ||
     fail "$(basename "$archive") is not read in its own page: $(LANG=C "$list" "$archive" | head -3)"
 done
 

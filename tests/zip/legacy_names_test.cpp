@@ -115,7 +115,11 @@ TEST_F(LegacyNamesTest, ASingleNameFollowsTheUsersCodePage) {
   int right = 0, all = 0;
   for (const TCodePageNames& row : NamesByCodePage()) {
     const TPageFamily family = FactsOfCodePage(row.codePage)->family;
-    const bool usersOwn = family != TPageFamily::kAnsi && family != TPageFamily::kUnix;
+    // Nor DOS's national pages, which a user chose at the DOS prompt and Windows never gives.
+    const int national[] = {860, 861, 863, 865, 869};
+    const bool usersOwn =
+        family != TPageFamily::kAnsi && family != TPageFamily::kUnix &&
+        std::find(std::begin(national), std::end(national), row.codePage) == std::end(national);
     for (const TName& name : row.names) {
       SCOPED_TRACE(name.meant);
       CentralHeaderFields header = Named(name.stored);
@@ -281,10 +285,15 @@ TEST(CodePagesTest, EveryCandidateHasItsTable) {
       {20866, "\xc1\xe1\xb3", "аАЁ"},
       {21866, "\xa4\xb4\xad", "єЄґ"},
       {20932, "\xb0\xa1\xa4\xa2\x8e\xb1", "亜あｱ"},
+      {865, "\x9b\x9d\xaf", "øØ¤"},
+      {860, "\x84\x8e\x8c", "ãÃÔ"},
+      {863, "\x84\x8e\x98", "ÂÀ¤"},
+      {861, "\x8b\x8c\x8d", "ÐðÞ"},
+      {869, "\xa4\xd6\xe9", "Ααο"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TCodePageTable::For(c.codePage)->Decoded(c.bytes), c.text) << c.codePage;
-  // Where the two systems' tables differ (every other byte and pair of the 28 pages agrees):
+  // Where the two systems' tables differ (every other byte and pair of the 33 pages agrees):
   // what each decodes the bytes to, or nullptr where it does not decode them.
   const struct {
     int codePage;
@@ -295,6 +304,12 @@ TEST(CodePagesTest, EveryCandidateHasItsTable) {
   } differences[] = {
       {437, "\xe6", "\xc2\xb5", "\xce\xbc", "the micro sign, or the Greek mu"},
       {862, "\xe6", "\xc2\xb5", "\xce\xbc", "the micro sign, or the Greek mu"},
+      {860, "\xe6", "\xc2\xb5", "\xce\xbc", "the micro sign, or the Greek mu"},
+      {861, "\xe6", "\xc2\xb5", "\xce\xbc", "the micro sign, or the Greek mu"},
+      {863, "\xe6", "\xc2\xb5", "\xce\xbc", "the micro sign, or the Greek mu"},
+      {865, "\xe6", "\xc2\xb5", "\xce\xbc", "the micro sign, or the Greek mu"},
+      {869, "\x88\xef", "\xc2\xb7\xce\x84", "\xce\x87\xc2\xb4",
+       "the middle dot and the Greek tonos, or the Greek ano teleia and the acute accent"},
       {852, "\xaa", "¬", nullptr, "the not sign, or nothing"},
       {1253, "\xaa", nullptr, "ª", "nothing, or the feminine ordinal"},
       {1255, "\xca", "\xd6\xba", nullptr, "the Hebrew holam haser for vav, or nothing"},

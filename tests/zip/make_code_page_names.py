@@ -48,6 +48,17 @@ NAMES = {
     20866: ["Документы/Отчёт.doc", "Фотографии.jpg", "Привет мир.txt", "кириллица.html",
             "Новая папка/Список.xls"],
     21866: ["Україна.txt", "Документи/Звіт.doc", "Фотографії.jpg", "Їжак і ґанок.txt"],
+    # DOS's national pages.
+    865: ["Bøker/Oversikt.txt", "Ærø kommune.pdf", "Søknad om støtte.doc", "Kjære Åse.txt",
+          "Grøn og blå.jpg"],
+    860: ["Ação de graças.doc", "Relatório anual.pdf", "Fotografias/Verão.jpg", "Índice.txt",
+          "Orçamento 2004.xls"],
+    863: ["Québec été.jpg", "Créé à Montréal.txt", "Leçons/Première.doc", "Fête.pdf",
+          "Où êtes-vous.txt"],
+    861: ["Þjóðhátíð.jpg", "Skýrsla/Fundargerð.doc", "Ísland.txt", "Reykjavík ferð.pdf",
+          "Gögn.xls"],
+    869: ["Έγγραφα/Αναφορά.doc", "Φωτογραφίες.jpg", "Ελλάδα.txt", "σημειώσεις.txt",
+          "Καλημέρα κόσμε.doc"],
     20932: ["表示.txt", "新しいフォルダ/資料.doc", "写真.jpg", "議事録_2004年.pdf", "ダウンロード.txt"],
 }
 # More archives of several names, each read as one.
