@@ -25,6 +25,15 @@ constexpr double kRivalDistance = 1.0;
 constexpr double kLanguageWeight = 1.5;
 // An ideograph of the page's first level that is not among the everyday ones.
 constexpr double kFirstLevelIdeograph = 3;
+// A character of the extensions that GBK, Unified Hangul Code and Shift JIS's vendors added to
+// their national sets for completeness: rare characters that few names have, and what a few
+// accented Latin letters read as double bytes often give.
+constexpr double kExtensionCharacter = -1;
+// What an ideograph or syllable weighs at most in a word whose other letters are Latin, when
+// the word holds only one or two of them: the pairs of a few accented Latin bytes make such
+// words ("catal孓"), and a reading of those bytes as Latin letters should win where it has one.
+constexpr double kFewInLatinWord = 0.5;
+constexpr std::size_t kFewIdeographs = 2;
 // A kana in a Chinese or Korean page, whose character sets hold them for writing Japanese.
 constexpr double kKanaOutsideJapanese = 3;
 // What each capital of a word of capitals costs in a page DOS did not write names in.
@@ -46,11 +55,16 @@ struct TPageLetters {
   std::vector<char32_t> everyday;  // of the page's languages
   // The first level of ideographs of an East Asian page, beyond the everyday ones.
   std::vector<char32_t> firstLevel;
+  // The characters of the page's extensions beyond its national set.
+  std::vector<char32_t> extension;
   bool Everyday(char32_t c) const {
     return std::binary_search(everyday.begin(), everyday.end(), c);
   }
   bool FirstLevel(char32_t c) const {
     return std::binary_search(firstLevel.begin(), firstLevel.end(), c);
+  }
+  bool Extension(char32_t c) const {
+    return std::binary_search(extension.begin(), extension.end(), c);
   }
 };
 
@@ -87,6 +101,37 @@ std::vector<char32_t> FirstLevelOf(int codePage) {
   return letters;
 }
 
+// Where a double-byte page's extensions lie: GBK's and Unified Hangul Code's pairs with a trail
+// byte below 0xA1, which GB 2312 and KS X 1001 never use; in Shift JIS, NEC's and IBM's rows.
+bool InExtension(int codePage, int lead, int trail) {
+  switch (codePage) {
+    case 936:
+    case 949:
+      return trail < 0xA1;
+    case 932:
+      return (lead >= 0xED && lead <= 0xEE) || (lead >= 0xFA && lead <= 0xFC);
+    default:
+      return false;
+  }
+}
+
+std::vector<char32_t> ExtensionOf(int codePage) {
+  std::vector<char32_t> letters;
+  const TCodePageTable* table = TCodePageTable::For(codePage);
+  const TCodePageFacts* facts = FactsOfCodePage(codePage);
+  if (!table || !facts || !facts->doubleByte) return letters;
+  for (int lead = 0x81; lead <= 0xFE; ++lead)
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      if (!InExtension(codePage, lead, trail)) continue;
+      const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      std::size_t i = 0;
+      const char32_t c = table->Next(std::string_view(pair, 2), i);
+      if (i == 2 && ScriptOf(c) != TScript::kNone) letters.push_back(c);
+    }
+  std::sort(letters.begin(), letters.end());
+  return letters;
+}
+
 // The letters of one code page's languages, sorted, for a binary search.
 const TPageLetters& LettersOf(int codePage) {
   static std::mutex guard;
@@ -104,6 +149,7 @@ const TPageLetters& LettersOf(int codePage) {
     }
     std::sort(everyday.begin(), everyday.end());
     at->second.firstLevel = FirstLevelOf(codePage);
+    at->second.extension = ExtensionOf(codePage);
   }
   return at->second;
 }
@@ -122,6 +168,7 @@ double CharacterScore(char32_t c, int codePage, const TPageLetters& letters) {
   if (letters.Everyday(c)) return cjkPage ? 4 : 3;
   // Of the others, the ones the page's character set itself puts first, for frequent use.
   if (letters.FirstLevel(c)) return kFirstLevelIdeograph;
+  if (letters.Extension(c)) return kExtensionCharacter;
   const TScript script = ScriptOf(c);
   if (script != TScript::kNone) {
     if (script == own || (own == TScript::kHangul && script == TScript::kCjk)) {
@@ -168,8 +215,10 @@ double FrequencyScore(char32_t c, int codePage) {
   return 0;
 }
 
+// The sign of no currency in particular, U+00A4, is not among them: no one writes it in a name,
+// and 1252 has it where the DOS pages have ñ.
 bool IsCurrency(char32_t c) {
-  return Between(c, 0x20A0, 0x20CF) || Between(c, 0xA2, 0xA5);
+  return Between(c, 0x20A0, 0x20CF) || Between(c, 0xA2, 0xA3) || c == 0xA5;
 }
 
 double ScoreUnder(std::span<const std::string_view> names, const TCodePageTable& table) {
@@ -198,7 +247,10 @@ double ScoreUnder(std::span<const std::string_view> names, const TCodePageTable&
       if (!IsLetter(text[start])) {
         const char32_t c = text[start++];
         if (c < 0x80) continue;
-        score += IsCurrency(c) ? 1 : CharacterScore(c, codePage, letters);
+        // A price stands beside digits or a space, not between two letters ("catal₪n").
+        const bool inWord =
+            start >= 2 && start < text.size() && IsLetter(text[start - 2]) && IsLetter(text[start]);
+        score += IsCurrency(c) && !inWord ? 1 : CharacterScore(c, codePage, letters);
         ++counted;
         continue;
       }
@@ -208,6 +260,8 @@ double ScoreUnder(std::span<const std::string_view> names, const TCodePageTable&
       std::size_t end = start;
       bool mixedWord = false;
       bool badCase = false;
+      std::size_t asciiLetters = 0;
+      std::size_t ideographs = 0;
       int previousCase = 0;
       int capitals = 0;
       // In Chinese, Japanese and Korean, Latin letters inside a word are normal ("Windows版",
@@ -220,6 +274,8 @@ double ScoreUnder(std::span<const std::string_view> names, const TCodePageTable&
           if (wordScript == TScript::kNone) wordScript = script;
           mixedWord = mixedWord || script != wordScript;
         }
+        asciiLetters += c < 0x80;
+        ideographs += script == TScript::kCjk || script == TScript::kHangul;
         const int letterCase = CaseOf(c);
         badCase = badCase || (letterCase == 1 && previousCase == -1 && c >= 0x80) ||
                   (letterCase == -1 && capitals >= 2);
@@ -227,6 +283,9 @@ double ScoreUnder(std::span<const std::string_view> names, const TCodePageTable&
         previousCase = letterCase;
         ++end;
       }
+      // Latin words are spelt with ASCII letters beside the accented ones: a run of accented
+      // letters alone is a name that lists them ("öüäÖÄß"), whatever their case.
+      if (wordScript == TScript::kLatin && asciiLetters == 0) badCase = false;
       badCase = badCase || BreaksSpelling(std::u32string_view(text).substr(start, end - start));
       // Latin letters stand before an ideograph or after it, not inside a Latin word around it
       // ("cr確e").
@@ -241,11 +300,14 @@ double ScoreUnder(std::span<const std::string_view> names, const TCodePageTable&
           !dosPage && capitals >= 3 && static_cast<std::size_t>(capitals) == end - start;
       // One letter of an alphabet alone is seldom a word; one ideograph or syllable often is.
       const bool alone = end - start == 1 && !cjkPage;
+      const bool fewInLatinWord =
+          cjkPage && asciiLetters > 0 && ideographs > 0 && ideographs <= kFewIdeographs;
       for (std::size_t i = start; i < end; ++i) {
         const char32_t c = text[i];
         if (c < 0x80) continue;
         double letter = CharacterScore(c, codePage, letters) + FrequencyScore(c, codePage);
         if (alone) letter = std::min(letter, 0.5);
+        if (fewInLatinWord) letter = std::min(letter, kFewInLatinWord);
         if (capitalsOutsideDos) letter -= kCapitalsOutsideDos;
         if (mixedWord || badCase) letter = std::min(letter, -2.0);
         const TScript script = ScriptOf(c);

@@ -108,6 +108,85 @@ TEST_F(LegacyNamesTest, EachCodePagesNamesReadRightWithNoHint) {
   }
 }
 
+// One short name with a few accented letters, alone in its archive with its writer's system,
+// is read in its own page: real words of the hunspell dictionaries the letter pairs were
+// counted in, whose accented bytes a double-byte page pairs with the next letter into an
+// ideograph or two inside the word ("boží" in 852 is "bo均" in Big5), and two names of real
+// archives, one listing the umlauts, one whose letter pairs fit no language.
+TEST_F(LegacyNamesTest, AShortLatinNameIsReadInItsOwnPage) {
+  const struct {
+    int codePage;
+    const char* stored;
+    const char* meant;
+  } cases[] = {
+      {437, "catal\xa4n.txt", "catalñn.txt"},  // real archives'
+      {437, "\x94\x81\x84\x99\x8e\xe1.txt", "öüäÖÄß.txt"},
+      {437, "sn\x8ak.doc", "snèk.doc"},               // nl
+      {437, "divisi\xa2n.txt", "división.txt"},       // es
+      {437, "skibsl\x91ge.jpg", "skibslæge.jpg"},     // da
+      {437, "\x8equator.jpg", "Äquator.jpg"},         // de
+      {437, "succ\x82s.doc", "succés.doc"},           // nl
+      {437, "su\xa1s.pdf", "suís.pdf"},               // ca
+      {437, "vi\xa3vo.doc", "viúvo.doc"},             // pt
+      {850, "skinnbl\x94\xd0.txt", "skinnblöð.txt"},  // is
+      {850, "lac\x95nia.pdf", "lacònia.pdf"},         // ca
+      {850, "su\xd0vestan.doc", "suðvestan.doc"},     // is
+      {850,
+       "\x81"
+       "berlegen.txt",
+       "überlegen.txt"},                              // de
+      {850, "alm\x91gtig.txt", "almægtig.txt"},       // da
+      {850, "formv\x84rld.pdf", "formvärld.pdf"},     // sv
+      {850, "ch\xc6o.jpg", "chão.jpg"},               // pt
+      {852, "anya\x94l.pdf", "anyaöl.pdf"},           // hu
+      {852, "bo\xa7\xa1.pdf", "boží.pdf"},            // sk
+      {852, "garni\xa7\xa1.jpg", "garniží.jpg"},      // sk
+      {852, "nechrch\x96\xa3.pdf", "nechrchľú.pdf"},  // sk
+      {852, "harminc\x94t.pdf", "harmincöt.pdf"},     // hu
+      {852, "mar\xa7\xa1.jpg", "marží.jpg"},          // sk
+      {852, "me\xe7trija.jpg", "meštrija.jpg"},       // hr
+      {852,
+       "p\x94"
+       "ffed.doc",
+       "pöffed.doc"},                                 // hu
+      {852, "blast\x82za.jpg", "blastéza.jpg"},       // sk
+      {852, "Irou\xe7kov\xa0.pdf", "Iroušková.pdf"},  // cs
+      {852, "dict\x83ndu.pdf", "dictându.pdf"},       // ro
+      {1250, "zrnit\xfd.jpg", "zrnitý.jpg"},          // cs
+      {1250,
+       "id\xfa"
+       "ca.doc",
+       "idúca.doc"},  // sk
+      {1250,
+       "R\xe9"
+       "der.txt",
+       "Réder.txt"},  // hu
+      {1250,
+       "nepopu\x9a"
+       "en.pdf",
+       "nepopušen.pdf"},                            // hr
+      {1250, "r\xe3zbubuit.pdf", "răzbubuit.pdf"},  // ro
+      {1252, "Leechl\xe2n.pdf", "Leechlân.pdf"},    // nl
+      {1252, "import\xf8r.doc", "importør.doc"},    // da
+      {1252, "Br\xfcsten.txt", "Brüsten.txt"},      // de
+      {1252,
+       "samr\xe5"
+       "d.doc",
+       "samråd.doc"},  // sv
+      {1252,
+       "emba\xed"
+       "das.jpg",
+       "embaídas.jpg"},                             // es
+      {1252, "m\xfarh\xfa\xf0.pdf", "múrhúð.pdf"},  // is
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meant);
+    CentralHeaderFields header = Named(c.stored);
+    header.versionMadeBy = VersionMadeByWriterOf(c.codePage);
+    EXPECT_EQ(Read({header}, 437), std::vector<std::string>{c.meant});
+  }
+}
+
 // One short name is read as the user's own system shows it, when the page can be a user's
 // own (Windows gives no locale an ANSI page or a Unix charset as its OEM page); with no hint
 // (437), most are still read right.
