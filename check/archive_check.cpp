@@ -79,7 +79,8 @@ void ReportCodePage(const TUnZipper& reader, const std::string& example, TReport
   if (rival == 0) return;
   report.Archive(rules::kNameCodepageAmbiguous,
                  "the names read as plausibly in code page " + std::to_string(rival) + " (" +
-                     std::string(CodePageLanguage(rival)) + "), as " + Quoted(example) +
+                     std::string(CodePageLanguage(rival)) + ") as in code page " +
+                     std::to_string(codePage) + ", as " + Quoted(example) +
                      " for one: a reader that takes that page lists other names");
 }
 

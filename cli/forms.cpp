@@ -170,8 +170,9 @@ bool TLongLines::Total(std::string_view /*archivePath*/, int count,
   return output_.Added();
 }
 
-void TJsonLines::NamesReadIn(int codePage, bool /*legacyNames*/) {
-  codePage_ = codePage;
+void TJsonLines::NamesReadIn(const TNamesRead& names) {
+  codePage_ = names.codePage;
+  runnerUp_ = names.runnerUp;
 }
 
 bool TJsonLines::Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) {
@@ -210,12 +211,13 @@ bool TJsonLines::Entry(std::string_view archivePath, int index, const TFullZipFi
 }
 
 bool TJsonLines::Total(std::string_view archivePath, int count, std::string_view archiveComment) {
-  TJsonObject(output_.Buffer(), "archive")
-      .String("archive", archivePath)
+  TJsonObject object(output_.Buffer(), "archive");
+  object.String("archive", archivePath)
       .Number("entries", static_cast<std::uint64_t>(count))
       .String("comment", CommentIn(codePage_, archiveComment))
-      .String("code_page", CodePageName(codePage_))
-      .End();
+      .String("code_page", CodePageName(codePage_));
+  if (runnerUp_ != 0) object.String("code_page_runner_up", CodePageName(runnerUp_));
+  object.End();
   return output_.Added();
 }
 

@@ -59,7 +59,7 @@ class TLongLines : public TListingSink {
 class TJsonLines : public TListingSink {
  public:
   explicit TJsonLines(TOutput& output) : output_(output) {}
-  void NamesReadIn(int codePage, bool legacyNames) override;
+  void NamesReadIn(const TNamesRead& names) override;
   bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) override;
   bool Total(std::string_view archivePath, int count, std::string_view archiveComment) override;
   // "error", for an archive that could not be read; reason, the system's, where it could not
@@ -73,6 +73,7 @@ class TJsonLines : public TListingSink {
  private:
   TOutput& output_;
   int codePage_ = 0;
+  int runnerUp_ = 0;  // a page that reads the names nearly as plausibly, if any
 };
 
 // Each name's bytes and a NUL, for xargs -0: no path, no total. A name that holds a NUL would

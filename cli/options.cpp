@@ -44,7 +44,8 @@ crc32, flags, encrypted, made_by, needed, external_attr, dos_datetime, mtime,
 extra and comment; an object of type
 .B archive
 after an archive's entries, with archive, entries, comment and code_page (the
-code page the names without the UTF-8 flag were read in: utf\-8, cp932, ...);
+code page the names without the UTF-8 flag were read in: utf\-8, cp932, ...),
+and code_page_runner_up where another page read them nearly as plausibly;
 and an object of
 type
 .B error

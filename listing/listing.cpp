@@ -45,6 +45,10 @@ std::string TotalLine(std::int64_t count) {
 
 namespace {
 
+TNamesRead NamesReadBy(const TUnZipper& reader) {
+  return {reader.CodePage(), reader.CodePageRival(), reader.HasLegacyNames()};
+}
+
 // Each entry to the sink as the reader makes it: the listing keeps no entry behind.
 class TSinkVisitor : public TEntryVisitor {
  public:
@@ -52,7 +56,7 @@ class TSinkVisitor : public TEntryVisitor {
   TSinkVisitor(const TUnZipper& reader, std::string_view archivePath, TListingSink& sink)
       : reader_(reader), archivePath_(archivePath), sink_(sink) {}
   void Ready(int entries) override {
-    sink_.NamesReadIn(reader_.CodePage(), reader_.HasLegacyNames());
+    sink_.NamesReadIn(NamesReadBy(reader_));
     sink_.Expecting(entries);
   }
   bool Entry(int index, const TFullZipFileEntry& entry) override {
@@ -97,7 +101,7 @@ class TNestedListing {
     const TFullZipFileEntries& entries = reader.Entries();
     if (within_.empty()) {
       comment_ = reader.FileComment();
-      sink_.NamesReadIn(reader.CodePage(), reader.HasLegacyNames());
+      sink_.NamesReadIn(NamesReadBy(reader));
       sink_.Expecting(entries.Count());
     }
     const std::vector<TInnerArchive> inner = static_cast<int>(within_.size()) < kMostNestingLevels

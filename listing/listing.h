@@ -26,14 +26,21 @@ void AppendListingLine(std::string& out, std::string_view archivePath,
 // "Total: " and the number of entries.
 std::string TotalLine(std::int64_t count);
 
+// How an archive's names without the UTF-8 flag were read.
+struct TNamesRead {
+  int codePage = 0;  // kCodePageUtf8 when none was read in a legacy one
+  // A legacy page that reads them nearly as plausibly and otherwise; 0 when the choice is clear.
+  int runnerUp = 0;
+  bool legacy = false;  // whether any such name is not UTF-8
+};
+
 // Where one listing goes: the view's lines, or one of fendrel-list's forms. Each call returns
 // false to end the listing there (its output failed).
 class TListingSink {
  public:
   virtual ~TListingSink() = default;
-  // Before the entries: the code page their names without the UTF-8 flag were read in
-  // (kCodePageUtf8 when none was read in a legacy one), and whether any such name is not UTF-8.
-  virtual void NamesReadIn(int /*codePage*/, bool /*legacyNames*/) {}
+  // Before the entries: how their names without the UTF-8 flag were read.
+  virtual void NamesReadIn(const TNamesRead& /*names*/) {}
   // Then the number of entries to come (what a sink that keeps them can make room for).
   virtual void Expecting(int /*entries*/) {}
   virtual bool Entry(std::string_view archivePath, int index, const TFullZipFileEntry& entry) = 0;

@@ -23,8 +23,7 @@ constexpr std::size_t kChunksAhead = 8;
 
 struct TChunk {
   bool namesRead = false;  // NamesReadIn's call rather than lines
-  int codePage = 0;
-  bool legacyNames = false;
+  TNamesRead names;
   int entries = 0;
   // In the listing's blocks of bytes, or in owned, whose room is always on the heap: moving the
   // chunk moves none of its bytes.
@@ -117,10 +116,9 @@ class TChunkLines : public TListingLines {
  public:
   TChunkLines(bool raw, TChunkQueue& queue, TBlockArena& bytes)
       : TListingLines(raw), queue_(queue), bytes_(bytes) {}
-  void NamesReadIn(int codePage, bool legacyNames) override {
+  void NamesReadIn(const TNamesRead& names) override {
     queued_.namesRead = true;
-    queued_.codePage = codePage;
-    queued_.legacyNames = legacyNames;
+    queued_.names = names;
   }
   void Expecting(int entries) override {
     queued_.entries = entries;
@@ -200,7 +198,7 @@ bool TakeAll(TChunkQueue& queue, TListingLines& sink, TListingWait* wait) {
   TChunk chunk;
   while (queue.Take(chunk, wait)) {
     if (chunk.namesRead) {
-      sink.NamesReadIn(chunk.codePage, chunk.legacyNames);
+      sink.NamesReadIn(chunk.names);
       sink.Expecting(chunk.entries);
       continue;
     }

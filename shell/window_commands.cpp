@@ -22,8 +22,8 @@ class TViewLines : public TListingLines {
   // replaceFrom: the line from which the view's lines give way to the listing, once the archive
   // has been read (a failure leaves them); -1 to keep them all.
   TViewLines(TMemoLines& lines, int replaceFrom) : lines_(lines), replaceFrom_(replaceFrom) {}
-  void NamesReadIn(int /*codePage*/, bool legacyNames) override {
-    legacyNames_ = legacyNames;
+  void NamesReadIn(const TNamesRead& names) override {
+    legacyNames_ = names.legacy;
     if (replaceFrom_ >= 0) lines_.RemoveFrom(replaceFrom_);
   }
   void Expecting(int entries) override { lines_.Reserve(entries + 1); }

@@ -70,6 +70,16 @@ for archive in "$work"/pages/cp*.zip; do
     fail "$(basename "$archive") is not read in its own page: $(LANG=C "$list" "$archive" | head -3)"
 done
 
+# A close choice names the page that came second; a clear one, or the user's, names none.
+LANG=C "$list" --json "$work/pages/cp862.zip" | tail -1 |
+  grep -q '"code_page":"cp862","code_page_runner_up":"cp866"}' || fail "no runner-up for cp862.zip"
+for clear in "$work/pages/cp866.zip" "--code-page=862 $work/pages/cp862.zip"; do
+  # shellcheck disable=SC2086 # the option and the archive are two words
+  if LANG=C "$list" --json $clear | tail -1 | grep -q runner_up; then
+    fail "a runner-up for $clear"
+  fi
+done
+
 # The user's choice: another code page, or the bytes as UTF-8 as before.
 got=$("$list" --code-page 936 "$work/japanese.zip" | grep -c '表示' || true)
 [ "$got" = 0 ] || fail "--code-page 936 read the names as 932"

@@ -20,8 +20,8 @@ using namespace fendrel::test;
 // Keeps the lines it is handed in place as views, as the window does, and the bytes with them.
 class TKeptLines : public TListingLines {
  public:
-  void NamesReadIn(int codePage, bool legacyNames) override {
-    calls.push_back("names " + std::to_string(codePage) + (legacyNames ? " legacy" : ""));
+  void NamesReadIn(const TNamesRead& names) override {
+    calls.push_back("names " + std::to_string(names.codePage) + (names.legacy ? " legacy" : ""));
   }
   void Expecting(int entries) override { calls.push_back("expecting " + std::to_string(entries)); }
   bool TakeLineInPlace(std::string_view line) override {
