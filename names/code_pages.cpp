@@ -1,6 +1,8 @@
 #include "names/code_pages.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -109,13 +111,36 @@ const TCodePageTable* TCodePageTable::For(int codePage) {
   return at->second.get();
 }
 
+namespace {
+
+// The packed bytes are copied out as a word, lowest first.
+static_assert(std::endian::native == std::endian::little);
+
+std::uint32_t PackedUtf8(char32_t c) {
+  std::string bytes;
+  AppendUtf8(bytes, c);
+  std::uint32_t packed = static_cast<std::uint32_t>(bytes.size()) << 24;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  return packed;
+}
+
+}  // namespace
+
 bool TCodePageTable::Build() {
+  const bool built = BuildCharacters();
+  for (std::size_t byte = 0; byte < single_.size(); ++byte)
+    singleUtf8_[byte] = PackedUtf8(single_[byte] == kNoCharacter ? 0xFFFD : single_[byte]);
+  return built;
+}
+
+bool TCodePageTable::BuildCharacters() {
   constexpr int kWesternWithEuro = 858;
   os::TCodePageConverter converter(codePage_);
   if (!converter.Valid() && codePage_ == kWesternWithEuro) {
     // Code page 858 is 850 with the euro sign in place of the dotless i; Wine lacks its table.
     TCodePageTable western(850);
-    if (!western.Build()) return false;
+    if (!western.BuildCharacters()) return false;
     single_ = western.single_;
     single_[0xD5] = 0x20AC;
     return true;
@@ -157,8 +182,19 @@ void TCodePageTable::AppendDecoded(std::string& out, std::string_view bytes) con
   // A byte never takes more than three bytes of UTF-8: a character of the Basic Multilingual
   // Plane, or U+FFFD, for one byte; at most four for a pair.
   const std::size_t start = out.size();
-  out.resize(start + bytes.size() * 3);
+  // One byte more, for the whole word the last character is copied with.
+  out.resize(start + bytes.size() * 3 + 1);
   char* at = out.data() + start;
+  if (pairs_.empty()) {
+    for (const char byte : bytes) {
+      const std::uint32_t packed = singleUtf8_[static_cast<unsigned char>(byte)];
+      const std::uint32_t word = packed & 0xFFFFFF;
+      std::memcpy(at, &word, sizeof word);
+      at += packed >> 24;
+    }
+    out.resize(static_cast<std::size_t>(at - out.data()));
+    return;
+  }
   for (std::size_t i = 0; i < bytes.size();) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte < 0x80) {

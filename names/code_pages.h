@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -65,9 +66,13 @@ class TCodePageTable {
 
  private:
   bool Build();
+  bool BuildCharacters();
 
   int codePage_;
   std::array<char32_t, 256> single_;
+  // Each single byte's character as UTF-8, its bytes from the lowest up and their count in the
+  // top byte (U+FFFD for a byte the page does not define): decoding copies one word a byte.
+  std::array<std::uint32_t, 256> singleUtf8_{};
   std::array<bool, 256> lead_{};
   std::vector<char32_t> pairs_;  // (lead - 0x80) * 256 + trail, for the double-byte pages
 };

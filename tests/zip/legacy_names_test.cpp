@@ -413,6 +413,7 @@ TEST(CodePagesTest, EveryCandidateHasItsTable) {
   EXPECT_EQ(TCodePageTable::For(20932)->Decoded("\xb0\x40"), "\xef\xbf\xbd@");
   // Bytes a page does not define make the page unfit for the name.
   EXPECT_FALSE(TCodePageTable::For(874)->Decodes("\xdb"));
+  EXPECT_EQ(TCodePageTable::For(874)->Decoded("a\xdb\xa1z"), "a\xef\xbf\xbd\xe0\xb8\x81z");
   EXPECT_FALSE(TCodePageTable::For(932)->Decodes("\x82"));  // a lead byte alone
 }
 
