@@ -1,6 +1,7 @@
 #include "names/name_code_page.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -55,8 +56,9 @@ struct TPageLetters {
   std::vector<char32_t> everyday;  // of the page's languages
   // The first level of ideographs of an East Asian page, beyond the everyday ones.
   std::vector<char32_t> firstLevel;
-  // The characters of the page's extensions beyond its national set.
-  std::vector<char32_t> extension;
+  // The characters of the page's extensions beyond its national set, a bit for each character
+  // of the Basic Multilingual Plane (which holds them all); empty for the other pages.
+  std::vector<std::uint64_t> extension;
   bool Everyday(char32_t c) const {
     return std::binary_search(everyday.begin(), everyday.end(), c);
   }
@@ -64,7 +66,7 @@ struct TPageLetters {
     return std::binary_search(firstLevel.begin(), firstLevel.end(), c);
   }
   bool Extension(char32_t c) const {
-    return std::binary_search(extension.begin(), extension.end(), c);
+    return c < 0x10000 && !extension.empty() && ((extension[c >> 6] >> (c & 63)) & 1);
   }
 };
 
@@ -115,20 +117,21 @@ bool InExtension(int codePage, int lead, int trail) {
   }
 }
 
-std::vector<char32_t> ExtensionOf(int codePage) {
-  std::vector<char32_t> letters;
+std::vector<std::uint64_t> ExtensionOf(int codePage) {
+  std::vector<std::uint64_t> letters;
   const TCodePageTable* table = TCodePageTable::For(codePage);
   const TCodePageFacts* facts = FactsOfCodePage(codePage);
   if (!table || !facts || !facts->doubleByte) return letters;
+  letters.resize(0x10000 / 64);
   for (int lead = 0x81; lead <= 0xFE; ++lead)
     for (int trail = 0x40; trail <= 0xFE; ++trail) {
       if (!InExtension(codePage, lead, trail)) continue;
       const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
       std::size_t i = 0;
       const char32_t c = table->Next(std::string_view(pair, 2), i);
-      if (i == 2 && ScriptOf(c) != TScript::kNone) letters.push_back(c);
+      if (i == 2 && c < 0x10000 && ScriptOf(c) != TScript::kNone)
+        letters[c >> 6] |= std::uint64_t{1} << (c & 63);
     }
-  std::sort(letters.begin(), letters.end());
   return letters;
 }
 
@@ -160,8 +163,8 @@ TScript ScriptOfPage(int codePage) {
 }
 
 // How much a character beyond ASCII speaks for a code page that gave it.
-double CharacterScore(char32_t c, int codePage, const TPageLetters& letters) {
-  const TScript own = ScriptOfPage(codePage);
+// own: the script of the page that gave the character.
+double CharacterScore(char32_t c, TScript own, const TPageLetters& letters) {
   const bool cjkPage = own == TScript::kCjk || own == TScript::kHangul;
   // An everyday ideograph or syllable is a few thousand among tens of thousands that a pair
   // of bytes can give, far stronger evidence than one letter of an alphabet.
@@ -250,7 +253,7 @@ double ScoreUnder(std::span<const std::string_view> names, const TCodePageTable&
         // A price stands beside digits or a space, not between two letters ("catal₪n").
         const bool inWord =
             start >= 2 && start < text.size() && IsLetter(text[start - 2]) && IsLetter(text[start]);
-        score += IsCurrency(c) && !inWord ? 1 : CharacterScore(c, codePage, letters);
+        score += IsCurrency(c) && !inWord ? 1 : CharacterScore(c, own, letters);
         ++counted;
         continue;
       }
@@ -305,7 +308,7 @@ double ScoreUnder(std::span<const std::string_view> names, const TCodePageTable&
       for (std::size_t i = start; i < end; ++i) {
         const char32_t c = text[i];
         if (c < 0x80) continue;
-        double letter = CharacterScore(c, codePage, letters) + FrequencyScore(c, codePage);
+        double letter = CharacterScore(c, own, letters) + FrequencyScore(c, codePage);
         if (alone) letter = std::min(letter, 0.5);
         if (fewInLatinWord) letter = std::min(letter, kFewInLatinWord);
         if (capitalsOutsideDos) letter -= kCapitalsOutsideDos;
