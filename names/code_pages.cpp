@@ -179,12 +179,13 @@ bool TCodePageTable::Decodes(std::string_view bytes) const {
 }
 
 void TCodePageTable::AppendDecoded(std::string& out, std::string_view bytes) const {
-  // A byte never takes more than three bytes of UTF-8: a character of the Basic Multilingual
-  // Plane, or U+FFFD, for one byte; at most four for a pair.
   const std::size_t start = out.size();
-  // One byte more, for the whole word the last character is copied with.
-  out.resize(start + bytes.size() * 3 + 1);
-  char* at = out.data() + start;
+  out.resize(start + MostDecodedSize(bytes.size()));
+  out.resize(start + DecodeInto(out.data() + start, bytes));
+}
+
+std::size_t TCodePageTable::DecodeInto(char* out, std::string_view bytes) const {
+  char* at = out;
   if (pairs_.empty()) {
     for (const char byte : bytes) {
       const std::uint32_t packed = singleUtf8_[static_cast<unsigned char>(byte)];
@@ -192,8 +193,7 @@ void TCodePageTable::AppendDecoded(std::string& out, std::string_view bytes) con
       std::memcpy(at, &word, sizeof word);
       at += packed >> 24;
     }
-    out.resize(static_cast<std::size_t>(at - out.data()));
-    return;
+    return static_cast<std::size_t>(at - out);
   }
   for (std::size_t i = 0; i < bytes.size();) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
@@ -218,7 +218,7 @@ void TCodePageTable::AppendDecoded(std::string& out, std::string_view bytes) con
       *at++ = static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  out.resize(static_cast<std::size_t>(at - out.data()));
+  return static_cast<std::size_t>(at - out);
 }
 
 std::string TCodePageTable::Decoded(std::string_view bytes) const {

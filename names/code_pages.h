@@ -60,6 +60,12 @@ class TCodePageTable {
   bool Decodes(std::string_view bytes) const;
   // Appends bytes as UTF-8, U+FFFD for each byte the page does not define.
   void AppendDecoded(std::string& out, std::string_view bytes) const;
+  // The same into out, which has room for MostDecodedSize(bytes.size()); the length written.
+  std::size_t DecodeInto(char* out, std::string_view bytes) const;
+  // A byte never takes more than three bytes of UTF-8: a character of the Basic Multilingual
+  // Plane, or U+FFFD, for one byte; at most four for a pair. One more for the whole word the
+  // last character of a single-byte page is copied with.
+  static constexpr std::size_t MostDecodedSize(std::size_t bytes) { return bytes * 3 + 1; }
   std::string Decoded(std::string_view bytes) const;
 
   explicit TCodePageTable(int codePage);

@@ -54,6 +54,16 @@ void TZipFileEntry::SetArchiveFileNameFollowedBy(std::string_view value, std::st
   archiveFileName_ = std::string_view(both, value.size());
 }
 
+char* TZipFileEntry::RoomForArchiveFileName(std::size_t most, std::size_t after) {
+  return static_cast<char*>(collection_->Store(most + after, 1));
+}
+
+void TZipFileEntry::ArchiveFileNameWritten(char* room, std::size_t length, std::string_view after) {
+  if (!after.empty()) std::memcpy(room + length, after.data(), after.size());
+  SlashesForBackslashes(std::span<char>(room, length));
+  archiveFileName_ = std::string_view(room, length);
+}
+
 // Strings are UTF-8 throughout the program, so reading a name "as UTF-8" needs no conversion.
 std::string TZipFileEntry::UTF8ArchiveFileName() const {
   if (otherNames_ && !otherNames_->utf8ArchiveFileName.empty())

@@ -72,6 +72,10 @@ class TZipFileEntry {
   // Stores value as the archive name (by the rule of SetArchiveFileName) with the bytes of after
   // right behind it, in one piece of the collection's storage.
   void SetArchiveFileNameFollowedBy(std::string_view value, std::string_view after);
+  // The same in two steps, for a name written straight into the storage: room for a name of at
+  // most `most` bytes and after, then the name's length once it is written at the room's start.
+  char* RoomForArchiveFileName(std::size_t most, std::size_t after);
+  void ArchiveFileNameWritten(char* room, std::size_t length, std::string_view after);
 
  private:
   // Reading a directory fills only the archive name, and a Unicode path now and then; the other
@@ -131,6 +135,16 @@ class TFullZipFileEntry : public TZipFileEntry {
   }
   // The name as read in a legacy code page, and the bytes it was read from.
   void SetNameReadInCodePage(std::string_view name, std::string_view stored);
+  // The same for a name that write(room) reads into room, at most `most` bytes, returning its
+  // length: no copy of it is made on the way. Storage for `most` bytes is taken either way, so
+  // this is for an entry that is made, used and given back, one at a time.
+  template <class Write>
+  void SetNameReadInCodePage(std::size_t most, std::string_view stored, Write&& write) {
+    stored = stored.substr(0, UINT16_MAX);  // as a header holds it
+    char* room = RoomForArchiveFileName(most, stored.size());
+    ArchiveFileNameWritten(room, write(room), stored);
+    storedNameLength_ = static_cast<std::uint16_t>(stored.size());
+  }
 
  protected:
   friend class TFullZipFileEntries;

@@ -97,7 +97,14 @@ void TLegacyNames::Finish(TFullZipFileEntries& entries) {
 }
 
 void TLegacyNames::ReadName(TFullZipFileEntry& entry, std::string_view stored) {
-  if (table_ && !IsAscii(stored)) Read(entry, stored);
+  if (!table_ || IsAscii(stored)) return;
+  if (entry.HasUTF8ArchiveFileName()) {
+    Read(entry, stored);
+    return;
+  }
+  // The entry is given back before the next is read: its name is decoded where it is kept.
+  entry.SetNameReadInCodePage(TCodePageTable::MostDecodedSize(stored.size()), stored,
+                              [&](char* room) { return table_->DecodeInto(room, stored); });
 }
 
 void TLegacyNames::Read(TFullZipFileEntry& entry, std::string_view stored) {
