@@ -26,7 +26,9 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
   # Each answer is taken whole before grep reads it: with pipefail, a grep -q that stops at its
   # match would make the pipe's writer fail.
   pages=$(offered fendrel-list --code-page "")
-  grep -qx 932 <<<"$pages" || fail "bash: --code-page offers no 932"
+  for page in 932 865 869; do
+    grep -qx "$page" <<<"$pages" || fail "bash: --code-page offers no $page"
+  done
   grep -qx auto <<<"$pages" || fail "bash: --code-page offers no auto"
   grep -qx -- --check <<<"$(offered fendrel-list --ch)" || fail "bash: --ch offers no --check"
   files=$(cd "$folder" && offered fendrel-list "")
@@ -49,8 +51,10 @@ fi
 
 if command -v fish >/dev/null; then
   fish -n "$fish_file" || fail "fish: the file does not parse"
-  grep -q '^932' <<<"$(fish --no-config -c "source $fish_file; complete -C 'fendrel-list --code-page '")" ||
-    fail "fish: --code-page offers no 932"
+  fish_pages=$(fish --no-config -c "source $fish_file; complete -C 'fendrel-list --code-page '")
+  for page in 932 865 869; do
+    grep -q "^$page" <<<"$fish_pages" || fail "fish: --code-page offers no $page"
+  done
   grep -q '^--check' <<<"$(fish --no-config -c "source $fish_file; complete -C 'fendrel-list --ch'")" ||
     fail "fish: --ch offers no --check"
   echo "fish: loads and completes"
