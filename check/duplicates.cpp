@@ -79,7 +79,14 @@ TKeys KeysOf(std::string_view name) {
 void AssignGroupKey(std::string& key, std::string_view name, bool printable) {
   if (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
   if (printable && IsPlainPath(name)) {
-    AssignCaseKey(key, name);
+    // Printable ASCII folds by its capitals alone, in one pass the compiler makes wide: a
+    // million names are keyed so.
+    key.resize(name.size());
+    char* folded = key.data();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      const auto c = static_cast<unsigned char>(name[i]);
+      folded[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
+    }
     return;
   }
   // Names of the alphabets, kana and ideographs show as they are and are their own NFC (most
