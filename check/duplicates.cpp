@@ -78,17 +78,9 @@ TKeys KeysOf(std::string_view name) {
 // The loosest key, which every kind of collision shares: the case key of the path as shown.
 void AssignGroupKey(std::string& key, std::string_view name, bool printable) {
   if (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
-  if (printable && IsPlainPath(name)) {
-    // Printable ASCII folds by its capitals alone, in one pass the compiler makes wide: a
-    // million names are keyed so.
-    key.resize(name.size());
-    char* folded = key.data();
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      const auto c = static_cast<unsigned char>(name[i]);
-      folded[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
-    }
-    return;
-  }
+  // Printable ASCII folds by its letters alone, with no test for ASCII again: a million names
+  // are keyed so.
+  if (printable && IsPlainPath(name)) return AssignAsciiCaseKey(key, name);
   // Names of the alphabets, kana and ideographs show as they are and are their own NFC (most
   // names read in a code page): the same key, made in one pass with no copy on the way.
   if (IsPlainPath(name) && AssignPlainCaseKey(key, name)) return;

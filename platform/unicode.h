@@ -15,6 +15,8 @@ std::string NfcUtf8(std::string_view utf8);
 std::string CaseKeyUtf8(std::string_view utf8);
 // The same key in place of what out held, reusing its room: for keys by the million.
 void AssignCaseKey(std::string& out, std::string_view utf8);
+// The same key of ASCII text, in one pass the compiler makes wide.
+void AssignAsciiCaseKey(std::string& out, std::string_view ascii);
 // The same key of UTF-8 that shows as it is and is its own NFC (AssignPlainCaseFold's text:
 // what most names are), made in one pass where the system allows; false for other text, out
 // then undefined.

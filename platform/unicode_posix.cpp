@@ -69,13 +69,17 @@ std::string NfcUtf8(std::string_view utf8) {
   }));
 }
 
-void AssignCaseKey(std::string& out, std::string_view utf8) {
-  if (IsAscii(utf8)) {
-    out.assign(utf8);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return;
+void AssignAsciiCaseKey(std::string& out, std::string_view ascii) {
+  out.resize(ascii.size());
+  char* folded = out.data();
+  for (std::size_t i = 0; i < ascii.size(); ++i) {
+    const auto c = static_cast<unsigned char>(ascii[i]);
+    folded[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
   }
+}
+
+void AssignCaseKey(std::string& out, std::string_view utf8) {
+  if (IsAscii(utf8)) return AssignAsciiCaseKey(out, utf8);
   // The names' own alphabets fold without ICU's round trip through UTF-16.
   if (AssignSimpleCaseFold(out, utf8)) return;
   out = ToUtf8(Transformed(ToUtf16(utf8), [](const UChar* in, int32_t inLength, UChar* to,

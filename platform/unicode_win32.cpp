@@ -35,13 +35,17 @@ std::string NfcUtf8(std::string_view utf8) {
   return std::string(utf8);
 }
 
-void AssignCaseKey(std::string& out, std::string_view utf8) {
-  if (IsAscii(utf8)) {
-    out.assign(utf8);
-    for (char& c : out)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return;
+void AssignAsciiCaseKey(std::string& out, std::string_view ascii) {
+  out.resize(ascii.size());
+  char* upper = out.data();
+  for (std::size_t i = 0; i < ascii.size(); ++i) {
+    const auto c = static_cast<unsigned char>(ascii[i]);
+    upper[i] = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 0x20 : 0));
   }
+}
+
+void AssignCaseKey(std::string& out, std::string_view utf8) {
+  if (IsAscii(utf8)) return AssignAsciiCaseKey(out, utf8);
   const std::u16string from = Utf8ToUtf16(utf8);
   std::u16string upper(from.size(), u'\0');
   // Simple upper case, one unit for one, as CompareStringOrdinal's case-blind comparison.
