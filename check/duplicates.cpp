@@ -4,6 +4,7 @@
 // the listing shows alike. Entries are sorted by a hash of the loosest key; only the rare
 // groups that share one are compared in full.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <thread>
@@ -238,12 +239,56 @@ void Report(TContext& c, const TCollisions& collisions) {
   }
 }
 
-// In place, by the key's top 8 bits first (the keys are hashes, so the buckets come out even;
-// 256 places to write to stay in the cache), then each bucket, small enough for the cache, on
-// its own.
+void InsertionSort(TPlace* first, TPlace* last) {
+  for (TPlace* p = first + (first != last ? 1 : 0); p < last; ++p) {
+    const TPlace place = *p;
+    TPlace* at = p;
+    for (; at != first && place.key < (at - 1)->key; --at) *at = *(at - 1);
+    *at = place;
+  }
+}
+
 // Below this, a thread costs more than the half of the sort it would take.
 constexpr std::size_t kPlacesWorthASecondCore = 1 << 14;
 
+// Sub-buckets this small are sorted by insertion; only equal keys (a name many times over)
+// make one larger.
+constexpr std::size_t kInsertionSortMost = 24;
+
+// A bucket's scratch holds at most this many places: a bucket larger than the bound allows
+// a tenth of evenly is one name many times over, sorted in place.
+constexpr std::size_t kScratchPlaces = 1 << 17;
+
+const auto kByKey = [](const TPlace& a, const TPlace& b) { return a.key < b.key; };
+
+// A bucket by the key's next 8 bits, through scratch: a million places leave about 15 in each
+// sub-bucket, which insertion sorts faster than a general sort does the whole bucket.
+void SortBucket(TPlace* first, TPlace* last, std::vector<TPlace>& scratch) {
+  constexpr int kShift = 48;
+  constexpr std::size_t kSubBuckets = std::size_t{1} << 8;
+  const auto count = static_cast<std::size_t>(last - first);
+  if (count <= kInsertionSortMost) return InsertionSort(first, last);
+  if (count > scratch.capacity()) return std::sort(first, last, kByKey);
+  std::array<std::size_t, kSubBuckets + 1> next{};
+  for (const TPlace* p = first; p != last; ++p) ++next[((p->key >> kShift) & 0xFF) + 1];
+  for (std::size_t b = 1; b <= kSubBuckets; ++b) next[b] += next[b - 1];
+  const std::array<std::size_t, kSubBuckets + 1> starts = next;
+  scratch.resize(count);
+  for (const TPlace* p = first; p != last; ++p) scratch[next[(p->key >> kShift) & 0xFF]++] = *p;
+  std::copy(scratch.begin(), scratch.end(), first);
+  for (std::size_t b = 0; b < kSubBuckets; ++b) {
+    TPlace* from = first + starts[b];
+    TPlace* to = first + starts[b + 1];
+    if (static_cast<std::size_t>(to - from) <= kInsertionSortMost)
+      InsertionSort(from, to);
+    else
+      std::sort(from, to, kByKey);
+  }
+}
+
+// In place, by the key's top 8 bits first (the keys are hashes, so the buckets come out even;
+// 256 places to write to stay in the cache), then each bucket, small enough for the cache, on
+// its own.
 void SortByKey(std::vector<TPlace>& places) {
   constexpr int kShift = 56;
   constexpr std::size_t kBuckets = std::size_t{1} << 8;
@@ -261,20 +306,23 @@ void SortByKey(std::vector<TPlace>& places) {
         std::swap(place, places[next[home]++]);
     }
   }
-  const auto byKey = [](const TPlace& a, const TPlace& b) { return a.key < b.key; };
   // The buckets are sorted on both cores, half each: they share no place.
-  auto sortBuckets = [&](std::size_t from, std::size_t to) {
+  auto sortBuckets = [&](std::size_t from, std::size_t to, std::vector<TPlace>& scratch) {
     for (std::size_t b = from; b < to; ++b) {
       const std::size_t start = b == 0 ? 0 : end[b - 1];
-      std::sort(places.begin() + static_cast<std::ptrdiff_t>(start),
-                places.begin() + static_cast<std::ptrdiff_t>(end[b]), byKey);
+      SortBucket(places.data() + start, places.data() + end[b], scratch);
     }
   };
   constexpr std::size_t kHalf = kBuckets / 2;
-  if (places.size() < kPlacesWorthASecondCore) return sortBuckets(0, kBuckets);
-  // Sorting records of plain numbers raises nothing.
-  const std::jthread upper([&] { sortBuckets(kHalf, kBuckets); });
-  sortBuckets(0, kHalf);
+  const std::size_t scratchPlaces = std::min(kScratchPlaces, places.size());
+  std::vector<TPlace> lowerScratch;
+  lowerScratch.reserve(scratchPlaces);
+  if (places.size() < kPlacesWorthASecondCore) return sortBuckets(0, kBuckets, lowerScratch);
+  std::vector<TPlace> upperScratch;
+  upperScratch.reserve(scratchPlaces);
+  // Sorting records of plain numbers in memory already had raises nothing.
+  const std::jthread upper([&] { sortBuckets(kHalf, kBuckets, upperScratch); });
+  sortBuckets(0, kHalf, lowerScratch);
 }
 
 }  // namespace
