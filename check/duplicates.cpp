@@ -289,7 +289,7 @@ void SortBucket(TPlace* first, TPlace* last, std::vector<TPlace>& scratch) {
 // In place, by the key's top 8 bits first (the keys are hashes, so the buckets come out even;
 // 256 places to write to stay in the cache), then each bucket, small enough for the cache, on
 // its own.
-void SortByKey(std::vector<TPlace>& places) {
+void SortByKey(TPlaces& places) {
   constexpr int kShift = 56;
   constexpr std::size_t kBuckets = std::size_t{1} << 8;
   std::vector<std::size_t> next(kBuckets + 1, 0);
@@ -327,7 +327,7 @@ void SortByKey(std::vector<TPlace>& places) {
 
 }  // namespace
 
-void SortPlacesByKey(std::vector<TPlace>& places) {
+void SortPlacesByKey(TPlaces& places) {
   SortByKey(places);
 }
 

@@ -436,8 +436,8 @@ void Keep(TContext& c, int index, const TFullZipFileEntry& entry, bool printable
 void GiveUpAcrossEntries(TContext& c) {
   c.complete = false;
   c.records.Clear();
-  std::vector<TPlace>().swap(c.places);
-  std::vector<TPlace>().swap(c.readings);
+  TPlaces().swap(c.places);
+  TPlaces().swap(c.readings);
   std::vector<std::uint32_t>().swap(c.changedOnWindows);
 }
 

@@ -185,7 +185,7 @@ class TOtherReadings {
   void Run() {
     for (const std::uint32_t index : c_.changedOnWindows)
       if (!AddListedOnWindows(static_cast<int>(index))) return;
-    std::vector<TPlace>& reads = c_.readings;
+    TPlaces& reads = c_.readings;
     SortPlacesByKey(reads);
     for (std::size_t start = 0; start < reads.size();) {
       std::size_t end = start + 1;
@@ -251,7 +251,7 @@ class TOtherReadings {
   }
 
   void Resolve(std::size_t start, std::size_t end) {
-    std::vector<TPlace>& reads = c_.readings;
+    TPlaces& reads = c_.readings;
     // In directory order: the sort leaves equal keys in any order, and each name must meet the
     // first entry it collides with, whatever the platform's sort did.
     const auto groupBegin = reads.begin() + static_cast<std::ptrdiff_t>(start);

@@ -12,6 +12,7 @@
 #include "check/entry_records.h"
 #include "check/finding_rules.h"
 #include "check/findings.h"
+#include "platform/large_block_allocator.h"
 #include "platform/stream.h"
 #include "zip/entries.h"
 #include "zip/read_ahead.h"
@@ -73,6 +74,7 @@ struct TPlace {
 };
 #pragma pack(pop)
 static_assert(sizeof(TPlace) == 12);
+using TPlaces = std::vector<TPlace, TLargeBlockAllocator<TPlace>>;
 
 // The central directory read again a piece at a time.
 inline constexpr std::size_t kEntriesReadAhead = 64 * 1024;
@@ -162,8 +164,8 @@ struct TContext {
   // Whether the records hold every entry; when not, the rules of many entries are not run.
   bool complete = true;
   TEntryRecords records;
-  std::vector<TPlace> places;    // keyed by the names, for the duplicates
-  std::vector<TPlace> readings;  // keyed by other readings' names (other_readings.cpp)
+  TPlaces places;    // keyed by the names, for the duplicates
+  TPlaces readings;  // keyed by other readings' names (other_readings.cpp)
   std::vector<std::uint32_t> changedOnWindows;  // entries whose names Windows writes otherwise
   std::vector<TDeferredFinding> ignoredUnicodePaths;  // told after the entries' own findings
   std::vector<TDeferredFinding> comments;             // told with the end records
@@ -194,7 +196,7 @@ std::uint64_t PlaceKeyOf(std::string_view name);
 std::uint64_t PlaceKeyOf(std::string_view name, bool printable, std::string& scratch);
 void CheckDuplicates(TContext& context);  // of context.places
 // By key, on two cores for many places; the order of equal keys is left open.
-void SortPlacesByKey(std::vector<TPlace>& places);
+void SortPlacesByKey(TPlaces& places);
 // During the walk: the keys of a name's other readings (context.readings).
 void KeyOtherReadings(TContext& context, int index, const TFullZipFileEntry& entry, bool printable);
 // Names that readers which read names otherwise make one (dup.other-reading), beside the

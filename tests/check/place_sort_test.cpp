@@ -40,7 +40,7 @@ const TSortCase kSortCases[] = {
 TEST(PlaceSort, SortsEveryPlaceByItsKey) {
   for (const TSortCase& c : kSortCases) {
     std::mt19937_64 random(7);
-    std::vector<TPlace> places;
+    TPlaces places;
     for (std::size_t i = 0; i < c.count; ++i)
       places.push_back({c.key(i, random()), static_cast<std::uint32_t>(i), 0});
     SortPlacesByKey(places);
