@@ -291,8 +291,16 @@ TCheckSummary CheckStream(TStream& stream, const std::string& name, const TCheck
   reader.SetObserver(nullptr);
   FinishEntryFields(context);
   if (context.complete) {
+    // The layout of most archives tells nothing: a look for its findings, on this core while
+    // the places are sorted on others, spares most of them its check, which has to wait
+    // for the duplicates' findings to be told first. A web server's archive is not read
+    // twice.
+    bool layoutClean = false;
+    SortPlacesByKeyWhile(context.places, [&] {
+      layoutClean = !stream.ReadsInRoundTrips() && LayoutIsClean(context);
+    });
     CheckDuplicates(context);
-    CheckLayout(context);
+    if (!layoutClean) CheckLayout(context);
   }
   CheckEndRecords(context);
   if (!context.complete)

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -288,47 +289,78 @@ void SortBucket(TPlace* first, TPlace* last, std::vector<TPlace>& scratch) {
 
 // In place, by the key's top 8 bits first (the keys are hashes, so the buckets come out even;
 // 256 places to write to stay in the cache), then each bucket, small enough for the cache, on
-// its own.
-void SortByKey(TPlaces& places) {
-  constexpr int kShift = 56;
-  constexpr std::size_t kBuckets = std::size_t{1} << 8;
-  std::vector<std::size_t> next(kBuckets + 1, 0);
-  for (const TPlace& p : places) ++next[(p.key >> kShift) + 1];
-  for (std::size_t b = 1; b <= kBuckets; ++b) next[b] += next[b - 1];
-  std::vector<std::size_t> end(next.begin() + 1, next.end());
-  for (std::size_t b = 0; b < kBuckets; ++b) {
-    while (next[b] < end[b]) {
-      TPlace& place = places[next[b]];
-      const std::size_t home = place.key >> kShift;
-      if (home == b)
-        ++next[b];
-      else
-        std::swap(place, places[next[home]++]);
+// its own. The scratch is taken when the sort is made: Run raises nothing, for a thread to run.
+class TPlaceSort {
+ public:
+  explicit TPlaceSort(TPlaces& places) : places_(places) {
+    const std::size_t scratchPlaces = std::min(kScratchPlaces, places.size());
+    lowerScratch_.reserve(scratchPlaces);
+    if (places.size() >= kPlacesWorthASecondCore) upperScratch_.reserve(scratchPlaces);
+  }
+
+  void Run() noexcept {
+    constexpr int kShift = 56;
+    std::array<std::size_t, kBuckets + 1> next{};
+    for (const TPlace& p : places_) ++next[(p.key >> kShift) + 1];
+    for (std::size_t b = 1; b <= kBuckets; ++b) next[b] += next[b - 1];
+    std::copy(next.begin() + 1, next.end(), end_.begin());
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+      while (next[b] < end_[b]) {
+        TPlace& place = places_[next[b]];
+        const std::size_t home = place.key >> kShift;
+        if (home == b)
+          ++next[b];
+        else
+          std::swap(place, places_[next[home]++]);
+      }
+    }
+    constexpr std::size_t kHalf = kBuckets / 2;
+    if (upperScratch_.capacity() == 0) return SortBuckets(0, kBuckets, lowerScratch_);
+    // The buckets are sorted on both cores, half each: they share no place.
+    std::jthread upper;
+    try {
+      upper = std::jthread([this] { SortBuckets(kHalf, kBuckets, upperScratch_); });
+    } catch (const std::system_error&) {
+      SortBuckets(kHalf, kBuckets, lowerScratch_);
+    }
+    SortBuckets(0, kHalf, lowerScratch_);
+  }
+
+ private:
+  static constexpr std::size_t kBuckets = std::size_t{1} << 8;
+
+  void SortBuckets(std::size_t from, std::size_t to, std::vector<TPlace>& scratch) {
+    for (std::size_t b = from; b < to; ++b) {
+      const std::size_t start = b == 0 ? 0 : end_[b - 1];
+      SortBucket(places_.data() + start, places_.data() + end_[b], scratch);
     }
   }
-  // The buckets are sorted on both cores, half each: they share no place.
-  auto sortBuckets = [&](std::size_t from, std::size_t to, std::vector<TPlace>& scratch) {
-    for (std::size_t b = from; b < to; ++b) {
-      const std::size_t start = b == 0 ? 0 : end[b - 1];
-      SortBucket(places.data() + start, places.data() + end[b], scratch);
-    }
-  };
-  constexpr std::size_t kHalf = kBuckets / 2;
-  const std::size_t scratchPlaces = std::min(kScratchPlaces, places.size());
-  std::vector<TPlace> lowerScratch;
-  lowerScratch.reserve(scratchPlaces);
-  if (places.size() < kPlacesWorthASecondCore) return sortBuckets(0, kBuckets, lowerScratch);
-  std::vector<TPlace> upperScratch;
-  upperScratch.reserve(scratchPlaces);
-  // Sorting records of plain numbers in memory already had raises nothing.
-  const std::jthread upper([&] { sortBuckets(kHalf, kBuckets, upperScratch); });
-  sortBuckets(0, kHalf, lowerScratch);
-}
+
+  TPlaces& places_;
+  std::array<std::size_t, kBuckets> end_{};
+  std::vector<TPlace> lowerScratch_;
+  std::vector<TPlace> upperScratch_;
+};
 
 }  // namespace
 
 void SortPlacesByKey(TPlaces& places) {
-  SortByKey(places);
+  TPlaceSort(places).Run();
+}
+
+void SortPlacesByKeyWhile(TPlaces& places, const std::function<void()>& meanwhile) {
+  TPlaceSort sort(places);
+  if (places.size() < kPlacesWorthASecondCore) {
+    sort.Run();
+    return meanwhile();
+  }
+  std::jthread sorting;
+  try {
+    sorting = std::jthread([&sort] { sort.Run(); });
+  } catch (const std::system_error&) {
+    sort.Run();
+  }
+  meanwhile();
 }
 
 std::uint64_t PlaceKeyOf(std::string_view name) {
@@ -342,8 +374,6 @@ std::uint64_t PlaceKeyOf(std::string_view name, bool printable, std::string& scr
 }
 
 void CheckDuplicates(TContext& c) {
-  // Each group is put in directory order when it is resolved.
-  SortByKey(c.places);
   // Only an archive with collisions pays for knowing them per entry, to report them in order.
   TCollisions collisions;
   TGroupNames groupNames;

@@ -58,18 +58,33 @@ TLocalSizes LocalSizes(const LocalFileHeader& header, const std::uint8_t* extra,
   return sizes;
 }
 
+// What a look for findings tells: only how many there are.
+class TFindingCounter : public TFindingSink {
+ public:
+  void Finding(const TFinding& /*finding*/) override { ++count; }
+  std::size_t count = 0;
+};
+
 class TLayoutCheck {
  public:
-  explicit TLayoutCheck(TContext& c)
+  // looking: the findings are only counted, in a report of its own that reads no names, and
+  // the first ends the walk.
+  TLayoutCheck(TContext& c, TFindingCounter* looking)
       : c_(c),
+        looking_(looking),
+        lookingReport_(looking ? *looking : counted_, nullptr),
+        report_(looking ? lookingReport_ : c.report),
         records_(c.records),
         layout_(c.Layout()),
         size_(static_cast<std::uint64_t>(layout_.archiveSize)),
         ahead_(c.stream, kReadAhead) {}
 
   void Run();
+  bool Suspected() const { return suspected_; }
 
  private:
+  bool Found() const { return looking_ && (looking_->count > 0 || suspected_); }
+  void Symlink(int index, const std::string* target);
   // The end of the entry's bytes, or nothing when they cannot be placed.
   std::optional<std::uint64_t> Place(int index);
   std::optional<std::uint64_t> ReadLocal(int index, std::uint64_t offset);
@@ -85,6 +100,13 @@ class TLayoutCheck {
   bool ZeroPadding(std::uint64_t from, std::uint64_t to);
 
   TContext& c_;
+  TFindingCounter* looking_;
+  TFindingCounter counted_;
+  TReport lookingReport_;
+  TReport& report_;
+  // While looking: a local name whose digest is not the central one's, which may yet be the
+  // same name; the check proper tells.
+  bool suspected_ = false;
   const TEntryRecords& records_;
   const TArchiveLayout& layout_;
   std::uint64_t size_;
@@ -113,7 +135,7 @@ void TLayoutCheck::Unaccounted(const TFindingRule& rule, std::uint64_t from, std
   message += " that no record accounts for";
   const std::string magic = MagicName(Head(from, to));
   if (!magic.empty()) message += "; they begin like " + magic;
-  c_.report.Archive(rule, std::move(message));
+  report_.Archive(rule, std::move(message));
 }
 
 void TLayoutCheck::CompareLocalName(int index, std::string_view name) {
@@ -121,6 +143,10 @@ void TLayoutCheck::CompareLocalName(int index, std::string_view name) {
   const bool asBytes = records_.Has(i, kTraitNameAsBytes);
   // Most local names are the central ones: their digests say so without the central name.
   if (LocalNameDigest(name, asBytes) == records_.NameDigest(i)) return;
+  if (looking_) {
+    suspected_ = true;
+    return;
+  }
   const TFullZipFileEntry& entry = c_.entries.At(index);
   // The entry's name has "/" for every "\\" of the stored one, unless it was read in a legacy
   // code page: then its bytes are kept apart.
@@ -132,9 +158,9 @@ void TLayoutCheck::CompareLocalName(int index, std::string_view name) {
                               std::equal(name.begin(), name.end(), listed.begin(),
                                          [](char a, char b) { return (a == '\\' ? '/' : a) == b; });
   if (!same)
-    c_.report.Entry(rules::kNameLocalMismatch, index,
-                    "the local header names it " + Quoted(name) +
-                        ": an extracting tool writes that name instead");
+    report_.Entry(rules::kNameLocalMismatch, index,
+                  "the local header names it " + Quoted(name) +
+                      ": an extracting tool writes that name instead");
 }
 
 void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::string_view name,
@@ -151,18 +177,18 @@ void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::st
     AddDifference(differs, "size", sizes.uncompressed, records_.Size(i));
   }
   if (!differs.empty())
-    c_.report.Entry(rules::kHeaderLocalFields, index, "the local header gives " + differs);
+    report_.Entry(rules::kHeaderLocalFields, index, "the local header gives " + differs);
   // Two in the central header are the entry's own finding already.
   if (sizes.zip64Blocks > 1 && !records_.Has(i, kTraitZip64Twice))
-    c_.report.Entry(rules::kHeaderZip64Twice, index,
-                    "its local header holds " + N(static_cast<std::uint64_t>(sizes.zip64Blocks)) +
-                        " ZIP64 extra blocks: readers differ on which one gives its sizes");
+    report_.Entry(rules::kHeaderZip64Twice, index,
+                  "its local header holds " + N(static_cast<std::uint64_t>(sizes.zip64Blocks)) +
+                      " ZIP64 extra blocks: readers differ on which one gives its sizes");
   if ((local.Flags & kFlagEncrypted) != (flags & kFlagEncrypted))
-    c_.report.Entry(rules::kHeaderLocalEncryption, index,
-                    std::string("the encryption flag is set in the ") +
-                        ((local.Flags & kFlagEncrypted) != 0 ? "local" : "central") +
-                        " header only: readers that take the other one read its bytes "
-                        "otherwise");
+    report_.Entry(rules::kHeaderLocalEncryption, index,
+                  std::string("the encryption flag is set in the ") +
+                      ((local.Flags & kFlagEncrypted) != 0 ? "local" : "central") +
+                      " header only: readers that take the other one read its bytes "
+                      "otherwise");
   if (!described) return;
   // Writers that stream leave these 0; values that are there and differ are read by some.
   differs.clear();
@@ -173,10 +199,10 @@ void TLayoutCheck::CompareLocal(int index, const LocalFileHeader& local, std::st
   given("compressed size", sizes.compressed, records_.Compressed(i));
   given("size", sizes.uncompressed, records_.Size(i));
   if (!differs.empty())
-    c_.report.Entry(rules::kHeaderLocalSizes, index,
-                    "the local header gives " + differs +
-                        " beside a data descriptor (flag bit 3): readers that take the local "
-                        "values read other bytes");
+    report_.Entry(rules::kHeaderLocalSizes, index,
+                  "the local header gives " + differs +
+                      " beside a data descriptor (flag bit 3): readers that take the local "
+                      "values read other bytes");
 }
 
 void TLayoutCheck::CompareDescriptor(int index, const std::uint8_t* fields, bool zip64) {
@@ -189,9 +215,17 @@ void TLayoutCheck::CompareDescriptor(int index, const std::uint8_t* fields, bool
   AddDifference(differs, "compressed size", compressed, records_.Compressed(i));
   AddDifference(differs, "size", size, records_.Size(i));
   if (!differs.empty())
-    c_.report.Entry(
+    report_.Entry(
         rules::kHeaderDescriptorFields, index,
         "its data descriptor gives " + differs + ": readers that stream the archive take these");
+}
+
+void TLayoutCheck::Symlink(int index, const std::string* target) {
+  // Every link the layout reaches is told of.
+  if (looking_)
+    suspected_ = true;
+  else
+    ReportSymlink(c_, index, target);
 }
 
 std::optional<std::uint64_t> TLayoutCheck::ReadLocal(int index, std::uint64_t offset) {
@@ -201,8 +235,7 @@ std::optional<std::uint64_t> TLayoutCheck::ReadLocal(int index, std::uint64_t of
     ahead_.SeekTo(static_cast<std::int64_t>(offset));
     const LocalFileHeader local = LocalFileHeader::Decode(ahead_.Take(LocalFileHeader::kSize));
     if (local.Signature != LocalFileHeader::kSignature) {
-      c_.report.Entry(rules::kHeaderLocalFields, index,
-                      "no local header at its offset " + N(offset));
+      report_.Entry(rules::kHeaderLocalFields, index, "no local header at its offset " + N(offset));
       return std::nullopt;
     }
     const std::uint8_t* variable = ahead_.Take(local.FileNameLength + local.ExtraFieldLength);
@@ -235,13 +268,13 @@ std::optional<std::uint64_t> TLayoutCheck::ReadLocal(int index, std::uint64_t of
         ahead_.SeekTo(static_cast<std::int64_t>(dataStart));
         target.emplace(reinterpret_cast<const char*>(ahead_.Take(packed)), packed);
       }
-      ReportSymlink(c_, index, target ? &*target : nullptr);
+      Symlink(index, target ? &*target : nullptr);
     }
     return end;
   } catch (const EReadError&) {
-    c_.report.Entry(rules::kLayoutPastEof, index,
-                    "its local header at offset " + N(offset) + " runs past the end of the file (" +
-                        N(size_) + " bytes)");
+    report_.Entry(rules::kLayoutPastEof, index,
+                  "its local header at offset " + N(offset) + " runs past the end of the file (" +
+                      N(size_) + " bytes)");
     return std::nullopt;
   }
 }
@@ -252,14 +285,14 @@ std::optional<std::uint64_t> TLayoutCheck::Place(int index) {
   const auto directoryStart = static_cast<std::uint64_t>(layout_.directoryStart);
   const auto directoryEnd = static_cast<std::uint64_t>(layout_.directoryEnd);
   if (offset >= size_) {
-    c_.report.Entry(rules::kLayoutPastEof, index,
-                    "its local header offset " + N(offset) + " lies past the end of the file (" +
-                        N(size_) + " bytes)");
+    report_.Entry(rules::kLayoutPastEof, index,
+                  "its local header offset " + N(offset) + " lies past the end of the file (" +
+                      N(size_) + " bytes)");
     return std::nullopt;
   }
   if (offset >= directoryStart && offset < directoryEnd) {
-    c_.report.Entry(rules::kLayoutOverlap, index,
-                    "its local header offset " + N(offset) + " lies inside the central directory");
+    report_.Entry(rules::kLayoutOverlap, index,
+                  "its local header offset " + N(offset) + " lies inside the central directory");
     return std::nullopt;
   }
   if (c_.options.deep) return ReadLocal(index, offset);
@@ -309,6 +342,7 @@ void TLayoutCheck::Run() {
   int reachedBy = -1;
   bool first = true;
   for (std::size_t place = 0; place < byOffset.Size(); ++place) {
+    if (Found()) return;
     const std::uint32_t at = byOffset[place];
     const int index = static_cast<int>(at);
     const std::uint64_t offset = records_.Offset(at);
@@ -317,21 +351,20 @@ void TLayoutCheck::Run() {
       // The target was left to this pass, which could not reach it.
       if (c_.options.deep && records_.Has(at, kTraitSymlink) &&
           records_.Has(at, kTraitTargetReadable))
-        ReportSymlink(c_, index, nullptr);
+        Symlink(index, nullptr);
       continue;
     }
     if (*end > size_)
-      c_.report.Entry(rules::kLayoutPastEof, index,
-                      "its data runs past the end of the file (" + N(size_) + " bytes)");
+      report_.Entry(rules::kLayoutPastEof, index,
+                    "its data runs past the end of the file (" + N(size_) + " bytes)");
     else if (offset<directoryStart&& * end> directoryStart)
-      c_.report.Entry(rules::kLayoutPastCd, index,
-                      "its data runs " + N(*end - directoryStart) +
-                          " bytes into the central directory at offset " + N(directoryStart));
+      report_.Entry(rules::kLayoutPastCd, index,
+                    "its data runs " + N(*end - directoryStart) +
+                        " bytes into the central directory at offset " + N(directoryStart));
     if (offset < reached)
-      c_.report.Entry(rules::kLayoutOverlap, index,
-                      "its bytes from offset " + N(offset) + " overlap those of entry " +
-                          N(static_cast<std::uint64_t>(reachedBy)) + ", which run to " +
-                          N(reached));
+      report_.Entry(rules::kLayoutOverlap, index,
+                    "its bytes from offset " + N(offset) + " overlap those of entry " +
+                        N(static_cast<std::uint64_t>(reachedBy)) + ", which run to " + N(reached));
     else if (first)
       Unaccounted(rules::kLayoutPrefix, 0, std::min(offset, directoryStart));
     else if (c_.options.deep)
@@ -404,7 +437,14 @@ std::uint64_t LocalNameDigest(std::string_view name, bool asBytes) {
 }
 
 void CheckLayout(TContext& c) {
-  TLayoutCheck(c).Run();
+  TLayoutCheck(c, nullptr).Run();
+}
+
+bool LayoutIsClean(TContext& c) {
+  TFindingCounter counter;
+  TLayoutCheck look(c, &counter);
+  look.Run();
+  return counter.count == 0 && !look.Suspected();
 }
 
 }  // namespace fendrel::check

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -194,15 +195,21 @@ void FinishEntryFields(TContext& context);
 std::uint64_t PlaceKeyOf(std::string_view name);
 // The same, made in scratch, whose memory the next key reuses.
 std::uint64_t PlaceKeyOf(std::string_view name, bool printable, std::string& scratch);
-void CheckDuplicates(TContext& context);  // of context.places
 // By key, on two cores for many places; the order of equal keys is left open.
 void SortPlacesByKey(TPlaces& places);
+// The same on other cores, while meanwhile runs on this one; both are done on return.
+void SortPlacesByKeyWhile(TPlaces& places, const std::function<void()>& meanwhile);
+// Of context.places, sorted by key. Each group is put in directory order when it is resolved.
+void CheckDuplicates(TContext& context);
 // During the walk: the keys of a name's other readings (context.readings).
 void KeyOtherReadings(TContext& context, int index, const TFullZipFileEntry& entry, bool printable);
 // Names that readers which read names otherwise make one (dup.other-reading), beside the
 // entries already reported as duplicates; context.places sorted by key.
 void CheckOtherReadings(TContext& context, const std::vector<bool>& reported);
 void CheckLayout(TContext& context);  // ranges, local headers, gaps
+// Whether CheckLayout would tell nothing, as far as a look that stops at the first finding
+// sees: it reads what CheckLayout reads, tells nothing, and may take a name for a finding.
+bool LayoutIsClean(TContext& context);
 void CheckEndRecords(TContext& context);
 // The entries in the order of their local headers' offsets: the directory's own order, as
 // writers mostly leave it, unless an order of its own is needed.

@@ -638,7 +638,8 @@ TEST(ArchiveCheck, NamesTheEntryEachCollisionMeets) {
 }
 
 // Enough entries that the names' keys are sorted on both cores: collisions whose keys fall in
-// either half of the buckets are all met, and told in directory order.
+// either half of the buckets are all met, and told in directory order; the layout's findings
+// come after them.
 TEST(ArchiveCheck, CollisionsAmongManyEntries) {
   TempDir dir;
   std::vector<EntryFields> entries;
@@ -648,17 +649,28 @@ TEST(ArchiveCheck, CollisionsAmongManyEntries) {
   // 200 names again, and one in another case.
   for (int k = 0; k < 200; ++k) entries[static_cast<std::size_t>(10000 + k)].name = f(k);
   entries[19999].name = "F7";
+  // And the layout's findings, looked for while the keys are sorted, told after the collisions.
+  entries[15000].offset = 0;
   TCollect found;
   CheckArchive(dir.Write("many.zip", FullArchive(Of(entries))), {}, found);
-  ASSERT_EQ(found.noisy.size(), 201u);
+  ASSERT_EQ(found.noisy.size(), 204u);
   for (int k = 0; k < 200; ++k)
     EXPECT_EQ(found.noisy[static_cast<std::size_t>(k)],
               "error dup.exact [" + std::to_string(10000 + k) + "] f" + std::to_string(k) +
                   ": the same name as entry " + std::to_string(k) +
                   ": readers differ on which of the two they take");
-  EXPECT_EQ(found.noisy.back(),
+  EXPECT_EQ(found.noisy[200],
             "warn dup.case [19999] F7: the same name as entry 7 but for case: a case-blind file "
             "system makes them one file");
+  EXPECT_EQ(found.noisy[201],
+            "error name.local-mismatch [15000] f15000: the local header names it \"f0\": an "
+            "extracting tool writes that name instead");
+  EXPECT_EQ(found.noisy[202],
+            "error layout.overlap [15000] f15000: its bytes from offset 0 overlap those of entry "
+            "0, which run to 32");
+  EXPECT_EQ(found.noisy[203],
+            "warn layout.gap [-1] : 36 bytes from offset 528380 to 528416 that no record accounts "
+            "for; they begin like a local header of another entry (\"PK\\x03\\x04\")");
 }
 
 // Each control and bidirectional control at every place of a name beyond ASCII, so that the
