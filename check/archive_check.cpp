@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "check/finding_rules.h"
@@ -10,6 +12,7 @@
 #include "names/code_pages.h"
 #include "platform/exceptions.h"
 #include "platform/messages.h"
+#include "platform/os_memory.h"
 #include "text/format.h"
 #include "zip/crc32.h"
 #include "zip/little_endian.h"
@@ -224,8 +227,18 @@ class TCheckWalk : public TEntryVisitor {
     const auto most = static_cast<std::size_t>(c_.memory.Bound() / kKeptPerEntry);
     const std::size_t held = std::min(entries, most);
     c_.places.reserve(held);
-    // Many records fill block after block: the next is made on another core meanwhile.
-    if (held >= kEntriesForBlocksAhead) c_.records.MakeBlocksAhead();
+    // Many records fill block after block: the next is made on another core meanwhile. The
+    // places' pages are given there too, ahead of the walk's writes.
+    if (held < kEntriesForBlocksAhead) return;
+    c_.records.MakeBlocksAhead();
+    const std::size_t placeBytes = held * sizeof(TPlace);
+    if (placeBytes < os::kLargeBlockSize) return;
+    try {
+      c_.placesPopulated = std::jthread(
+          [places = c_.places.data(), placeBytes] { os::PopulateLargeBlock(places, placeBytes); });
+    } catch (const std::system_error&) {
+      // The walk's writes have the pages given then.
+    }
   }
 
   TContext& c_;

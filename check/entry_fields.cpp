@@ -436,6 +436,7 @@ void Keep(TContext& c, int index, const TFullZipFileEntry& entry, bool printable
 void GiveUpAcrossEntries(TContext& c) {
   c.complete = false;
   c.records.Clear();
+  if (c.placesPopulated.joinable()) c.placesPopulated.join();
   TPlaces().swap(c.places);
   TPlaces().swap(c.readings);
   std::vector<std::uint32_t>().swap(c.changedOnWindows);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -165,8 +166,9 @@ struct TContext {
   // Whether the records hold every entry; when not, the rules of many entries are not run.
   bool complete = true;
   TEntryRecords records;
-  TPlaces places;    // keyed by the names, for the duplicates
-  TPlaces readings;  // keyed by other readings' names (other_readings.cpp)
+  TPlaces places;                // keyed by the names, for the duplicates
+  std::jthread placesPopulated;  // has the system give the places' pages ahead of the walk
+  TPlaces readings;              // keyed by other readings' names (other_readings.cpp)
   std::vector<std::uint32_t> changedOnWindows;  // entries whose names Windows writes otherwise
   std::vector<TDeferredFinding> ignoredUnicodePaths;  // told after the entries' own findings
   std::vector<TDeferredFinding> comments;             // told with the end records

@@ -15,6 +15,13 @@ void* AllocateLargeBlock(std::size_t size) {
   return block;
 }
 
+void PopulateLargeBlock(void* block, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  // Older kernels refuse it; their pages come when they are first written.
+  ::madvise(block, size, MADV_POPULATE_WRITE);
+#endif
+}
+
 void FreeLargeBlock(void* block, std::size_t size) {
   ::munmap(block, size);
 }

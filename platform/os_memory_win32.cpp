@@ -12,6 +12,9 @@ void* AllocateLargeBlock(std::size_t size) {
   return block;
 }
 
+// Windows has no call that makes committed pages present ahead of their first write.
+void PopulateLargeBlock(void* /*block*/, std::size_t /*size*/) {}
+
 void FreeLargeBlock(void* block, std::size_t /*size*/) {
   VirtualFree(block, 0, MEM_RELEASE);
 }
