@@ -55,5 +55,24 @@ TEST(Unicode, SharpSFoldsAsItsPlatformDoes) {
             same);
 }
 
+// The key of printable ASCII names is made in a pass of its own: each byte, at every place of
+// a name, keys as the general key of the platform does ("@" and "[" beside the capitals, "`"
+// and "{" beside the small letters stay as they are), so that a name keyed either way meets
+// its duplicates.
+TEST(Unicode, AsciiCaseKeyIsTheGeneralKey) {
+  std::string key;
+  for (int c = 0x20; c < 0x7F; ++c) {
+    for (std::size_t at = 0; at < 19; ++at) {
+      std::string name(24, 'm');
+      name[at] = static_cast<char>(c);
+      name.resize(at + 1 + at % 3);
+      AssignAsciiCaseKey(key, name);
+      EXPECT_EQ(key, CaseKeyUtf8(name + "\xC3\xA9").substr(0, name.size()))
+          << "byte " << c << " at " << at;
+      EXPECT_EQ(key.size(), name.size());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fendrel
