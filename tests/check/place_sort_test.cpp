@@ -56,7 +56,9 @@ TEST(PlaceSort, SortsEveryPlaceByItsKey) {
       ASSERT_LT(p.index, c.count) << c.what;
       EXPECT_FALSE(seen[p.index]) << c.what << ": " << p.index << " twice";
       seen[p.index] = true;
-      EXPECT_EQ(p.key, keys[p.index]) << c.what << ": " << p.index;
+      // A copy: the packed key may not lie where a reference to it can.
+      const std::uint64_t key = p.key;
+      EXPECT_EQ(key, keys[p.index]) << c.what << ": " << p.index;
     }
   }
 }
