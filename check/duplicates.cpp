@@ -78,11 +78,11 @@ TKeys KeysOf(std::string_view name) {
 }
 
 // The loosest key, which every kind of collision shares: the case key of the path as shown.
-void AssignGroupKey(std::string& key, std::string_view name, bool printable) {
+void AssignGroupKey(std::string& key, std::string_view name, bool printable, bool plainPath) {
   if (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
   // Printable ASCII folds by its letters alone, with no test for ASCII again: a million names
   // are keyed so.
-  if (printable && IsPlainPath(name)) return AssignAsciiCaseKey(key, name);
+  if (printable && (plainPath || IsPlainPath(name))) return AssignAsciiCaseKey(key, name);
   // Names of the alphabets, kana and ideographs show as they are and are their own NFC (most
   // names read in a code page): the same key, made in one pass with no copy on the way.
   if (IsPlainPath(name) && AssignPlainCaseKey(key, name)) return;
@@ -365,11 +365,12 @@ void SortPlacesByKeyWhile(TPlaces& places, const std::function<void()>& meanwhil
 
 std::uint64_t PlaceKeyOf(std::string_view name) {
   std::string key;
-  return PlaceKeyOf(name, IsPrintableAscii(name), key);
+  return PlaceKeyOf(name, IsPrintableAscii(name), false, key);
 }
 
-std::uint64_t PlaceKeyOf(std::string_view name, bool printable, std::string& scratch) {
-  AssignGroupKey(scratch, name, printable);
+std::uint64_t PlaceKeyOf(std::string_view name, bool printable, bool plainPath,
+                         std::string& scratch) {
+  AssignGroupKey(scratch, name, printable, plainPath);
   return std::hash<std::string_view>()(scratch);
 }
 

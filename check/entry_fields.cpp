@@ -98,9 +98,69 @@ std::string ReservedPart(std::string_view part) {
   return {};
 }
 
+// The bytes of printable ASCII that the one pass over a quiet path stops at: the separator,
+// and what a rule of the path or of Windows' names reads (a space, "\\", the characters
+// Windows refuses).
+constexpr std::uint8_t kPartEnd = 1;
+constexpr std::uint8_t kLoud = 2;
+constexpr std::array<std::uint8_t, 256> kPathBytes = [] {
+  std::array<std::uint8_t, 256> classes{};
+  classes['/'] = kPartEnd;
+  for (const unsigned char c : std::string_view(" \\\"*<>?|:")) classes[c] = kLoud;
+  return classes;
+}();
+
+// Whether a printable ASCII name is a path that no rule of CheckPath or of Windows' characters
+// has anything to say of, and its own path for the duplicates' keys (IsPlainPath): no empty
+// part but a folder's last, none that ends with a dot or is a device's name, no space, no
+// "\\", nothing Windows refuses. One pass, eight bytes at a time where they hold no "/": most
+// names of a million are so.
+bool IsQuietPath(std::string_view name) {
+  if (name.empty()) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+  std::size_t partStart = 0;
+  auto partIsQuiet = [&](std::size_t end) {
+    return end > partStart && name[end - 1] != '.' &&
+           !MayBeDevice(name.substr(partStart, end - partStart));
+  };
+  auto endsPart = [&](std::size_t at) {
+    if (!partIsQuiet(at)) return false;
+    partStart = at + 1;
+    return true;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    const unsigned any = kPathBytes[bytes[i]] | kPathBytes[bytes[i + 1]] |
+                         kPathBytes[bytes[i + 2]] | kPathBytes[bytes[i + 3]] |
+                         kPathBytes[bytes[i + 4]] | kPathBytes[bytes[i + 5]] |
+                         kPathBytes[bytes[i + 6]] | kPathBytes[bytes[i + 7]];
+    if (any == 0) continue;
+    if ((any & kLoud) != 0) return false;
+    for (std::size_t at = i; at < i + 8; ++at)
+      if (kPathBytes[bytes[at]] == kPartEnd && !endsPart(at)) return false;
+  }
+  for (; i < name.size(); ++i) {
+    const std::uint8_t kind = kPathBytes[bytes[i]];
+    if ((kind & kLoud) != 0 || (kind == kPartEnd && !endsPart(i))) return false;
+  }
+  // A folder's "/" at the end leaves an empty last part, which no rule reads.
+  return partStart == name.size() || partIsQuiet(name.size());
+}
+
+void ReportStoredBackslash(TContext& c, int index) {
+  c.report.Entry(rules::kPathBackslash, index,
+                 "the name is stored with \"\\\" as a separator, which Windows tools take as a "
+                 "folder and others as part of the name");
+}
+
 // Returns whether Windows writes a part of the name otherwise: one that ends with a dot or a
 // space.
-bool CheckPath(TContext& c, int index, std::string_view name, bool storedBackslash) {
+// quiet: IsQuietPath, which leaves only the stored "\\" to tell.
+bool CheckPath(TContext& c, int index, std::string_view name, bool storedBackslash, bool quiet) {
+  if (quiet) {
+    if (storedBackslash) ReportStoredBackslash(c, index);
+    return false;
+  }
   const std::string absolute = AbsoluteKind(name);
   if (!absolute.empty())
     c.report.Entry(rules::kPathAbsolute, index,
@@ -130,16 +190,14 @@ bool CheckPath(TContext& c, int index, std::string_view name, bool storedBacksla
   if (parent)
     c.report.Entry(rules::kPathParent, index,
                    "the name climbs out of the folder it is extracted into with \"..\"");
-  if (storedBackslash)
-    c.report.Entry(rules::kPathBackslash, index,
-                   "the name is stored with \"\\\" as a separator, which Windows tools take as a "
-                   "folder and others as part of the name");
+  if (storedBackslash) ReportStoredBackslash(c, index);
   if (!reserved.empty()) c.report.Entry(rules::kPathReserved, index, std::move(reserved));
   return trimmedOnWindows;
 }
 
 // Returns whether the name holds such a character.
-bool CheckWindowsCharacters(TContext& c, int index, std::string_view name) {
+bool CheckWindowsCharacters(TContext& c, int index, std::string_view name, bool quiet) {
+  if (quiet) return false;
   std::size_t from = IsDevicePath(name) ? 4 : 0;  // its own "?" is path.absolute's
   if (IsDriveLetter(name.substr(from))) from += 2;
   std::size_t at = from;
@@ -396,7 +454,7 @@ void ReportSymlink(TContext& c, int index, const std::string* target) {
 namespace {
 
 // What the check keeps of an entry for the rules of many entries, while its memory allows.
-void Keep(TContext& c, int index, const TFullZipFileEntry& entry, bool printable,
+void Keep(TContext& c, int index, const TFullZipFileEntry& entry, bool printable, bool quiet,
           bool changedOnWindows) {
   // A place's index has 30 bits, more than any bound lets the check hold.
   constexpr int kMostPlaces = 1 << 30;
@@ -426,7 +484,7 @@ void Keep(TContext& c, int index, const TFullZipFileEntry& entry, bool printable
   if (CentralZip64Blocks(entry) > 1) facts.traits |= kTraitZip64Twice;
   c.records.Add(facts);
   c.places.push_back(
-      {PlaceKeyOf(listed, printable, c.keyScratch), static_cast<std::uint32_t>(index), 0});
+      {PlaceKeyOf(listed, printable, quiet, c.keyScratch), static_cast<std::uint32_t>(index), 0});
   if (changedOnWindows) c.changedOnWindows.push_back(static_cast<std::uint32_t>(index));
   KeyOtherReadings(c, index, entry, printable);
 }
@@ -458,9 +516,10 @@ void NoteIgnoredUnicodePath(TContext& c, int index, std::string_view listed, std
 
 void CheckEntry(TContext& c, int i, const TFullZipFileEntry& entry, bool storedBackslash) {
   const std::string_view name = entry.ArchiveFileName();
-  const bool trimmed = CheckPath(c, i, name, storedBackslash);
-  const bool refused = CheckWindowsCharacters(c, i, name);
   const bool printable = IsPrintableAscii(name);
+  const bool quiet = printable && IsQuietPath(name);
+  const bool trimmed = CheckPath(c, i, name, storedBackslash, quiet);
+  const bool refused = CheckWindowsCharacters(c, i, name, quiet);
   CheckCharacters(c, i, name, printable);
   CheckUnicodePath(c, i, entry);
   CheckSizes(c, i, entry);
@@ -471,7 +530,7 @@ void CheckEntry(TContext& c, int i, const TFullZipFileEntry& entry, bool storedB
   const auto size = static_cast<std::uint64_t>(entry.Size());
   if (c.declaredTotal + size < c.declaredTotal) c.totalOverflows = true;
   c.declaredTotal += size;
-  Keep(c, i, entry, printable, trimmed || refused);
+  Keep(c, i, entry, printable, quiet, trimmed || refused);
 }
 
 void FinishEntryFields(TContext& c) {

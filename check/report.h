@@ -196,7 +196,9 @@ void FinishEntryFields(TContext& context);
 // The key a name's place is sorted by, which every kind of duplicate shares.
 std::uint64_t PlaceKeyOf(std::string_view name);
 // The same, made in scratch, whose memory the next key reuses.
-std::uint64_t PlaceKeyOf(std::string_view name, bool printable, std::string& scratch);
+// plainPath: the name is known to be its own path once a folder's "/" at the end is dropped.
+std::uint64_t PlaceKeyOf(std::string_view name, bool printable, bool plainPath,
+                         std::string& scratch);
 // By key, on two cores for many places; the order of equal keys is left open.
 void SortPlacesByKey(TPlaces& places);
 // The same on other cores, while meanwhile runs on this one; both are done on return.
