@@ -98,23 +98,25 @@ std::string ReservedPart(std::string_view part) {
   return {};
 }
 
-// The bytes of printable ASCII that the one pass over a quiet path stops at: the separator,
-// and what a rule of the path or of Windows' names reads (a space, "\\", the characters
-// Windows refuses).
+// The bytes that the one pass over a quiet path stops at: the separator, and what a rule of
+// the path or of Windows' names reads (a space, "\\", the characters Windows refuses) or what
+// is not printable ASCII.
 constexpr std::uint8_t kPartEnd = 1;
 constexpr std::uint8_t kLoud = 2;
 constexpr std::array<std::uint8_t, 256> kPathBytes = [] {
   std::array<std::uint8_t, 256> classes{};
+  for (std::size_t c = 0; c < classes.size(); ++c)
+    if (c < 0x20 || c >= 0x7F) classes[c] = kLoud;
   classes['/'] = kPartEnd;
   for (const unsigned char c : std::string_view(" \\\"*<>?|:")) classes[c] = kLoud;
   return classes;
 }();
 
-// Whether a printable ASCII name is a path that no rule of CheckPath or of Windows' characters
-// has anything to say of, and its own path for the duplicates' keys (IsPlainPath): no empty
-// part but a folder's last, none that ends with a dot or is a device's name, no space, no
-// "\\", nothing Windows refuses. One pass, eight bytes at a time where they hold no "/": most
-// names of a million are so.
+// Whether a name is printable ASCII and a path that no rule of CheckPath or of Windows'
+// characters has anything to say of, and its own path for the duplicates' keys (IsPlainPath):
+// no empty part but a folder's last, none that ends with a dot or is a device's name, no
+// space, no "\\", nothing Windows refuses. One pass, eight bytes at a time where they hold no
+// "/": most names of a million are so.
 bool IsQuietPath(std::string_view name) {
   if (name.empty()) return false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
@@ -516,8 +518,8 @@ void NoteIgnoredUnicodePath(TContext& c, int index, std::string_view listed, std
 
 void CheckEntry(TContext& c, int i, const TFullZipFileEntry& entry, bool storedBackslash) {
   const std::string_view name = entry.ArchiveFileName();
-  const bool printable = IsPrintableAscii(name);
-  const bool quiet = printable && IsQuietPath(name);
+  const bool quiet = IsQuietPath(name);
+  const bool printable = quiet || IsPrintableAscii(name);
   const bool trimmed = CheckPath(c, i, name, storedBackslash, quiet);
   const bool refused = CheckWindowsCharacters(c, i, name, quiet);
   CheckCharacters(c, i, name, printable);
