@@ -3,10 +3,12 @@
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/unicode.h"
+#include "text/byte_words.h"
 #include "text/simple_case.h"
 #include "text/utf.h"
 
@@ -72,7 +74,14 @@ std::string NfcUtf8(std::string_view utf8) {
 void AssignAsciiCaseKey(std::string& out, std::string_view ascii) {
   out.resize(ascii.size());
   char* folded = out.data();
-  for (std::size_t i = 0; i < ascii.size(); ++i) {
+  std::size_t i = 0;
+  // Eight bytes at a time: each capital gains its 0x20.
+  for (; i + 8 <= ascii.size(); i += 8) {
+    const std::uint64_t word = words::Load(ascii.data() + i);
+    const std::uint64_t changed = word | (words::BytesBetween<'A', 'Z'>(word) >> 2);
+    std::memcpy(folded + i, &changed, 8);
+  }
+  for (; i < ascii.size(); ++i) {
     const auto c = static_cast<unsigned char>(ascii[i]);
     folded[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
   }

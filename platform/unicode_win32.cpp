@@ -1,8 +1,10 @@
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/unicode.h"
+#include "text/byte_words.h"
 #include "text/simple_case.h"
 #include "text/utf.h"
 
@@ -38,7 +40,14 @@ std::string NfcUtf8(std::string_view utf8) {
 void AssignAsciiCaseKey(std::string& out, std::string_view ascii) {
   out.resize(ascii.size());
   char* upper = out.data();
-  for (std::size_t i = 0; i < ascii.size(); ++i) {
+  std::size_t i = 0;
+  // Eight bytes at a time: each small letter loses its 0x20.
+  for (; i + 8 <= ascii.size(); i += 8) {
+    const std::uint64_t word = words::Load(ascii.data() + i);
+    const std::uint64_t changed = word ^ (words::BytesBetween<'a', 'z'>(word) >> 2);
+    std::memcpy(upper + i, &changed, 8);
+  }
+  for (; i < ascii.size(); ++i) {
     const auto c = static_cast<unsigned char>(ascii[i]);
     upper[i] = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 0x20 : 0));
   }

@@ -41,4 +41,15 @@ inline constexpr std::uint64_t NotPrintableAscii(std::uint64_t word) {
   return (word & kHighBits) | ControlBytes(word);
 }
 
+// The high bit of each byte from first to last, exactly: with the high bits put aside, adding
+// to a byte never carries into the next. Bytes from 0x80 on are never in the range.
+template <unsigned char first, unsigned char last>
+inline constexpr std::uint64_t BytesBetween(std::uint64_t word) {
+  static_assert(first > 0 && first <= last && last < 0x7F);
+  const std::uint64_t low = word & ~kHighBits;
+  const std::uint64_t fromFirst = low + kOnes * (0x80 - first);
+  const std::uint64_t pastLast = low + kOnes * (0x80 - last - 1);
+  return fromFirst & ~pastLast & ~word & kHighBits;
+}
+
 }  // namespace fendrel::words
