@@ -138,8 +138,13 @@ bool IsQuietPath(std::string_view name) {
                          kPathBytes[bytes[i + 6]] | kPathBytes[bytes[i + 7]];
     if (any == 0) continue;
     if ((any & kLoud) != 0) return false;
-    for (std::size_t at = i; at < i + 8; ++at)
-      if (kPathBytes[bytes[at]] == kPartEnd && !endsPart(at)) return false;
+    // The word's separators, exactly and in the order they lie.
+    for (std::uint64_t ends = words::BytesBetween<'/', '/'>(words::Load(name.data() + i));
+         ends != 0;) {
+      const int at = words::FirstByteOf(ends);
+      ends = words::WithoutByte(ends, at);
+      if (!endsPart(i + static_cast<std::size_t>(at))) return false;
+    }
   }
   for (; i < name.size(); ++i) {
     const std::uint8_t kind = kPathBytes[bytes[i]];

@@ -3,6 +3,7 @@
 // found, once the word is XORed with c in every byte).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -39,6 +40,21 @@ inline constexpr std::uint64_t ControlBytes(std::uint64_t word) {
 // its high bit.
 inline constexpr std::uint64_t NotPrintableAscii(std::uint64_t word) {
   return (word & kHighBits) | ControlBytes(word);
+}
+
+// Which byte of a word, counted from the first in memory, holds the lowest of the high bits
+// set in marks (a nonzero mask of high bits).
+inline int FirstByteOf(std::uint64_t marks) {
+  if constexpr (std::endian::native == std::endian::little)
+    return std::countr_zero(marks) / 8;
+  else
+    return std::countl_zero(marks) / 8;
+}
+
+// The same marks without the high bit of the byte at (counted as FirstByteOf counts).
+inline std::uint64_t WithoutByte(std::uint64_t marks, int at) {
+  const int shift = std::endian::native == std::endian::little ? 8 * at : 8 * (7 - at);
+  return marks & ~(std::uint64_t{0x80} << shift);
 }
 
 // The high bit of each byte from first to last, exactly: with the high bits put aside, adding
