@@ -5,6 +5,7 @@
 // groups that share one are compared in full.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -14,6 +15,7 @@
 #include "check/finding_rules.h"
 #include "check/report.h"
 #include "platform/unicode.h"
+#include "text/byte_words.h"
 #include "text/simple_case.h"
 #include "text/utf.h"
 #include "text/visible_text.h"
@@ -363,6 +365,36 @@ void SortPlacesByKeyWhile(TPlaces& places, const std::function<void()>& meanwhil
   meanwhile();
 }
 
+namespace {
+
+// A hash of a key eight bytes at a time, each word folded first: the key of a printable ASCII
+// name is hashed as it is folded, with no copy of it made. Every other key is made first and
+// hashed with no fold, so that the two meet. The zeros after the last byte fold to zeros.
+template <typename Fold>
+std::uint64_t KeyHash(std::string_view key, Fold fold) {
+  constexpr std::uint64_t kStart = 0x243F6A8885A308D3;
+  constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15;
+  auto mix = [](std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * kOdd;
+    return hash ^ (hash >> 31);
+  };
+  std::uint64_t hash = kStart;
+  std::size_t i = 0;
+  for (; i + 8 <= key.size(); i += 8) hash = mix(hash, fold(words::Load(key.data() + i)));
+  if (i < key.size()) {
+    std::uint64_t last = 0;
+    std::memcpy(&last, key.data() + i, key.size() - i);
+    hash = mix(hash, fold(last));
+  }
+  // The length, and the top bits the sort goes by made of all the others.
+  hash ^= key.size();
+  hash = (hash ^ (hash >> 33)) * 0xFF51AFD7ED558CCD;
+  hash = (hash ^ (hash >> 33)) * 0xC4CEB9FE1A85EC53;
+  return hash ^ (hash >> 33);
+}
+
+}  // namespace
+
 std::uint64_t PlaceKeyOf(std::string_view name) {
   std::string key;
   return PlaceKeyOf(name, IsPrintableAscii(name), false, key);
@@ -370,8 +402,12 @@ std::uint64_t PlaceKeyOf(std::string_view name) {
 
 std::uint64_t PlaceKeyOf(std::string_view name, bool printable, bool plainPath,
                          std::string& scratch) {
+  std::string_view path = name;
+  if (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  // AssignGroupKey's key of printable ASCII, folded as it is hashed.
+  if (printable && (plainPath || IsPlainPath(path))) return KeyHash(path, AsciiCaseKeyWord);
   AssignGroupKey(scratch, name, printable, plainPath);
-  return std::hash<std::string_view>()(scratch);
+  return KeyHash(scratch, [](std::uint64_t word) { return word; });
 }
 
 void CheckDuplicates(TContext& c) {

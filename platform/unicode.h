@@ -3,6 +3,7 @@
 // judges as the file systems of its platform would.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,10 @@ std::string NfcUtf8(std::string_view utf8);
 std::string CaseKeyUtf8(std::string_view utf8);
 // The same key in place of what out held, reusing its room: for keys by the million.
 void AssignCaseKey(std::string& out, std::string_view utf8);
-// The same key of ASCII text, in one pass the compiler makes wide.
+// The same key of ASCII text, eight bytes at a time.
 void AssignAsciiCaseKey(std::string& out, std::string_view ascii);
+// The key of eight bytes of ASCII as AssignAsciiCaseKey makes them; a zero byte stays zero.
+std::uint64_t AsciiCaseKeyWord(std::uint64_t word);
 // The same key of UTF-8 that shows as it is and is its own NFC (AssignPlainCaseFold's text:
 // what most names are), made in one pass where the system allows; false for other text, out
 // then undefined.

@@ -71,14 +71,17 @@ std::string NfcUtf8(std::string_view utf8) {
   }));
 }
 
+// Eight bytes at a time: each capital gains its 0x20.
+std::uint64_t AsciiCaseKeyWord(std::uint64_t word) {
+  return word | (words::BytesBetween<'A', 'Z'>(word) >> 2);
+}
+
 void AssignAsciiCaseKey(std::string& out, std::string_view ascii) {
   out.resize(ascii.size());
   char* folded = out.data();
   std::size_t i = 0;
-  // Eight bytes at a time: each capital gains its 0x20.
   for (; i + 8 <= ascii.size(); i += 8) {
-    const std::uint64_t word = words::Load(ascii.data() + i);
-    const std::uint64_t changed = word | (words::BytesBetween<'A', 'Z'>(word) >> 2);
+    const std::uint64_t changed = AsciiCaseKeyWord(words::Load(ascii.data() + i));
     std::memcpy(folded + i, &changed, 8);
   }
   for (; i < ascii.size(); ++i) {

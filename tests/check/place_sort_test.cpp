@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -60,6 +61,28 @@ TEST(PlaceSort, SortsEveryPlaceByItsKey) {
       const std::uint64_t key = p.key;
       EXPECT_EQ(key, keys[p.index]) << c.what << ": " << p.index;
     }
+  }
+}
+
+// A printable ASCII name that is its own path has its key hashed as it is folded; every other
+// name's key is made first. Names that share a key must share the hash either way, at every
+// length (a word of eight bytes, and the bytes after the last), and names that do not, not.
+TEST(PlaceKeys, ANameKeyedEitherWayMeetsItsDuplicates) {
+  std::string scratch;
+  const std::string letters = "AbCdEfGhIjKlMnOpQrStUvWxYz";
+  for (std::size_t length = 1; length <= letters.size(); ++length) {
+    const std::string name = "D/" + letters.substr(0, length);
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The same key: by the fold as hashed, by the general key ("//" and "./" are not plain), and
+    // a folder's "/".
+    const std::uint64_t folded = PlaceKeyOf(name, true, true, scratch);
+    EXPECT_EQ(folded, PlaceKeyOf(lower, true, false, scratch)) << name;
+    EXPECT_EQ(folded, PlaceKeyOf("D//" + name.substr(2), true, false, scratch)) << name;
+    EXPECT_EQ(folded, PlaceKeyOf("./" + lower, true, false, scratch)) << name;
+    EXPECT_EQ(folded, PlaceKeyOf(name + "/", true, true, scratch)) << name;
+    EXPECT_EQ(folded, PlaceKeyOf(name, false, false, scratch)) << name;
+    EXPECT_NE(folded, PlaceKeyOf(name + "x", true, true, scratch)) << name;
   }
 }
 
