@@ -149,8 +149,7 @@ bool TLongLines::Entry(std::string_view archivePath, int /*index*/,
   out += flags & CentralFileHeader::kFlagUtf8Name ? 'U' : '-';
   out += HasZip64Block(entry) ? 'Z' : '-';
   out += ' ';
-  AppendListingLine(out, archivePath, Within(), raw_ ? entry.StoredName() : entry.ArchiveFileName(),
-                    raw_);
+  AppendListingLine(out, archivePath, Within(), entry, raw_);
   out += '\n';
   size_ += Unsigned(entry.Size());
   compressedSize_ += Unsigned(entry.CompressedSize());

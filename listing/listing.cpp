@@ -13,8 +13,10 @@
 
 namespace fendrel {
 
-void AppendListingLine(std::string& out, std::string_view archivePath,
-                       std::span<const std::string> within, std::string_view name, bool raw) {
+namespace {
+
+void AppendLine(std::string& out, std::string_view archivePath, std::span<const std::string> within,
+                std::string_view name, bool raw, bool nameShownAsIs) {
   if (raw) {
     out += archivePath;
     for (const std::string& container : within) {
@@ -31,12 +33,29 @@ void AppendListingLine(std::string& out, std::string_view archivePath,
     AppendVisible(out, container);
   }
   out += '\\';
-  AppendVisible(out, name);
+  if (nameShownAsIs)
+    out += name;
+  else
+    AppendVisible(out, name);
+}
+
+}  // namespace
+
+void AppendListingLine(std::string& out, std::string_view archivePath,
+                       std::span<const std::string> within, std::string_view name, bool raw) {
+  AppendLine(out, archivePath, within, name, raw, false);
 }
 
 void AppendListingLine(std::string& out, std::string_view archivePath, std::string_view name,
                        bool raw) {
-  AppendListingLine(out, archivePath, {}, name, raw);
+  AppendLine(out, archivePath, {}, name, raw, false);
+}
+
+void AppendListingLine(std::string& out, std::string_view archivePath,
+                       std::span<const std::string> within, const TFullZipFileEntry& entry,
+                       bool raw) {
+  AppendLine(out, archivePath, within, raw ? entry.StoredName() : entry.ArchiveFileName(), raw,
+             entry.NameShownAsIs());
 }
 
 std::string TotalLine(std::int64_t count) {
@@ -181,8 +200,7 @@ bool ListArchive(const TArchivePath& archive, TListingSink& sink, int codePage, 
 bool TListingLines::Entry(std::string_view archivePath, int /*index*/,
                           const TFullZipFileEntry& entry) {
   line_.clear();
-  AppendListingLine(line_, archivePath, Within(),
-                    raw_ ? entry.StoredName() : entry.ArchiveFileName(), raw_);
+  AppendListingLine(line_, archivePath, Within(), entry, raw_);
   return Line(line_);
 }
 

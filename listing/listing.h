@@ -23,6 +23,11 @@ void AppendListingLine(std::string& out, std::string_view archivePath, std::stri
 void AppendListingLine(std::string& out, std::string_view archivePath,
                        std::span<const std::string> within, std::string_view name,
                        bool raw = false);
+// The same for an entry: its stored name when raw, otherwise its name, shown as it is when the
+// entry knows it shows so.
+void AppendListingLine(std::string& out, std::string_view archivePath,
+                       std::span<const std::string> within, const TFullZipFileEntry& entry,
+                       bool raw);
 // "Total: " and the number of entries.
 std::string TotalLine(std::int64_t count);
 

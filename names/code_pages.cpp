@@ -10,6 +10,7 @@
 #include "text/ascii_case.h"
 #include "text/code_page_facts.h"
 #include "text/utf.h"
+#include "text/visible_text.h"
 
 namespace fendrel {
 namespace {
@@ -125,12 +126,19 @@ std::uint32_t PackedUtf8(char32_t c) {
   return packed;
 }
 
+// The high bit of a packed character that a listing does not show as it is.
+constexpr std::uint32_t kNotShownAsIs = 0x80000000;
+
 }  // namespace
 
 bool TCodePageTable::Build() {
   const bool built = BuildCharacters();
-  for (std::size_t byte = 0; byte < single_.size(); ++byte)
-    singleUtf8_[byte] = PackedUtf8(single_[byte] == kNoCharacter ? 0xFFFD : single_[byte]);
+  for (std::size_t byte = 0; byte < single_.size(); ++byte) {
+    const char32_t c = single_[byte] == kNoCharacter ? 0xFFFD : single_[byte];
+    std::string utf8;
+    AppendUtf8(utf8, c);
+    singleUtf8_[byte] = PackedUtf8(c) | (VisibleText(utf8) == utf8 ? 0 : kNotShownAsIs);
+  }
   return built;
 }
 
@@ -184,17 +192,21 @@ void TCodePageTable::AppendDecoded(std::string& out, std::string_view bytes) con
   out.resize(start + DecodeInto(out.data() + start, bytes));
 }
 
-std::size_t TCodePageTable::DecodeInto(char* out, std::string_view bytes) const {
+std::size_t TCodePageTable::DecodeInto(char* out, std::string_view bytes, bool* shownAsIs) const {
   char* at = out;
   if (pairs_.empty()) {
+    std::uint32_t seen = 0;
     for (const char byte : bytes) {
       const std::uint32_t packed = singleUtf8_[static_cast<unsigned char>(byte)];
       const std::uint32_t word = packed & 0xFFFFFF;
       std::memcpy(at, &word, sizeof word);
-      at += packed >> 24;
+      at += (packed >> 24) & 0x7F;
+      seen |= packed;
     }
+    if (shownAsIs) *shownAsIs = (seen & kNotShownAsIs) == 0;
     return static_cast<std::size_t>(at - out);
   }
+  if (shownAsIs) *shownAsIs = false;
   for (std::size_t i = 0; i < bytes.size();) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte < 0x80) {

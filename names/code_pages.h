@@ -61,7 +61,9 @@ class TCodePageTable {
   // Appends bytes as UTF-8, U+FFFD for each byte the page does not define.
   void AppendDecoded(std::string& out, std::string_view bytes) const;
   // The same into out, which has room for MostDecodedSize(bytes.size()); the length written.
-  std::size_t DecodeInto(char* out, std::string_view bytes) const;
+  // shownAsIs, when given: whether every character written shows as it is in a listing
+  // (AppendVisible leaves it alone), as far as a single-byte page tells; false otherwise.
+  std::size_t DecodeInto(char* out, std::string_view bytes, bool* shownAsIs = nullptr) const;
   // A byte never takes more than three bytes of UTF-8: a character of the Basic Multilingual
   // Plane, or U+FFFD, for one byte; at most four for a pair. One more for the whole word the
   // last character of a single-byte page is copied with.
@@ -77,7 +79,8 @@ class TCodePageTable {
   int codePage_;
   std::array<char32_t, 256> single_;
   // Each single byte's character as UTF-8, its bytes from the lowest up and their count in the
-  // top byte (U+FFFD for a byte the page does not define): decoding copies one word a byte.
+  // top byte (U+FFFD for a byte the page does not define), whose high bit is set for a
+  // character a listing does not show as it is: decoding copies one word a byte.
   std::array<std::uint32_t, 256> singleUtf8_{};
   std::array<bool, 256> lead_{};
   std::vector<char32_t> pairs_;  // (lead - 0x80) * 256 + trail, for the double-byte pages

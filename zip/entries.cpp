@@ -44,6 +44,7 @@ void TZipFileEntry::SetArchiveFileName(std::string_view value) {
   const std::span<char> stored = collection_->StoreName(value);
   SlashesForBackslashes(stored);
   archiveFileName_ = std::string_view(stored.data(), stored.size());
+  nameShownAsIs_ = false;
 }
 
 void TZipFileEntry::SetArchiveFileNameFollowedBy(std::string_view value, std::string_view after) {
@@ -52,6 +53,7 @@ void TZipFileEntry::SetArchiveFileNameFollowedBy(std::string_view value, std::st
   if (!after.empty()) std::memcpy(both + value.size(), after.data(), after.size());
   SlashesForBackslashes(std::span<char>(both, value.size()));
   archiveFileName_ = std::string_view(both, value.size());
+  nameShownAsIs_ = false;
 }
 
 char* TZipFileEntry::RoomForArchiveFileName(std::size_t most, std::size_t after) {
@@ -62,6 +64,7 @@ void TZipFileEntry::ArchiveFileNameWritten(char* room, std::size_t length, std::
   if (!after.empty()) std::memcpy(room + length, after.data(), after.size());
   SlashesForBackslashes(std::span<char>(room, length));
   archiveFileName_ = std::string_view(room, length);
+  nameShownAsIs_ = false;
 }
 
 // Strings are UTF-8 throughout the program, so reading a name "as UTF-8" needs no conversion.

@@ -33,6 +33,10 @@ class TZipFileEntry {
   std::string_view ArchiveFileName() const {
     return archiveFileName_.empty() ? DiskFileName() : archiveFileName_;
   }
+  // Whether the name is known to show in a listing as it is (AppendVisible would leave it
+  // alone): told by the reader of a legacy name, false otherwise. A new name forgets it.
+  bool NameShownAsIs() const { return nameShownAsIs_; }
+  void SetNameShownAsIs(bool value) { nameShownAsIs_ = value; }
   // Stores the name with every "\" turned into "/"; nothing else is normalised.
   void SetArchiveFileName(std::string_view value);
 
@@ -95,6 +99,7 @@ class TZipFileEntry {
   std::int64_t size_ = 0;
   std::uint32_t attributes_ = 0;
   std::uint8_t os_ = 0;
+  bool nameShownAsIs_ = false;
   TZipCompressionLevel compressionLevel_ = TZipCompressionLevel::zcDefault;
 };
 

@@ -102,9 +102,13 @@ void TLegacyNames::ReadName(TFullZipFileEntry& entry, std::string_view stored) {
     Read(entry, stored);
     return;
   }
-  // The entry is given back before the next is read: its name is decoded where it is kept.
-  entry.SetNameReadInCodePage(TCodePageTable::MostDecodedSize(stored.size()), stored,
-                              [&](char* room) { return table_->DecodeInto(room, stored); });
+  // The entry is given back before the next is read: its name is decoded where it is kept,
+  // and what the page tells of how it shows spares the listing a look at every character.
+  bool shownAsIs = false;
+  entry.SetNameReadInCodePage(
+      TCodePageTable::MostDecodedSize(stored.size()), stored,
+      [&](char* room) { return table_->DecodeInto(room, stored, &shownAsIs); });
+  entry.SetNameShownAsIs(shownAsIs);
 }
 
 void TLegacyNames::Read(TFullZipFileEntry& entry, std::string_view stored) {

@@ -12,6 +12,7 @@
 #include "tests/support/examine_file.h"
 #include "tests/support/temp_file.h"
 #include "text/code_page_facts.h"
+#include "text/visible_text.h"
 #include "zip/crc32.h"
 #include "zip/unzipper.h"
 
@@ -327,6 +328,33 @@ TEST(CodePagesTest, EveryPageOfTheTableIsWholeAndTested) {
                             [&](const TCodePageNames& row) { return row.codePage == page.number; }))
         << page.number << " has no names in tests/zip/code_page_names.inc";
   }
+}
+
+// A single-byte page tells the listing which names show as they are, so that it need not look at
+// each character again: every byte, alone and beside letters, must tell it as the look would.
+TEST(CodePagesTest, ANameShownAsItIsIsOneTheListingWouldLeaveAlone) {
+  std::string out;
+  int told = 0;
+  for (const int codePage : LegacyCodePages()) {
+    const TCodePageTable* table = TCodePageTable::For(codePage);
+    ASSERT_NE(table, nullptr) << codePage;
+    for (int byte = 0; byte < 256; ++byte) {
+      for (const std::string& name : {std::string(1, static_cast<char>(byte)),
+                                      "ab" + std::string(1, static_cast<char>(byte)) + "cd"}) {
+        out.assign(TCodePageTable::MostDecodedSize(name.size()), '\0');
+        bool shownAsIs = true;
+        out.resize(table->DecodeInto(out.data(), name, &shownAsIs));
+        EXPECT_EQ(out, table->Decoded(name)) << codePage << " byte " << byte;
+        if (shownAsIs) {
+          EXPECT_EQ(VisibleText(out), out) << codePage << " byte " << byte;
+          ++told;
+        } else if (!FactsOfCodePage(codePage)->doubleByte) {
+          EXPECT_NE(VisibleText(out), out) << codePage << " byte " << byte;
+        }
+      }
+    }
+  }
+  EXPECT_GT(told, 5000);
 }
 
 // The tables come from the system: ICU's converters on Linux, MultiByteToWideChar on Windows.
