@@ -659,18 +659,18 @@ TEST(ArchiveCheck, CollisionsAmongManyEntries) {
               "error dup.exact [" + std::to_string(10000 + k) + "] f" + std::to_string(k) +
                   ": the same name as entry " + std::to_string(k) +
                   ": readers differ on which of the two they take");
-  EXPECT_EQ(found.noisy[200],
-            "warn dup.case [19999] F7: the same name as entry 7 but for case: a case-blind file "
-            "system makes them one file");
-  EXPECT_EQ(found.noisy[201],
-            "error name.local-mismatch [15000] f15000: the local header names it \"f0\": an "
-            "extracting tool writes that name instead");
-  EXPECT_EQ(found.noisy[202],
-            "error layout.overlap [15000] f15000: its bytes from offset 0 overlap those of entry "
-            "0, which run to 32");
-  EXPECT_EQ(found.noisy[203],
-            "warn layout.gap [-1] : 36 bytes from offset 528380 to 528416 that no record accounts "
-            "for; they begin like a local header of another entry (\"PK\\x03\\x04\")");
+  const std::vector<std::string> last(found.noisy.begin() + 200, found.noisy.end());
+  EXPECT_EQ(last, (std::vector<std::string>{
+                      "warn dup.case [19999] F7: the same name as entry 7 but for case: a "
+                      "case-blind file system makes them one file",
+                      "error name.local-mismatch [15000] f15000: the local header names it "
+                      "\"f0\": an extracting tool writes that name instead",
+                      "error layout.overlap [15000] f15000: its bytes from offset 0 overlap those "
+                      "of entry 0, which run to 32",
+                      "warn layout.gap [-1] : 36 bytes from offset 528380 to 528416 that no "
+                      "record accounts for; they begin like a local header of another entry "
+                      "(\"PK\\x03\\x04\")",
+                  }));
 }
 
 // Each control and bidirectional control at every place of a name beyond ASCII, so that the
