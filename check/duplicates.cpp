@@ -79,16 +79,14 @@ TKeys KeysOf(std::string_view name) {
   return keys;
 }
 
-// The loosest key, which every kind of collision shares: the case key of the path as shown.
-void AssignGroupKey(std::string& key, std::string_view name, bool printable, bool plainPath) {
-  if (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
-  // Printable ASCII folds by its letters alone, with no test for ASCII again: a million names
-  // are keyed so.
-  if (printable && (plainPath || IsPlainPath(name))) return AssignAsciiCaseKey(key, name);
+// The loosest key, which every kind of collision shares: the case key of the path as shown, of
+// a path whose folder's "/" at the end is dropped. A printable ASCII path that is its own path
+// has the same key by AsciiCaseKeyWord alone (PlaceKeyOf).
+void AssignGroupKey(std::string& key, std::string_view path) {
   // Names of the alphabets, kana and ideographs show as they are and are their own NFC (most
   // names read in a code page): the same key, made in one pass with no copy on the way.
-  if (IsPlainPath(name) && AssignPlainCaseKey(key, name)) return;
-  key = CaseKeyUtf8(NfcUtf8(VisibleText(PathOf(name))));
+  if (IsPlainPath(path) && AssignPlainCaseKey(key, path)) return;
+  key = CaseKeyUtf8(NfcUtf8(VisibleText(PathOf(path))));
 }
 
 bool SameButForCase(const TKeys& a, const TKeys& b) {
@@ -404,9 +402,10 @@ std::uint64_t PlaceKeyOf(std::string_view name, bool printable, bool plainPath,
                          std::string& scratch) {
   std::string_view path = name;
   if (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  // AssignGroupKey's key of printable ASCII, folded as it is hashed.
+  // Printable ASCII folds by its letters alone, with no test for ASCII again, and is hashed as
+  // it is folded: a million names are keyed so.
   if (printable && (plainPath || IsPlainPath(path))) return KeyHash(path, AsciiCaseKeyWord);
-  AssignGroupKey(scratch, name, printable, plainPath);
+  AssignGroupKey(scratch, path);
   return KeyHash(scratch, [](std::uint64_t word) { return word; });
 }
 
