@@ -3,7 +3,6 @@
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -74,20 +73,6 @@ std::string NfcUtf8(std::string_view utf8) {
 // Eight bytes at a time: each capital gains its 0x20.
 std::uint64_t AsciiCaseKeyWord(std::uint64_t word) {
   return word | (words::BytesBetween<'A', 'Z'>(word) >> 2);
-}
-
-void AssignAsciiCaseKey(std::string& out, std::string_view ascii) {
-  out.resize(ascii.size());
-  char* folded = out.data();
-  std::size_t i = 0;
-  for (; i + 8 <= ascii.size(); i += 8) {
-    const std::uint64_t changed = AsciiCaseKeyWord(words::Load(ascii.data() + i));
-    std::memcpy(folded + i, &changed, 8);
-  }
-  for (; i < ascii.size(); ++i) {
-    const auto c = static_cast<unsigned char>(ascii[i]);
-    folded[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
-  }
 }
 
 void AssignCaseKey(std::string& out, std::string_view utf8) {

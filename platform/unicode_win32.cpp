@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 
 #include "platform/unicode.h"
@@ -40,20 +39,6 @@ std::string NfcUtf8(std::string_view utf8) {
 // Eight bytes at a time: each small letter loses its 0x20.
 std::uint64_t AsciiCaseKeyWord(std::uint64_t word) {
   return word ^ (words::BytesBetween<'a', 'z'>(word) >> 2);
-}
-
-void AssignAsciiCaseKey(std::string& out, std::string_view ascii) {
-  out.resize(ascii.size());
-  char* upper = out.data();
-  std::size_t i = 0;
-  for (; i + 8 <= ascii.size(); i += 8) {
-    const std::uint64_t changed = AsciiCaseKeyWord(words::Load(ascii.data() + i));
-    std::memcpy(upper + i, &changed, 8);
-  }
-  for (; i < ascii.size(); ++i) {
-    const auto c = static_cast<unsigned char>(ascii[i]);
-    upper[i] = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 0x20 : 0));
-  }
 }
 
 void AssignCaseKey(std::string& out, std::string_view utf8) {
