@@ -69,10 +69,10 @@ class TLayoutCheck {
  public:
   // looking: the findings are only counted, in a report of its own that reads no names, and
   // the first ends the walk.
-  TLayoutCheck(TContext& c, TFindingCounter* looking)
+  TLayoutCheck(TContext& c, bool looking)
       : c_(c),
         looking_(looking),
-        lookingReport_(looking ? *looking : counted_, nullptr),
+        lookingReport_(counted_, nullptr),
         report_(looking ? lookingReport_ : c.report),
         records_(c.records),
         layout_(c.Layout()),
@@ -80,10 +80,11 @@ class TLayoutCheck {
         ahead_(c.stream, kReadAhead) {}
 
   void Run();
-  bool Suspected() const { return suspected_; }
+  // After a look: whether it found nothing.
+  bool Clean() const { return counted_.count == 0 && !suspected_; }
 
  private:
-  bool Found() const { return looking_ && (looking_->count > 0 || suspected_); }
+  bool Found() const { return looking_ && !Clean(); }
   void Symlink(int index, const std::string* target);
   // The end of the entry's bytes, or nothing when they cannot be placed.
   std::optional<std::uint64_t> Place(int index);
@@ -100,7 +101,7 @@ class TLayoutCheck {
   bool ZeroPadding(std::uint64_t from, std::uint64_t to);
 
   TContext& c_;
-  TFindingCounter* looking_;
+  bool looking_;
   TFindingCounter counted_;
   TReport lookingReport_;
   TReport& report_;
@@ -437,14 +438,13 @@ std::uint64_t LocalNameDigest(std::string_view name, bool asBytes) {
 }
 
 void CheckLayout(TContext& c) {
-  TLayoutCheck(c, nullptr).Run();
+  TLayoutCheck(c, false).Run();
 }
 
 bool LayoutIsClean(TContext& c) {
-  TFindingCounter counter;
-  TLayoutCheck look(c, &counter);
+  TLayoutCheck look(c, true);
   look.Run();
-  return counter.count == 0 && !look.Suspected();
+  return look.Clean();
 }
 
 }  // namespace fendrel::check
