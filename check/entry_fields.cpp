@@ -106,9 +106,9 @@ constexpr std::uint8_t kLoud = 2;
 constexpr std::array<std::uint8_t, 256> kPathBytes = [] {
   std::array<std::uint8_t, 256> classes{};
   for (std::size_t c = 0; c < classes.size(); ++c)
-    if (c < 0x20 || c >= 0x7F) classes[c] = kLoud;
+    if (c < 0x20 || c >= 0x7F || kRefusedByWindows[c]) classes[c] = kLoud;
+  classes[' '] = classes['\\'] = kLoud;
   classes['/'] = kPartEnd;
-  for (const unsigned char c : std::string_view(" \\\"*<>?|:")) classes[c] = kLoud;
   return classes;
 }();
 
